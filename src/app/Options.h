@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the command line asked for.
+struct Options {
+  bool headless = false;
+  bool dumpState = false;
+  bool prefsList = false;
+  bool help = false;
+  std::filesystem::path dataDir;
+  std::filesystem::path contentDir;
+  std::optional<std::uint64_t> seed;
+  double seconds = 0.0;
+  std::optional<std::string> systemLanguage;
+  std::vector<std::pair<std::string, std::string>> prefsSet;
+  std::vector<std::pair<std::string, std::string>> grants;
+
+  // The game itself starts unless only support tools on the store were asked for.
+  bool runsGame() const { return headless || dumpState || !grants.empty() || seconds > 0 ||
+                                 (!prefsList && prefsSet.empty()); }
+};
+
+// Parses argv; on a mistake returns nothing and fills error.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+extern const char* const kUsage;

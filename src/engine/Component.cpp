@@ -1,0 +1,86 @@
+#include "engine/Component.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  if (!owner_ || !owner_->activeInHierarchy()) return;
+  if (value && !enabledCalled_) {
+    enabledCalled_ = true;
+    OnEnable();
+  } else if (!value && enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+void Component::ReadFields(const nlohmann::json&) {}
+
+void Component::DefineOperation(std::string name, std::function<void()> operation) {
+  for (auto& [existing, op] : operations_) {
+    if (existing == name) {
+      op = std::move(operation);
+      return;
+    }
+  }
+  operations_.emplace_back(std::move(name), std::move(operation));
+}
+
+bool Component::HasOperation(std::string_view name) const {
+  return std::any_of(operations_.begin(), operations_.end(),
+                     [&](const auto& entry) { return entry.first == name; });
+}
+
+bool Component::CallOperation(std::string_view name) {
+  for (auto& [existing, op] : operations_) {
+    if (existing == name) {
+      // Copy first: the operation may redefine itself or destroy this component's table.
+      auto call = op;
+      call();
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> Component::OperationNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : operations_) names.push_back(entry.first);
+  return names;
+}
+
+void Component::Invoke(std::string_view name, float delay) {
+  Engine::Get().ScheduleCall(this, name, delay, -1.0f);
+}
+
+void Component::InvokeRepeating(std::string_view name, float delay, float rate) {
+  if (rate <= 0.0f) {
+    Log::Warning("InvokeRepeating ", name, ": repeat rate must be above 0; calling once");
+  }
+  Engine::Get().ScheduleCall(this, name, delay, rate > 0.0f ? rate : -1.0f);
+}
+
+void Component::CancelInvoke() { Engine::Get().CancelCalls(this, {}, true); }
+
+void Component::CancelInvoke(std::string_view name) { Engine::Get().CancelCalls(this, name, false); }
+
+bool Component::IsInvoking(std::string_view name) const {
+  return Engine::Get().HasPendingCall(this, name);
+}
+
+}  // namespace engine

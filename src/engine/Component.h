@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// Behaviour attached to a GameObject. The engine calls the hooks below in the usual order:
+// Awake when the object first becomes active, OnEnable/OnDisable as it is shown and hidden,
+// Start before the first update, then FixedUpdate per physics step and Update/LateUpdate per frame.
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDestroy() {}
+
+  // Template data: each component type reads its own fields (see Template.h).
+  virtual void ReadFields(const nlohmann::json& fields);
+
+  // Named operations: buttons, timed calls and input scripts reach a component by the name
+  // of what it does, as a scene editor binds them.
+  void DefineOperation(std::string name, std::function<void()> operation);
+  bool HasOperation(std::string_view name) const;
+  bool CallOperation(std::string_view name);
+  std::vector<std::string> OperationNames() const;
+
+  // Timed calls of named operations, on scaled game time.
+  void Invoke(std::string_view name, float delay);
+  void InvokeRepeating(std::string_view name, float delay, float rate);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view name);
+  bool IsInvoking(std::string_view name) const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;
+  std::vector<std::pair<std::string, std::function<void()>>> operations_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Clock.h"
+
+namespace engine {
+
+// What the game may ask of the device: a stable identifier for this install, the system
+// language as a language name ("Spanish"), the local clock and the folder for its files.
+class Device {
+ public:
+  // Reads the install identifier kept in dataDir, creating it on the first start.
+  void UseDataFolder(const std::filesystem::path& dataDir);
+  const std::filesystem::path& dataFolder() const { return dataFolder_; }
+
+  const std::string& uniqueIdentifier();
+  void SetUniqueIdentifier(std::string id) { uniqueIdentifier_ = std::move(id); }
+
+  // The override (a setting for tests), else $TRAMBOLT_SYSTEM_LANGUAGE, else the locale
+  // variables; "Unknown" when none names a language we know.
+  std::string systemLanguage() const;
+  void OverrideSystemLanguage(std::optional<std::string> name) { languageOverride_ = std::move(name); }
+  // "es_ES.UTF-8" -> "Spanish"; "Unknown" for "C", "POSIX" or an unlisted language.
+  static std::string LanguageFromLocale(std::string_view locale);
+
+  Clock clock;
+
+ private:
+  std::filesystem::path dataFolder_;
+  std::string uniqueIdentifier_;
+  std::optional<std::string> languageOverride_;
+};
+
+}  // namespace engine

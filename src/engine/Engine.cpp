@@ -1,0 +1,280 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<Engine> current;
+// Guards against a timed call that keeps rescheduling itself into the same frame.
+constexpr int kMaxTimedCallsPerFrame = 10000;
+}  // namespace
+
+Engine& Engine::Get() {
+  if (!current) current = std::make_unique<Engine>();
+  return *current;
+}
+
+void Engine::Reset() {
+  if (current) current->DestroyEverything();
+  auto fresh = std::make_unique<Engine>();
+  std::swap(current, fresh);
+}
+
+Engine::Engine() = default;
+
+Engine::~Engine() = default;
+
+PreferenceStore& Engine::prefs() {
+  if (!prefs_) prefs_ = std::make_unique<PreferenceStore>();
+  return *prefs_;
+}
+
+void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
+  prefs_ = std::move(store);
+}
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(std::move(name)));
+  GameObject* object = objects_.back().get();
+  Transform& t = object->transform();
+  if (parent) {
+    t.parent_ = &parent->transform();
+    parent->transform().children_.push_back(&t);
+    object->activeInHierarchy_ = parent->activeInHierarchy();
+  } else {
+    roots_.push_back(&t);
+  }
+  return object;
+}
+
+void Engine::Destroy(Object* object, float delay) {
+  if (!object || object->destroyRequested_) return;
+  if (delay > 0.0f) {
+    delayedDestroys_.emplace_back(Weak<Object>(object), time.gameTime + delay);
+    return;
+  }
+  object->destroyRequested_ = true;
+  destroyQueue_.emplace_back(object);
+}
+
+void Destroy(Object* object, float delay) { Engine::Get().Destroy(object, delay); }
+
+void Engine::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  Transform* root = &object->transform();
+  while (root->parent()) root = root->parent();
+  root->gameObject().survivesSceneLoad_ = true;
+}
+
+namespace {
+GameObject* FindActive(const std::vector<Transform*>& level, std::string_view name) {
+  for (Transform* t : level) {
+    GameObject& object = t->gameObject();
+    if (!object.activeInHierarchy() || object.destroyRequested()) continue;
+    if (object.name() == name) return &object;
+    if (GameObject* found = FindActive(t->children(), name)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+GameObject* Engine::Find(std::string_view name) const { return FindActive(roots_, name); }
+
+template <class Hook>
+void Engine::ForEachRunning(Hook hook) {
+  // Indexing, not iterators: hooks may add components, which start on a later pass.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) hook(*c);
+  }
+}
+
+void Engine::RunStarts() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void Engine::Tick(float frameDelta) {
+  frameDelta = std::max(frameDelta, 0.0f);
+  ++time.frameCount;
+  time.unscaledDeltaTime = frameDelta;
+  time.unscaledTime += frameDelta;
+  time.frameDeltaTime = std::min(frameDelta, time.maximumDeltaTime) * time.timeScale;
+  time.gameTime += time.frameDeltaTime;
+
+  RunStarts();
+  // Fixed steps catch game time up; a tiny slack absorbs float rounding of frame sums.
+  const double step = time.fixedDeltaTime;
+  while (step > 0.0 && time.fixedTime + step <= time.gameTime + 1e-9) {
+    time.fixedTime += step;
+    time.inFixedStep = true;
+    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    time.inFixedStep = false;
+    RunStarts();
+  }
+
+  ForEachRunning([](Component& c) { c.Update(); });
+  RunTimedCalls();
+  ForEachRunning([](Component& c) { c.LateUpdate(); });
+
+  ProcessDestroys();
+  LoadPendingScene();
+}
+
+void Engine::ScheduleCall(Component* target, std::string_view name, float delay, float rate) {
+  timedCalls_.push_back({Weak<Component>(target), std::string(name),
+                         time.gameTime + std::max(delay, 0.0f), rate});
+}
+
+void Engine::CancelCalls(const Component* target, std::string_view name, bool allNames) {
+  for (auto& call : timedCalls_) {
+    if (call.target.get() == target && (allNames || call.name == name)) call.cancelled = true;
+  }
+}
+
+bool Engine::HasPendingCall(const Component* target, std::string_view name) const {
+  return std::any_of(timedCalls_.begin(), timedCalls_.end(), [&](const TimedCall& call) {
+    return !call.cancelled && call.target.get() == target && call.name == name;
+  });
+}
+
+void Engine::RunTimedCalls() {
+  // Earliest due first, so calls of one frame keep the order they would have had in time.
+  for (int fired = 0; fired < kMaxTimedCallsPerFrame; ++fired) {
+    size_t next = std::numeric_limits<size_t>::max();
+    for (size_t i = 0; i < timedCalls_.size(); ++i) {
+      TimedCall& call = timedCalls_[i];
+      if (call.cancelled || call.due > time.gameTime) continue;
+      if (!call.target || call.target->destroyRequested()) {
+        call.cancelled = true;
+        continue;
+      }
+      if (next == std::numeric_limits<size_t>::max() || call.due < timedCalls_[next].due) next = i;
+    }
+    if (next == std::numeric_limits<size_t>::max()) break;
+    TimedCall& call = timedCalls_[next];
+    Component* target = call.target.get();
+    const std::string name = call.name;
+    if (call.rate > 0.0f) {
+      call.due += call.rate;
+    } else {
+      call.cancelled = true;
+    }
+    if (!target->CallOperation(name)) {
+      Log::Warning("timed call: ", target->gameObject().name(), " has no operation ", name);
+      CancelCalls(target, name, false);
+    }
+  }
+  std::erase_if(timedCalls_, [](const TimedCall& call) { return call.cancelled; });
+}
+
+void Engine::ProcessDestroys() {
+  for (auto& [object, due] : delayedDestroys_) {
+    if (object && due <= time.gameTime) {
+      Destroy(object.get());
+      object.reset();
+    }
+  }
+  std::erase_if(delayedDestroys_, [](const auto& entry) { return !entry.first; });
+
+  // OnDestroy hooks may destroy more; keep going until nothing is left.
+  while (!destroyQueue_.empty()) {
+    auto batch = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& handle : batch) {
+      Object* object = handle.get();
+      if (!object) continue;
+      if (auto* go = dynamic_cast<GameObject*>(object)) {
+        DestroyNow(go);
+      } else if (auto* component = dynamic_cast<Component*>(object)) {
+        DestroyNow(component);
+      }
+    }
+    ReleaseDestroyed();
+  }
+}
+
+void Engine::DestroyNow(Component* component) {
+  component->destroyRequested_ = true;
+  if (component->enabledCalled_) {
+    component->enabledCalled_ = false;
+    component->OnDisable();
+  }
+  component->OnDestroy();
+}
+
+void Engine::DestroyNow(GameObject* object) {
+  object->destroyRequested_ = true;
+  // Children go first, so a parent's OnDestroy still sees a consistent subtree detach.
+  const auto children = object->transform().children();
+  for (Transform* child : children) DestroyNow(&child->gameObject());
+  for (size_t i = 0; i < object->components_.size(); ++i) {
+    Component* c = object->components_[i].get();
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->OnDisable();
+    }
+    c->destroyRequested_ = true;
+    c->OnDestroy();
+  }
+}
+
+void Engine::ReleaseDestroyed() {
+  std::erase_if(components_, [](const Component* c) { return c->destroyRequested(); });
+  // Free component objects whose GameObject survives.
+  for (auto& object : objects_) {
+    if (object->destroyRequested_) continue;
+    std::erase_if(object->components_, [](const auto& c) { return c->destroyRequested(); });
+  }
+  for (auto& object : objects_) {
+    if (!object->destroyRequested_) continue;
+    Transform& t = object->transform();
+    // A destroyed parent takes its children with it; only detach where the parent lives on.
+    if (!t.parent_ || !t.parent_->gameObject().destroyRequested_) t.Detach();
+  }
+  std::erase_if(objects_, [](const auto& object) { return object->destroyRequested_; });
+}
+
+void Engine::RegisterScene(std::string name, std::function<void()> build) {
+  scenes_.insert_or_assign(std::move(name), std::move(build));
+}
+
+void Engine::LoadScene(std::string_view name) {
+  if (!scenes_.contains(name)) {
+    Log::Error("scene ", name, " does not exist; staying in ", activeScene_);
+    return;
+  }
+  pendingScene_ = std::string(name);
+}
+
+void Engine::LoadPendingScene() {
+  if (pendingScene_.empty()) return;
+  const std::string name = std::exchange(pendingScene_, {});
+  const auto roots = roots_;
+  for (Transform* root : roots) {
+    if (!root->gameObject().survivesSceneLoad_) Destroy(&root->gameObject());
+  }
+  ProcessDestroys();
+  activeScene_ = name;
+  auto it = scenes_.find(name);
+  it->second();
+}
+
+void Engine::DestroyEverything() {
+  const auto roots = roots_;
+  for (Transform* root : roots) Destroy(&root->gameObject());
+  ProcessDestroys();
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Device.h"
+#include "engine/Layers.h"
+#include "engine/Object.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Transform;
+
+// Owns the scene and runs the frame loop: fixed physics steps from an accumulator, then
+// Update, timed calls, LateUpdate, and finally the destruction that was asked for this frame.
+class Engine {
+ public:
+  static Engine& Get();
+  // A fresh engine: every object destroyed, clocks at zero. Used at start-up and by tests.
+  static void Reset();
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time time;
+  Random random;
+  Layers layers;
+  Device device;
+
+  PreferenceStore& prefs();
+  void SetPreferenceStore(std::unique_ptr<PreferenceStore> store);
+
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Takes effect at the end of the frame (or after delay seconds of game time).
+  void Destroy(Object* object, float delay = 0.0f);
+  void DontDestroyOnLoad(GameObject* object);
+  // First active object with that name, searching the hierarchy depth-first.
+  GameObject* Find(std::string_view name) const;
+  size_t objectCount() const { return objects_.size(); }
+
+  void Tick(float frameDelta);
+
+  void RegisterScene(std::string name, std::function<void()> build);
+  // Replaces the current scene at the end of the frame, keeping objects that survive loads.
+  void LoadScene(std::string_view name);
+  const std::string& activeScene() const { return activeScene_; }
+
+  const std::vector<Transform*>& rootTransforms() const { return roots_; }
+  std::vector<Transform*>& rootTransformsMutable() { return roots_; }
+
+ private:
+  friend class Component;
+  friend class GameObject;
+
+  struct TimedCall {
+    Weak<Component> target;
+    std::string name;
+    double due;
+    float rate;  // < 0: once
+    bool cancelled = false;
+  };
+
+  void Register(Component* component) { components_.push_back(component); }
+  void ScheduleCall(Component* target, std::string_view name, float delay, float rate);
+  void CancelCalls(const Component* target, std::string_view name, bool allNames);
+  bool HasPendingCall(const Component* target, std::string_view name) const;
+
+  void RunStarts();
+  void RunTimedCalls();
+  template <class Hook>
+  void ForEachRunning(Hook hook);
+  void ProcessDestroys();
+  void DestroyNow(GameObject* object);
+  void DestroyNow(Component* component);
+  void ReleaseDestroyed();
+  void LoadPendingScene();
+  void DestroyEverything();
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> components_;
+  std::vector<TimedCall> timedCalls_;
+  std::vector<Weak<Object>> destroyQueue_;
+  std::vector<std::pair<Weak<Object>, double>> delayedDestroys_;
+  std::map<std::string, std::function<void()>, std::less<>> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  std::unique_ptr<PreferenceStore> prefs_;
+  bool releasing_ = false;
+};
+
+// Short ways in for game code.
+inline Time& time() { return Engine::Get().time; }
+inline Random& random() { return Engine::Get().random; }
+inline PreferenceStore& prefs() { return Engine::Get().prefs(); }
+inline Layers& layers() { return Engine::Get().layers; }
+inline Device& device() { return Engine::Get().device; }
+void Destroy(Object* object, float delay = 0.0f);
+
+}  // namespace engine

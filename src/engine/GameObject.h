@@ -1,0 +1,97 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+struct Template;
+
+// A node of the scene: name, active flag, layer, transform and components.
+// Created and destroyed through the Engine, which owns every object.
+class GameObject : public Object {
+ public:
+  explicit GameObject(std::string name);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool value);
+
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer; }
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    Attach(std::move(component));
+    return raw;
+  }
+  Component* AddComponent(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyRequested()) return typed;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // The template this object was built from, if any; copies of live objects use it.
+  const std::shared_ptr<const Template>& sourceTemplate() const { return sourceTemplate_; }
+  void setSourceTemplate(std::shared_ptr<const Template> source) {
+    sourceTemplate_ = std::move(source);
+  }
+
+  bool survivesSceneLoad() const { return survivesSceneLoad_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+
+  void Attach(std::unique_ptr<Component> component);
+  void RefreshActiveInHierarchy();
+  void ActivateComponents();
+  void DeactivateComponents();
+
+  std::string name_;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::shared_ptr<const Template> sourceTemplate_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool survivesSceneLoad_ = false;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* own = GetComponent<T>()) return own;
+  for (const Transform* child : transform_.children()) {
+    if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/Log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace engine {
+
+namespace {
+std::FILE* logFile = nullptr;
+bool echo = true;
+
+const char* LevelName(Log::Level level) {
+  switch (level) {
+    case Log::Level::Info: return "info";
+    case Log::Level::Warning: return "warning";
+    case Log::Level::Error: return "error";
+  }
+  return "info";
+}
+}  // namespace
+
+void Log::OpenFile(const std::filesystem::path& path) {
+  CloseFile();
+  logFile = std::fopen(path.c_str(), "a");
+  if (!logFile) Warning("log: cannot open ", path.string(), "; logging to stderr only");
+}
+
+void Log::CloseFile() {
+  if (logFile) std::fclose(logFile);
+  logFile = nullptr;
+}
+
+void Log::SetEcho(bool toStderr) { echo = toStderr; }
+
+void Log::Write(Level level, std::string_view line) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  const int length = static_cast<int>(line.size());
+  if (echo) std::fprintf(stderr, "trambolt %s: %.*s\n", LevelName(level), length, line.data());
+  if (logFile) {
+    std::fprintf(logFile, "%s %s: %.*s\n", stamp, LevelName(level), length, line.data());
+    std::fflush(logFile);
+  }
+}
+
+}  // namespace engine

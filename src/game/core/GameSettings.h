@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Deployment settings kept in content/settings.json: where the services live, and the
+// cipher key used before the device key replaces it at start-up.
+struct GameSettings {
+  std::string serviceAddress;
+  std::string storePage;
+  std::string iconAddress;
+  std::string initialCipherKey;
+
+  // Missing or malformed entries keep the built-in defaults, with a log line.
+  static GameSettings Load(const std::filesystem::path& file);
+  // Publishes the settings to the hub and the save store.
+  void Apply() const;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "engine/Texture.h"
+#include "game/core/Enums.h"
+
+using SceneObject = engine::Weak<engine::GameObject>;
+using Label = engine::Weak<engine::Text>;
+using Picture = std::shared_ptr<const engine::Texture>;
+using Clip = std::shared_ptr<const engine::AudioClip>;
+using SoundPlayer = engine::Weak<engine::AudioSource>;
+
+struct ListMissionsClass {
+  Picture icon;       // shown for the mission
+  SceneObject model;  // the pickup model on the track
+};
+
+struct ListChallengeClass {
+  std::string value;  // a letter
+  SceneObject model;  // the pickup model for that letter
+};
+
+// Where the track controller reports the place a run ended, for the next run to resume.
+class TrackPositionSource {
+ public:
+  virtual ~TrackPositionSource() = default;
+  // (scene kind, segment index, chain position, ground height under the hero)
+  virtual glm::vec4 GetPointRunTerrain() = 0;
+  // The segment codes that GetPointRunTerrain listed, joined by ';'.
+  virtual const std::string& ListCodeTerrain() const = 0;
+};
+
+// The main screen's swipe thresholds, which the sensitivity setting shifts.
+class SwipeThresholdTarget {
+ public:
+  virtual ~SwipeThresholdTarget() = default;
+  virtual void ApplySensitivityOffset(int offset) = 0;
+};
+
+std::string DefaultServiceAddress();
+std::string DefaultStorePage();
+std::string DefaultIconAddress();
+
+#include "game/core/ModulesFields.h"
+
+// The game's shared state: every subsystem reads and writes these fields directly.
+// Everything runs on the main thread, so nothing here is locked.
+struct Modules {
+#define MODULES_DECLARE(type, name, init) static inline type name = init;
+  MODULES_SCALAR_FIELDS(MODULES_DECLARE)
+  MODULES_OTHER_FIELDS(MODULES_DECLARE)
+#undef MODULES_DECLARE
+
+  // Wiring to the components that provide these services once they exist.
+  static inline engine::Weak<engine::Component> trackPositionSource;   // a TrackPositionSource
+  static inline engine::Weak<engine::Component> swipeThresholdTarget;  // a SwipeThresholdTarget
+
+  // Back to the values of a fresh process (tests and restarts).
+  static void ResetFields();
+  // Points every web-service link at this base address (ending in '/').
+  static void SetServiceAddress(const std::string& address);
+
+  // Utilities.
+  static int IntParseFast(std::string_view value);
+  static int SecondsToTimePerFrame(int seconds);
+  static glm::vec2 GetTimeItemUse(TypeItems codeItem);
+  static engine::GameObject* GetChildObject(engine::GameObject* obj, std::string_view name);
+  static void SetLayer(engine::GameObject* parent, std::string_view layerName, bool includeChildren);
+  static void SetAllRenderer(engine::GameObject* tran, const std::vector<std::string>& nameStop,
+                             bool status);
+  static void PlayAudioClipFree(const Clip& audio, bool typeCoin);
+  static void PlayAudioClipLoop(const Clip& audio, engine::GameObject* tran);
+  static int SensitivityOffset(int sensitivity);
+  static void UpdateValueSensitivity();
+  static void SetAllowHoverbike(bool valueSet);
+  static void ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
+                                      engine::GameObject* parent, float timeDestroy);
+  static void RewardKeysSkis();
+
+  // Saved progress.
+  static void LoadDataSave();
+  static void SaveNewDateTime(const std::string& firstSave);
+  static engine::LocalDateTime LoadOldDateTime(const std::string& firstSave);
+  static void UpdateIndexRunTerrain();
+
+  static void SaveScore();
+  static void SaveCoin();
+  static void SaveKey();
+  static void SaveSkis();
+  static void SaveHeadStart();
+  static void SaveScoreBooster();
+  static void SaveBodyHero();
+  static void SaveSkisHero();
+  static void SaveLevelRocket();
+  static void SaveLevelPower();
+  static void SaveLevelMagnet();
+  static void SaveLevelXPoint();
+  static void SaveLevelCable();
+  static void SaveLevelSkis();
+  static void SaveListHeroUnlock();
+  static void SaveListSkisUnlock();
+  static void SaveGameGuide();
+  static void SaveSettingValue();
+  static void SaveCheckLanguage();
+  static void SaveRateGame();
+  static void SaveBonusWinFirst();
+  static void SaveBonusFacebook();
+  static void SaveCheckInviteFB();
+  static void SaveNetworkNamePlay();
+  static void SaveNetworkNameRoom();
+  static void SaveDataMissions();
+  static void SaveDataChallenge();
+  static void SaveDataMissionsOld();
+  static void SaveDataChallengeOld();
+  static void SaveIndexTypeTerrain();
+  static void SaveIndexRunTerrain();
+  static void SavePointRunTerrain();
+  static void SavePointHeroTerrain();
+  static void SaveCodeRunTerrain();
+};

@@ -1,0 +1,178 @@
+#include "platform/SqlitePreferences.h"
+
+#include <ctime>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "engine/Log.h"
+
+namespace platform {
+
+namespace {
+
+using Entries = std::map<std::string, engine::PreferenceValue, std::less<>>;
+using engine::Log;
+
+bool Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+  Log::Error("preferences: ", sql, ": ", error ? error : "unknown error");
+  sqlite3_free(error);
+  return false;
+}
+
+// Opens the file and reads every entry; a null result means the file is not a usable store.
+sqlite3* OpenAndRead(const std::filesystem::path& file, Entries& entries, std::string& problem) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    problem = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  auto fail = [&](const std::string& why) -> sqlite3* {
+    problem = why;
+    sqlite3_close(db);
+    return nullptr;
+  };
+
+  sqlite3_stmt* check = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+    return fail(sqlite3_errmsg(db));
+  }
+  std::string verdict;
+  if (sqlite3_step(check) == SQLITE_ROW) {
+    const auto* text = sqlite3_column_text(check, 0);
+    verdict = text ? reinterpret_cast<const char*>(text) : "";
+  } else {
+    verdict = sqlite3_errmsg(db);
+  }
+  sqlite3_finalize(check);
+  if (verdict != "ok") return fail("integrity check: " + verdict);
+
+  if (!Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)")) {
+    return fail(sqlite3_errmsg(db));
+  }
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr) != SQLITE_OK) {
+    return fail(sqlite3_errmsg(db));
+  }
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const auto* key = sqlite3_column_text(select, 0);
+    if (!key) continue;
+    std::string name(reinterpret_cast<const char*>(key),
+                     static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    switch (sqlite3_column_type(select, 1)) {
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(select, 1);
+        if (v >= INT32_MIN && v <= INT32_MAX) entries[name] = static_cast<int>(v);
+        break;
+      }
+      case SQLITE_TEXT: {
+        const auto* v = sqlite3_column_text(select, 1);
+        entries[name] = std::string(reinterpret_cast<const char*>(v),
+                                    static_cast<size_t>(sqlite3_column_bytes(select, 1)));
+        break;
+      }
+      default:
+        break;  // not something this game writes: read as absent
+    }
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+  return db;
+}
+
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::filesystem::path aside = file;
+  aside += std::string(".damaged-") + stamp;
+  for (int n = 2; std::filesystem::exists(aside); ++n) {
+    aside = file;
+    aside += std::string(".damaged-") + stamp + "-" + std::to_string(n);
+  }
+  return aside;
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem::path& file) {
+  Entries entries;
+  std::string problem;
+  sqlite3* db = OpenAndRead(file, entries, problem);
+  std::filesystem::path aside;
+  if (!db) {
+    aside = AsideName(file);
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    // A journal beside a damaged file belongs to it; it must not be replayed into the new one.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+      std::filesystem::path sidecar = file;
+      sidecar += suffix;
+      if (!std::filesystem::exists(sidecar)) continue;
+      std::filesystem::path sidecarAside = aside;
+      sidecarAside += suffix;
+      std::filesystem::rename(sidecar, sidecarAside, ec);
+    }
+    Log::Error("preferences: ", file.string(), " is not a readable store (", problem,
+               "); moved it to ", aside.string(), " and starting with defaults");
+    entries.clear();
+    db = OpenAndRead(file, entries, problem);
+    if (!db) {
+      Log::Error("preferences: cannot create ", file.string(), " (", problem,
+                 "); progress will not be kept");
+      return nullptr;
+    }
+  }
+  auto store = std::unique_ptr<SqlitePreferences>(new SqlitePreferences(db));
+  store->loaded_ = std::move(entries);
+  store->movedAside_ = std::move(aside);
+  return store;
+}
+
+SqlitePreferences::~SqlitePreferences() { sqlite3_close(db_); }
+
+Entries SqlitePreferences::LoadAll() { return std::move(loaded_); }
+
+bool SqlitePreferences::Commit(bool clearFirst,
+                               const std::vector<engine::PreferenceChange>& changes) {
+  if (!Exec(db_, "BEGIN IMMEDIATE")) return false;
+  bool ok = !clearFirst || Exec(db_, "DELETE FROM prefs");
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  ok = ok &&
+       sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)", -1,
+                          &upsert, nullptr) == SQLITE_OK &&
+       sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr) ==
+           SQLITE_OK;
+  for (const auto& change : changes) {
+    if (!ok) break;
+    sqlite3_stmt* stmt = change.value ? upsert : remove;
+    sqlite3_reset(stmt);
+    sqlite3_bind_text(stmt, 1, change.key.data(), static_cast<int>(change.key.size()),
+                      SQLITE_TRANSIENT);
+    if (change.value) {
+      if (const auto* text = std::get_if<std::string>(&*change.value)) {
+        sqlite3_bind_text(stmt, 2, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_int(stmt, 2, std::get<int>(*change.value));
+      }
+    }
+    ok = sqlite3_step(stmt) == SQLITE_DONE;
+  }
+  if (!ok) Log::Error("preferences: write failed: ", sqlite3_errmsg(db_));
+  sqlite3_finalize(upsert);
+  sqlite3_finalize(remove);
+  if (ok && Exec(db_, "COMMIT")) return true;
+  Exec(db_, "ROLLBACK");
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/PreferenceStore.h"
+
+struct sqlite3;
+
+namespace platform {
+
+// Preferences in one SQLite file. Every commit is a single transaction. A file that is not a
+// readable store is moved aside (never deleted) and a fresh one is started in its place.
+class SqlitePreferences : public engine::PreferenceBackend {
+ public:
+  static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& file);
+  ~SqlitePreferences() override;
+
+  std::map<std::string, engine::PreferenceValue, std::less<>> LoadAll() override;
+  bool Commit(bool clearFirst, const std::vector<engine::PreferenceChange>& changes) override;
+
+  // Where a damaged file was moved at open, if it was.
+  const std::filesystem::path& movedAside() const { return movedAside_; }
+
+ private:
+  explicit SqlitePreferences(sqlite3* db) : db_(db) {}
+
+  sqlite3* db_;
+  std::map<std::string, engine::PreferenceValue, std::less<>> loaded_;
+  std::filesystem::path movedAside_;
+};
+
+}  // namespace platform
