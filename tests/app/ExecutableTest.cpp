@@ -1,0 +1,131 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/TestWorld.h"
+
+namespace {
+
+struct GameRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+class ExecutableTest : public ::testing::Test {
+ protected:
+  // Runs the game on this test's data folder; stderr (the log) is discarded.
+  GameRun Game(const std::string& args, const std::string& env = "LANG=C") {
+    const std::string command = env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() +
+                                "' " + args + " 2>/dev/null";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  nlohmann::json State(const std::string& args = "", const std::string& env = "LANG=C") {
+    const GameRun run = Game("--headless --dump-state " + args, env);
+    EXPECT_EQ(run.exitCode, 0) << args;
+    return nlohmann::json::parse(run.out, nullptr, false);
+  }
+
+  TempDir dir_;
+  std::filesystem::path data_ = dir_.path();
+};
+
+TEST_F(ExecutableTest, FreshDataFolderStartsWithTheStartingWallet) {
+  const nlohmann::json state = State();
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["totalKey"], 0);
+  EXPECT_EQ(state["totalCoin"], 0);
+  EXPECT_EQ(state["totalSkis"], 5);
+  EXPECT_EQ(state["totalHeadStart"], 3);
+  EXPECT_EQ(state["totalScoreBooster"], 0);
+  EXPECT_EQ(state["totalScore"], 100);
+  EXPECT_EQ(state["codeHeroUse"], "001");
+  EXPECT_EQ(state["codeSkisUse"], "001");
+  EXPECT_EQ(state["gameGuide"], "YES");
+  EXPECT_EQ(state["indexLanguage"], 0);
+  EXPECT_EQ(state["statusGame"], 0);
+  EXPECT_EQ(state["totalUseGame"], 1);
+}
+
+TEST_F(ExecutableTest, LanguageFollowsTheSystemWhenSupported) {
+  const std::pair<const char*, int> cases[] = {
+      {"LANG=es_ES.UTF-8", 4}, {"LANG=ja_JP.UTF-8", 7}, {"LANG=pt_BR.UTF-8", 5},
+      {"LANG=fi_FI.UTF-8", 0}, {"LANG=C", 0}, {"LANGUAGE=ru:en LANG=en_US.UTF-8", 1},
+  };
+  for (const auto& [env, index] : cases) {
+    TempDir fresh;
+    data_ = fresh.path();
+    EXPECT_EQ(State("", env)["indexLanguage"], index) << env;
+  }
+  data_ = dir_.path();
+  EXPECT_EQ(State("--system-language Korean")["indexLanguage"], 8);
+}
+
+TEST_F(ExecutableTest, GrantsAreSavedAndHandEditsAreRejected) {
+  ASSERT_EQ(Game("--grant totalKey=50 --grant totalCoin=300").exitCode, 0);
+  nlohmann::json state = State();
+  EXPECT_EQ(state["totalKey"], 50);
+  EXPECT_EQ(state["totalCoin"], 300);
+
+  ASSERT_EQ(Game("--prefs-set SaveCoin=99999").exitCode, 0);
+  EXPECT_NE(Game("--prefs-list").out.find("SaveCoin=99999\n"), std::string::npos);
+  state = State();
+  EXPECT_EQ(state["totalCoin"], 0);
+  EXPECT_EQ(state["totalKey"], 50);
+
+  EXPECT_EQ(Game("--grant coinPlayer=5").exitCode, 2);  // not a saved field
+  EXPECT_EQ(Game("--grant totalKey=lots").exitCode, 2);
+  EXPECT_EQ(Game("--no-such-option").exitCode, 2);
+  EXPECT_EQ(Game("--seconds -1").exitCode, 2);
+}
+
+TEST_F(ExecutableTest, DamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
+  ASSERT_EQ(Game("--grant totalKey=50").exitCode, 0);
+  const auto file = dir_.path() / "prefs.sqlite3";
+  {
+    std::ofstream damage(file, std::ios::binary | std::ios::trunc);
+    damage << "this is not a database, it is a shopping list: milk, eggs\n";
+  }
+  const nlohmann::json state = State();
+  EXPECT_EQ(state["totalKey"], 0);
+  EXPECT_EQ(state["totalSkis"], 5);
+
+  int aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    if (entry.path().filename().string().rfind("prefs.sqlite3.damaged-", 0) != 0) continue;
+    ++aside;
+    std::ifstream in(entry.path());
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_NE(content.str().find("shopping list"), std::string::npos);
+  }
+  EXPECT_EQ(aside, 1);
+  std::ifstream log(dir_.path() / "trambolt.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("not a readable store"), std::string::npos);
+  // The new store works: a second start counts on from the fresh one.
+  EXPECT_EQ(State()["totalUseGame"], 2);
+}
+
+TEST_F(ExecutableTest, SameSeedReplaysTheSameRun) {
+  const std::string first = State("--seed 42 --seconds 1")["namePlayOnline"];
+  std::filesystem::remove_all(dir_.path());
+  std::filesystem::create_directories(dir_.path());
+  EXPECT_EQ(State("--seed 42 --seconds 1")["namePlayOnline"], first);
+}
+
+}  // namespace

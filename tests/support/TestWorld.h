@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/Clock.h"
+
+// A temporary data folder that removes itself.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A fresh engine, hub and save store for every test. The store is the real SQLite one in a
+// temporary folder; the device identifier, language and clock are pinned.
+class TestWorld : public ::testing::Test {
+ protected:
+  static constexpr const char* kDeviceId = "a1b2c3d4e5f6";
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Closes and reopens the store, as a restart of the game does (the hub starts afresh too).
+  void Restart();
+  void PinClock(const engine::LocalDateTime& moment);
+
+  TempDir dir_;
+
+ private:
+  void OpenWorld();
+  engine::LocalDateTime clock_{2026, 12, 23, 10, 30, 0};
+};
