@@ -51,9 +51,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     } else if (arg == "--data-dir" || arg == "--content-dir" || arg == "--system-language") {
       auto v = value();
       if (!v) return std::nullopt;
-      if (arg == "--data-dir") options.dataDir = std::string(*v);
-      else if (arg == "--content-dir") options.contentDir = std::string(*v);
-      else options.systemLanguage = std::string(*v);
+      if (arg == "--data-dir")
+        options.dataDir = std::string(*v);
+      else if (arg == "--content-dir")
+        options.contentDir = std::string(*v);
+      else
+        options.systemLanguage = std::string(*v);
     } else if (arg == "--seed") {
       auto v = value();
       if (!v) return std::nullopt;

@@ -22,8 +22,10 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> grants;
 
   // The game itself starts unless only support tools on the store were asked for.
-  bool runsGame() const { return headless || dumpState || !grants.empty() || seconds > 0 ||
-                                 (!prefsList && prefsSet.empty()); }
+  bool runsGame() const {
+    return headless || dumpState || !grants.empty() || seconds > 0 ||
+           (!prefsList && prefsSet.empty());
+  }
 };
 
 // Parses argv; on a mistake returns nothing and fills error.

@@ -12,7 +12,9 @@ void AudioSource::Play() {
   startedAt_ = Engine::Get().time.unscaledTime;
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::Stop() {
+  playing_ = false;
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot) {
   clip = std::move(oneShot);

@@ -10,7 +10,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy();
@@ -75,9 +77,13 @@ void Component::InvokeRepeating(std::string_view name, float delay, float rate) 
   Engine::Get().ScheduleCall(this, name, delay, rate > 0.0f ? rate : -1.0f);
 }
 
-void Component::CancelInvoke() { Engine::Get().CancelCalls(this, {}, true); }
+void Component::CancelInvoke() {
+  Engine::Get().CancelCalls(this, {}, true);
+}
 
-void Component::CancelInvoke(std::string_view name) { Engine::Get().CancelCalls(this, name, false); }
+void Component::CancelInvoke(std::string_view name) {
+  Engine::Get().CancelCalls(this, name, false);
+}
 
 bool Component::IsInvoking(std::string_view name) const {
   return Engine::Get().HasPendingCall(this, name);

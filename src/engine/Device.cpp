@@ -34,18 +34,21 @@ std::string NewIdentifier() {
 
 // ISO 639-1 codes and the names the game's tables use for them.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kLanguageNames{{
-    {"af", "Afrikaans"}, {"ar", "Arabic"},    {"eu", "Basque"},     {"be", "Belarusian"},
-    {"bg", "Bulgarian"}, {"ca", "Catalan"},   {"cs", "Czech"},
-    {"da", "Danish"},    {"nl", "Dutch"},     {"en", "English"},    {"et", "Estonian"},
-    {"fo", "Faroese"},   {"fi", "Finnish"},   {"fr", "French"},     {"de", "German"},
-    {"el", "Greek"},     {"he", "Hebrew"},    {"iw", "Hebrew"},     {"hu", "Hungarian"},
-    {"is", "Icelandic"}, {"id", "Indonesian"}, {"in", "Indonesian"}, {"it", "Italian"},
-    {"ja", "Japanese"},  {"ko", "Korean"},    {"lv", "Latvian"},    {"lt", "Lithuanian"},
-    {"no", "Norwegian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"},  {"pl", "Polish"},
-    {"pt", "Portuguese"}, {"ro", "Romanian"}, {"ru", "Russian"},    {"sh", "Serbo-Croatian"},
-    {"sr", "Serbo-Croatian"}, {"hr", "Serbo-Croatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},
-    {"es", "Spanish"},   {"sv", "Swedish"},   {"th", "Thai"},       {"tr", "Turkish"},
-    {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+    {"af", "Afrikaans"},      {"ar", "Arabic"},         {"eu", "Basque"},
+    {"be", "Belarusian"},     {"bg", "Bulgarian"},      {"ca", "Catalan"},
+    {"cs", "Czech"},          {"da", "Danish"},         {"nl", "Dutch"},
+    {"en", "English"},        {"et", "Estonian"},       {"fo", "Faroese"},
+    {"fi", "Finnish"},        {"fr", "French"},         {"de", "German"},
+    {"el", "Greek"},          {"he", "Hebrew"},         {"iw", "Hebrew"},
+    {"hu", "Hungarian"},      {"is", "Icelandic"},      {"id", "Indonesian"},
+    {"in", "Indonesian"},     {"it", "Italian"},        {"ja", "Japanese"},
+    {"ko", "Korean"},         {"lv", "Latvian"},        {"lt", "Lithuanian"},
+    {"no", "Norwegian"},      {"nb", "Norwegian"},      {"nn", "Norwegian"},
+    {"pl", "Polish"},         {"pt", "Portuguese"},     {"ro", "Romanian"},
+    {"ru", "Russian"},        {"sh", "Serbo-Croatian"}, {"sr", "Serbo-Croatian"},
+    {"hr", "Serbo-Croatian"}, {"sk", "Slovak"},         {"sl", "Slovenian"},
+    {"es", "Spanish"},        {"sv", "Swedish"},        {"th", "Thai"},
+    {"tr", "Turkish"},        {"uk", "Ukrainian"},      {"vi", "Vietnamese"},
 }};
 
 }  // namespace
@@ -59,11 +62,13 @@ void Device::UseDataFolder(const std::filesystem::path& dataDir) {
     uniqueIdentifier_ = id;
     return;
   }
-  if (!id.empty()) Log::Warning("device: identifier in ", path.string(), " is unusable; making a new one");
+  if (!id.empty())
+    Log::Warning("device: identifier in ", path.string(), " is unusable; making a new one");
   uniqueIdentifier_ = NewIdentifier();
   std::ofstream out(path, std::ios::trunc);
   out << uniqueIdentifier_ << '\n';
-  if (!out) Log::Error("device: cannot write ", path.string(), "; identifier kept for this run only");
+  if (!out)
+    Log::Error("device: cannot write ", path.string(), "; identifier kept for this run only");
 }
 
 const std::string& Device::uniqueIdentifier() {

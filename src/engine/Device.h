@@ -23,7 +23,9 @@ class Device {
   // The override (a setting for tests), else $TRAMBOLT_SYSTEM_LANGUAGE, else the locale
   // variables; "Unknown" when none names a language we know.
   std::string systemLanguage() const;
-  void OverrideSystemLanguage(std::optional<std::string> name) { languageOverride_ = std::move(name); }
+  void OverrideSystemLanguage(std::optional<std::string> name) {
+    languageOverride_ = std::move(name);
+  }
   // "es_ES.UTF-8" -> "Spanish"; "Unknown" for "C", "POSIX" or an unlisted language.
   static std::string LanguageFromLocale(std::string_view locale);
 

@@ -63,7 +63,9 @@ void Engine::Destroy(Object* object, float delay) {
   destroyQueue_.emplace_back(object);
 }
 
-void Destroy(Object* object, float delay) { Engine::Get().Destroy(object, delay); }
+void Destroy(Object* object, float delay) {
+  Engine::Get().Destroy(object, delay);
+}
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
@@ -84,7 +86,9 @@ GameObject* FindActive(const std::vector<Transform*>& level, std::string_view na
 }
 }  // namespace
 
-GameObject* Engine::Find(std::string_view name) const { return FindActive(roots_, name); }
+GameObject* Engine::Find(std::string_view name) const {
+  return FindActive(roots_, name);
+}
 
 template <class Hook>
 void Engine::ForEachRunning(Hook hook) {
@@ -133,8 +137,8 @@ void Engine::Tick(float frameDelta) {
 }
 
 void Engine::ScheduleCall(Component* target, std::string_view name, float delay, float rate) {
-  timedCalls_.push_back({Weak<Component>(target), std::string(name),
-                         time.gameTime + std::max(delay, 0.0f), rate});
+  timedCalls_.push_back(
+      {Weak<Component>(target), std::string(name), time.gameTime + std::max(delay, 0.0f), rate});
 }
 
 void Engine::CancelCalls(const Component* target, std::string_view name, bool allNames) {

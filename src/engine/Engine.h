@@ -102,11 +102,21 @@ class Engine {
 };
 
 // Short ways in for game code.
-inline Time& time() { return Engine::Get().time; }
-inline Random& random() { return Engine::Get().random; }
-inline PreferenceStore& prefs() { return Engine::Get().prefs(); }
-inline Layers& layers() { return Engine::Get().layers; }
-inline Device& device() { return Engine::Get().device; }
+inline Time& time() {
+  return Engine::Get().time;
+}
+inline Random& random() {
+  return Engine::Get().random;
+}
+inline PreferenceStore& prefs() {
+  return Engine::Get().prefs();
+}
+inline Layers& layers() {
+  return Engine::Get().layers;
+}
+inline Device& device() {
+  return Engine::Get().device;
+}
 void Destroy(Object* object, float delay = 0.0f);
 
 }  // namespace engine

@@ -12,9 +12,12 @@ bool echo = true;
 
 const char* LevelName(Log::Level level) {
   switch (level) {
-    case Log::Level::Info: return "info";
-    case Log::Level::Warning: return "warning";
-    case Log::Level::Error: return "error";
+    case Log::Level::Info:
+      return "info";
+    case Log::Level::Warning:
+      return "warning";
+    case Log::Level::Error:
+      return "error";
   }
   return "info";
 }
@@ -31,7 +34,9 @@ void Log::CloseFile() {
   logFile = nullptr;
 }
 
-void Log::SetEcho(bool toStderr) { echo = toStderr; }
+void Log::SetEcho(bool toStderr) {
+  echo = toStderr;
+}
 
 void Log::Write(Level level, std::string_view line) {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());

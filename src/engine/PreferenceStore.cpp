@@ -22,7 +22,9 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
   Stage(key, PreferenceValue(std::string(value)));
 }
 
-void PreferenceStore::SetInt(std::string_view key, int value) { Stage(key, PreferenceValue(value)); }
+void PreferenceStore::SetInt(std::string_view key, int value) {
+  Stage(key, PreferenceValue(value));
+}
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
   auto it = entries_.find(key);
@@ -40,9 +42,13 @@ int PreferenceStore::GetInt(std::string_view key, int fallback) const {
   return fallback;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return entries_.contains(key); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+  return entries_.contains(key);
+}
 
-void PreferenceStore::DeleteKey(std::string_view key) { Stage(key, std::nullopt); }
+void PreferenceStore::DeleteKey(std::string_view key) {
+  Stage(key, std::nullopt);
+}
 
 void PreferenceStore::DeleteAll() {
   entries_.clear();

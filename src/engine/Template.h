@@ -49,7 +49,8 @@ class ComponentRegistry {
 
 // Builds the template under parent (or as a root). Components read their fields before any
 // of them wakes, as when a scene editor loads a saved object.
-GameObject* Instantiate(const std::shared_ptr<const Template>& source, GameObject* parent = nullptr);
+GameObject* Instantiate(const std::shared_ptr<const Template>& source,
+                        GameObject* parent = nullptr);
 // A copy of a live object, made from the template it was built from; null (and a log line)
 // for objects that were not built from one.
 GameObject* Instantiate(const GameObject* original, const glm::vec3& position,

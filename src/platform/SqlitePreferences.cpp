@@ -137,9 +137,13 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem
   return store;
 }
 
-SqlitePreferences::~SqlitePreferences() { sqlite3_close(db_); }
+SqlitePreferences::~SqlitePreferences() {
+  sqlite3_close(db_);
+}
 
-Entries SqlitePreferences::LoadAll() { return std::move(loaded_); }
+Entries SqlitePreferences::LoadAll() {
+  return std::move(loaded_);
+}
 
 bool SqlitePreferences::Commit(bool clearFirst,
                                const std::vector<engine::PreferenceChange>& changes) {

@@ -21,8 +21,8 @@ class ExecutableTest : public ::testing::Test {
  protected:
   // Runs the game on this test's data folder; stderr (the log) is discarded.
   GameRun Game(const std::string& args, const std::string& env = "LANG=C") {
-    const std::string command = env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() +
-                                "' " + args + " 2>/dev/null";
+    const std::string command =
+        env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() + "' " + args + " 2>/dev/null";
     GameRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -63,7 +63,7 @@ TEST_F(ExecutableTest, FreshDataFolderStartsWithTheStartingWallet) {
 TEST_F(ExecutableTest, LanguageFollowsTheSystemWhenSupported) {
   const std::pair<const char*, int> cases[] = {
       {"LANG=es_ES.UTF-8", 4}, {"LANG=ja_JP.UTF-8", 7}, {"LANG=pt_BR.UTF-8", 5},
-      {"LANG=fi_FI.UTF-8", 0}, {"LANG=C", 0}, {"LANGUAGE=ru:en LANG=en_US.UTF-8", 1},
+      {"LANG=fi_FI.UTF-8", 0}, {"LANG=C", 0},           {"LANGUAGE=ru:en LANG=en_US.UTF-8", 1},
   };
   for (const auto& [env, index] : cases) {
     TempDir fresh;

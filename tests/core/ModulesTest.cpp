@@ -25,7 +25,11 @@ class ModulesTest : public TestWorld {};
 
 TEST(IntParseFastTest, ParsesDigitsWithoutValidation) {
   const std::pair<const char*, int> cases[] = {
-      {"", 0}, {"0", 0}, {"007", 7}, {"1520", 1520}, {"2147483647", 2147483647},
+      {"", 0},
+      {"0", 0},
+      {"007", 7},
+      {"1520", 1520},
+      {"2147483647", 2147483647},
       {"2147483648", -2147483647 - 1},  // wraps like 32-bit arithmetic
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(Modules::IntParseFast(text), value) << text;
@@ -44,9 +48,9 @@ TEST_F(ModulesTest, ItemDurationsGrowWithTheirUpgradeLevel) {
   Modules::levelUpgradeSkis = 1;
   Modules::levelUpgradeCable = 10;
   const std::pair<TypeItems, glm::vec2> cases[] = {
-      {TypeItems::magnet, {11, 16}},     {TypeItems::sneaker, {5, 10}},
-      {TypeItems::hoverbike, {35, 40}},  {TypeItems::hoverboard, {13, 15}},
-      {TypeItems::balloon, {13, 15}},    {TypeItems::coin, {13, 15}},
+      {TypeItems::magnet, {11, 16}},    {TypeItems::sneaker, {5, 10}},
+      {TypeItems::hoverbike, {35, 40}}, {TypeItems::hoverboard, {13, 15}},
+      {TypeItems::balloon, {13, 15}},   {TypeItems::coin, {13, 15}},
   };
   for (const auto& [item, expected] : cases) {
     EXPECT_EQ(Modules::GetTimeItemUse(item), expected) << static_cast<int>(item);
@@ -57,7 +61,7 @@ TEST_F(ModulesTest, ChildLookupIsDepthFirstAndSkipsTheObjectItself) {
   GameObject* root = Make("Target");
   GameObject* a = Make("A", root);
   GameObject* deep = Make("Target", Make("A1", a));
-  Make("Target", root);  // later sibling: found only after A's subtree
+  Make("Target", root);    // later sibling: found only after A's subtree
   deep->SetActive(false);  // hidden objects are found too
   EXPECT_EQ(Modules::GetChildObject(root, "Target"), deep);
   EXPECT_EQ(Modules::GetChildObject(root, "Missing"), nullptr);
@@ -92,12 +96,14 @@ class SoundTest : public TestWorld {
   void SetUp() override {
     TestWorld::SetUp();
     GameObject* pool = Make("Sounds");
-    for (int i = 0; i < 3; ++i) Modules::audioSource.emplace_back(pool->AddComponent<engine::AudioSource>());
+    for (int i = 0; i < 3; ++i)
+      Modules::audioSource.emplace_back(pool->AddComponent<engine::AudioSource>());
     coin_ = std::make_shared<engine::AudioClip>(engine::AudioClip{"coin", 0.05f});
   }
   // Advances game time in frames of 0.01 s.
   void Wait(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i) engine::Engine::Get().Tick(0.01f);
+    for (int i = 0; i < static_cast<int>(seconds * 100 + 0.5f); ++i)
+      engine::Engine::Get().Tick(0.01f);
   }
   Clip coin_;
 };
@@ -170,9 +176,10 @@ class FakeSwipe : public engine::Component, public SwipeThresholdTarget {
 };
 
 TEST_F(ModulesTest, SensitivityShiftsTheSwipeThresholds) {
-  const std::pair<int, int> cases[] = {{60, -2}, {50, 0}, {0, 10}, {100, -10}, {55, -1}, {45, 1},
-                                       {75, -5}, {25, 5}};
-  for (const auto& [value, offset] : cases) EXPECT_EQ(Modules::SensitivityOffset(value), offset) << value;
+  const std::pair<int, int> cases[] = {{60, -2}, {50, 0}, {0, 10},  {100, -10},
+                                       {55, -1}, {45, 1}, {75, -5}, {25, 5}};
+  for (const auto& [value, offset] : cases)
+    EXPECT_EQ(Modules::SensitivityOffset(value), offset) << value;
 
   Modules::UpdateValueSensitivity();  // no main screen yet: nothing to do
   auto* swipe = Make("Main")->AddComponent<FakeSwipe>();
@@ -235,7 +242,8 @@ TEST_F(ModulesTest, FloatingPointsAreACopyOfTheTemplateThatGoesAway) {
   Modules::ShowPanelEffectAddPoint(5, {}, nullptr, 1.0f);  // no template yet: nothing happens
 
   engine::ComponentRegistry::Register<engine::Text>("Text");
-  auto source = std::make_shared<engine::Template>(engine::Template::FromJson(nlohmann::json::parse(R"({
+  auto source =
+      std::make_shared<engine::Template>(engine::Template::FromJson(nlohmann::json::parse(R"({
       "name": "EffectAddPoint",
       "children": [{"name": "TextXPoint", "components": [{"type": "Text", "fields": {"text": "+0"}}]}]
     })")));
@@ -247,7 +255,8 @@ TEST_F(ModulesTest, FloatingPointsAreACopyOfTheTemplateThatGoesAway) {
   ASSERT_EQ(parent->transform().childCount(), 1);
   GameObject* copy = &parent->transform().GetChild(0)->gameObject();
   EXPECT_EQ(copy->transform().position(), glm::vec3(1, 2, 3));
-  EXPECT_EQ(Modules::GetChildObject(copy, "TextXPoint")->GetComponent<engine::Text>()->text, "+250");
+  EXPECT_EQ(Modules::GetChildObject(copy, "TextXPoint")->GetComponent<engine::Text>()->text,
+            "+250");
 
   engine::Weak<GameObject> handle(copy);
   for (int i = 0; i < 40; ++i) engine::Engine::Get().Tick(0.02f);
@@ -271,8 +280,8 @@ TEST_F(ModulesTest, StateDumpAndGrantsUseTheFieldNames) {
   EXPECT_EQ(engine::prefs().GetString("SaveSkisUnlock"), "001;005");
 
   const std::pair<const char*, const char*> refused[] = {
-      {"totalKey", "12abc"}, {"totalKey", ""}, {"coinPlayer", "5"}, {"noSuchField", "1"},
-      {"totalScore", "nan"},
+      {"totalKey", "12abc"}, {"totalKey", ""},      {"coinPlayer", "5"},
+      {"noSuchField", "1"},  {"totalScore", "nan"},
   };
   for (const auto& [field, value] : refused) {
     EXPECT_FALSE(modules_state::Grant(field, value, error)) << field << "=" << value;

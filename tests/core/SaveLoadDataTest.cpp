@@ -22,7 +22,8 @@ TEST(VigenereTest, KeyIsStretchedOrCutToTheTextLength) {
   EXPECT_EQ(SaveLoadData::ViTriPhanTuKhoa("123456789012", "abcde"),
             (std::vector<int>{10, 11, 12, 13, 14, 10, 11, 12, 13, 14, 10, 11}));
   EXPECT_EQ(SaveLoadData::ViTriPhanTuKhoa("12", "abcde"), (std::vector<int>{10, 11}));
-  EXPECT_EQ(SaveLoadData::ViTriPhanTuKhoa("12345", "abcde"), (std::vector<int>{10, 11, 12, 13, 14}));
+  EXPECT_EQ(SaveLoadData::ViTriPhanTuKhoa("12345", "abcde"),
+            (std::vector<int>{10, 11, 12, 13, 14}));
 }
 
 TEST(VigenereTest, KeyCharacterOutsideTheAlphabetShiftsLaterPositions) {
@@ -49,8 +50,15 @@ TEST(VigenereTest, CharactersOutsideTheAlphabetAreDroppedAndShiftTheKey) {
     EXPECT_NE(SaveLoadData::GiaiMaVigenere(enciphered, "k3y9Z"), text) << text;
   }
   // An accented letter is one character, not two bytes: it drops exactly one position.
-  EXPECT_EQ(SaveLoadData::MaHoaVigenere("\xC3\xA9" "1", "ab").size(), 1u);
-  EXPECT_EQ(SaveLoadData::MaHoaVigenere("\xC3\xA9" "1", "ab"), SaveLoadData::MaHoaVigenere("x1", "ab").substr(1));
+  EXPECT_EQ(SaveLoadData::MaHoaVigenere("\xC3\xA9"
+                                        "1",
+                                        "ab")
+                .size(),
+            1u);
+  EXPECT_EQ(SaveLoadData::MaHoaVigenere("\xC3\xA9"
+                                        "1",
+                                        "ab"),
+            SaveLoadData::MaHoaVigenere("x1", "ab").substr(1));
 }
 
 class SaveStoreTest : public TestWorld {};

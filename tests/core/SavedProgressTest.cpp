@@ -162,7 +162,7 @@ TEST_F(SavedProgressTest, LanguageComesFromTheDeviceOnce) {
     int index;
     int autoCheck;
   } cases[] = {
-      {"Spanish", 4, 0},  {"Catalan", 4, 0},    {"Japanese", 7, 0}, {"Arabic", 6, 0},
+      {"Spanish", 4, 0},     {"Catalan", 4, 0}, {"Japanese", 7, 0}, {"Arabic", 6, 0},
       {"Vietnamese", 10, 0}, {"English", 0, 1}, {"Basque", 0, 1},   {"Unknown", 0, 1},
   };
   for (const auto& c : cases) {
@@ -293,9 +293,15 @@ TEST_F(SavedProgressTest, ResumePointIsTakenFromTheTrackAndStored) {
 
 TEST(CountryCodeTest, SystemLanguagesMapToTheServiceCodes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Spanish", "ES"}, {"Catalan", "ES"}, {"English", "US"}, {"Basque", "US"},
-      {"Czech", "HK"},   {"Greek", "JR"},   {"Chinese (traditional)", "CN"},
-      {"Klingon", "Null"}, {"", "Null"},
+      {"Spanish", "ES"},
+      {"Catalan", "ES"},
+      {"English", "US"},
+      {"Basque", "US"},
+      {"Czech", "HK"},
+      {"Greek", "JR"},
+      {"Chinese (traditional)", "CN"},
+      {"Klingon", "Null"},
+      {"", "Null"},
   };
   for (const auto& [language, code] : cases) {
     EXPECT_EQ(GetCountryPlayer::ToCountryCode(language), code) << language;

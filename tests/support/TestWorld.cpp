@@ -45,7 +45,9 @@ void TestWorld::OpenWorld() {
       platform::SqlitePreferences::Open(dir_.path() / "prefs.sqlite3")));
 }
 
-void TestWorld::Restart() { OpenWorld(); }
+void TestWorld::Restart() {
+  OpenWorld();
+}
 
 void TestWorld::PinClock(const engine::LocalDateTime& moment) {
   clock_ = moment;

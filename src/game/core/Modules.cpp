@@ -13,9 +13,15 @@
 using engine::GameObject;
 using engine::Log;
 
-std::string DefaultServiceAddress() { return "http://127.0.0.1:8080/"; }
-std::string DefaultStorePage() { return "https://trambolt.example/store"; }
-std::string DefaultIconAddress() { return "https://trambolt.example/Icons/Iconquenbury"; }
+std::string DefaultServiceAddress() {
+  return "http://127.0.0.1:8080/";
+}
+std::string DefaultStorePage() {
+  return "https://trambolt.example/store";
+}
+std::string DefaultIconAddress() {
+  return "https://trambolt.example/Icons/Iconquenbury";
+}
 
 void Modules::ResetFields() {
 #define MODULES_RESET(type, name, init) name = init;
@@ -56,12 +62,28 @@ glm::vec2 Modules::GetTimeItemUse(TypeItems codeItem) {
   glm::vec2 base = timeUseSkis;
   int level = levelUpgradeSkis;
   switch (codeItem) {
-    case TypeItems::sneaker: base = timeUsePower; level = levelUpgradePower; break;
-    case TypeItems::magnet: base = timeUseMagnet; level = levelUpgradeMagnet; break;
-    case TypeItems::jetpack: base = timeUseRocket; level = levelUpgradeRocket; break;
-    case TypeItems::xpoint: base = timeUseXPoint; level = levelUpgradeXPoint; break;
-    case TypeItems::hoverbike: base = timeUseCable; level = levelUpgradeCable; break;
-    default: break;
+    case TypeItems::sneaker:
+      base = timeUsePower;
+      level = levelUpgradePower;
+      break;
+    case TypeItems::magnet:
+      base = timeUseMagnet;
+      level = levelUpgradeMagnet;
+      break;
+    case TypeItems::jetpack:
+      base = timeUseRocket;
+      level = levelUpgradeRocket;
+      break;
+    case TypeItems::xpoint:
+      base = timeUseXPoint;
+      level = levelUpgradeXPoint;
+      break;
+    case TypeItems::hoverbike:
+      base = timeUseCable;
+      level = levelUpgradeCable;
+      break;
+    default:
+      break;
   }
   const float extra = timeAddPerLevel * static_cast<float>(level);
   return base + glm::vec2(extra, extra);
@@ -166,7 +188,8 @@ void Modules::SetAllowHoverbike(bool valueSet) {
     if (auto* picture = lock->gameObject().GetComponent<engine::Image>()) {
       picture->setEnabled(!allowUseHoverbike);
     }
-    for (engine::Transform* part : lock->children()) part->gameObject().SetActive(!allowUseHoverbike);
+    for (engine::Transform* part : lock->children())
+      part->gameObject().SetActive(!allowUseHoverbike);
   }
 }
 
@@ -177,7 +200,8 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location, G
   GameObject* copy = engine::Instantiate(original, location, glm::quat(1, 0, 0, 0), parent);
   if (!copy) return;
   if (GameObject* label = GetChildObject(copy, "TextXPoint")) {
-    if (auto* text = label->GetComponent<engine::Text>()) text->text = "+" + std::to_string(pointAdd);
+    if (auto* text = label->GetComponent<engine::Text>())
+      text->text = "+" + std::to_string(pointAdd);
   }
   engine::Destroy(copy, timeDestroy);
 }

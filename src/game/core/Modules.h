@@ -75,7 +75,8 @@ struct Modules {
   static int SecondsToTimePerFrame(int seconds);
   static glm::vec2 GetTimeItemUse(TypeItems codeItem);
   static engine::GameObject* GetChildObject(engine::GameObject* obj, std::string_view name);
-  static void SetLayer(engine::GameObject* parent, std::string_view layerName, bool includeChildren);
+  static void SetLayer(engine::GameObject* parent, std::string_view layerName,
+                       bool includeChildren);
   static void SetAllRenderer(engine::GameObject* tran, const std::vector<std::string>& nameStop,
                              bool status);
   static void PlayAudioClipFree(const Clip& audio, bool typeCoin);

@@ -4,6 +4,7 @@
 // One list feeds the declarations, the reset to initial values and the state dump, so the
 // three can never disagree. X(type, name, initial value).
 
+// clang-format off
 // Scalars: plain numbers, flags and texts. These appear in the state dump.
 #define MODULES_SCALAR_FIELDS(X)                                                 \
   /* version */                                                                  \
@@ -269,3 +270,4 @@
   X(SceneObject, listResources, {})                                              \
   X(SceneObject, poolTerrains, {})                                               \
   X(SceneObject, poolOthers, {})
+// clang-format on

@@ -21,8 +21,8 @@ double Shortest(float value) {
   return out;
 }
 
-using FieldRef = std::variant<int*, float*, bool*, std::string*, StatusGame*,
-                              std::vector<std::string>*>;
+using FieldRef =
+    std::variant<int*, float*, bool*, std::string*, StatusGame*, std::vector<std::string>*>;
 
 const std::map<std::string_view, FieldRef>& Fields() {
   static const std::map<std::string_view, FieldRef> fields = [] {
@@ -109,9 +109,12 @@ struct Assign {
     return true;
   }
   bool operator()(bool* field) const {
-    if (text == "true" || text == "1") *field = true;
-    else if (text == "false" || text == "0") *field = false;
-    else return false;
+    if (text == "true" || text == "1")
+      *field = true;
+    else if (text == "false" || text == "0")
+      *field = false;
+    else
+      return false;
     return true;
   }
   bool operator()(std::string* field) const {

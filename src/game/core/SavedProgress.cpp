@@ -52,7 +52,8 @@ std::string Join(const std::vector<std::string>& parts) {
 
 // Positions are kept in thousandths, rounded half to even.
 std::string PointText(float value) {
-  return std::to_string(static_cast<long long>(std::nearbyint(static_cast<double>(value) * 1000.0)));
+  return std::to_string(
+      static_cast<long long>(std::nearbyint(static_cast<double>(value) * 1000.0)));
 }
 
 float ParsePoint(const std::string& text) {
@@ -92,7 +93,8 @@ bool LoadLanguage() {
   if (!fromDevice) {
     int index = AllLanguages::IndexOfShort(LoadGuarded("SaveSetLanguage", "EN"));
     if (index < 0) index = 0;
-    if (index < AllLanguages::kLanguageCount && AllLanguages::listSupport[static_cast<size_t>(index)]) {
+    if (index < AllLanguages::kLanguageCount &&
+        AllLanguages::listSupport[static_cast<size_t>(index)]) {
       Modules::indexLanguage = index;
     }
   }
@@ -213,16 +215,19 @@ void Modules::SaveNewDateTime(const std::string& firstSave) {
   const engine::LocalDateTime now = engine::device().clock.Now();
   const int values[] = {now.year, now.month, now.day, now.hour, now.minute, now.second};
   auto& store = engine::prefs();
-  for (size_t i = 0; i < std::size(kDateParts); ++i) store.SetInt(firstSave + kDateParts[i], values[i]);
+  for (size_t i = 0; i < std::size(kDateParts); ++i)
+    store.SetInt(firstSave + kDateParts[i], values[i]);
   store.Flush();
 }
 
 engine::LocalDateTime Modules::LoadOldDateTime(const std::string& firstSave) {
   const engine::LocalDateTime now = engine::device().clock.Now();
   const auto& store = engine::prefs();
-  auto part = [&](const char* name, int fallback) { return store.GetInt(firstSave + name, fallback); };
-  return {part("Year", now.year),     part("Month", now.month),   part("Day", now.day),
-          part("Hour", now.hour),     part("Minute", now.minute), part("Second", now.second)};
+  auto part = [&](const char* name, int fallback) {
+    return store.GetInt(firstSave + name, fallback);
+  };
+  return {part("Year", now.year), part("Month", now.month),   part("Day", now.day),
+          part("Hour", now.hour), part("Minute", now.minute), part("Second", now.second)};
 }
 
 void Modules::UpdateIndexRunTerrain() {
@@ -242,28 +247,61 @@ void Modules::UpdateIndexRunTerrain() {
   SaveCodeRunTerrain();
 }
 
-void Modules::SaveScore() { SaveGuarded("SaveScore", std::to_string(std::llrint(totalScore))); }
-void Modules::SaveCoin() { SaveGuarded("SaveCoin", std::to_string(totalCoin)); }
-void Modules::SaveKey() { SaveGuarded("SaveKey", std::to_string(totalKey)); }
-void Modules::SaveSkis() { SaveGuarded("SaveSkis", std::to_string(totalSkis)); }
-void Modules::SaveHeadStart() { SaveGuarded("SaveHeadStart", std::to_string(totalHeadStart)); }
+void Modules::SaveScore() {
+  SaveGuarded("SaveScore", std::to_string(std::llrint(totalScore)));
+}
+void Modules::SaveCoin() {
+  SaveGuarded("SaveCoin", std::to_string(totalCoin));
+}
+void Modules::SaveKey() {
+  SaveGuarded("SaveKey", std::to_string(totalKey));
+}
+void Modules::SaveSkis() {
+  SaveGuarded("SaveSkis", std::to_string(totalSkis));
+}
+void Modules::SaveHeadStart() {
+  SaveGuarded("SaveHeadStart", std::to_string(totalHeadStart));
+}
 void Modules::SaveScoreBooster() {
   SaveGuarded("SaveScoreBooster", std::to_string(totalScoreBooster));
 }
-void Modules::SaveBodyHero() { SaveGuarded("SaveBodyHero", codeHeroUse); }
-void Modules::SaveSkisHero() { SaveGuarded("SaveSkisHero", codeSkisUse); }
-void Modules::SaveLevelRocket() { SaveGuarded("SaveLevelRocket", std::to_string(levelUpgradeRocket)); }
-void Modules::SaveLevelPower() { SaveGuarded("SaveLevelPower", std::to_string(levelUpgradePower)); }
-void Modules::SaveLevelMagnet() { SaveGuarded("SaveLevelMagnet", std::to_string(levelUpgradeMagnet)); }
-void Modules::SaveLevelXPoint() { SaveGuarded("SaveLevelXPoint", std::to_string(levelUpgradeXPoint)); }
-void Modules::SaveLevelCable() { SaveGuarded("SaveLevelCable", std::to_string(levelUpgradeCable)); }
-void Modules::SaveLevelSkis() { SaveGuarded("SaveLevelSkis", std::to_string(levelUpgradeSkis)); }
-void Modules::SaveListHeroUnlock() { SaveGuarded("SaveHeroUnlock", Join(listHeroUnlock)); }
-void Modules::SaveListSkisUnlock() { SaveGuarded("SaveSkisUnlock", Join(listSkisUnlock)); }
-void Modules::SaveGameGuide() { SaveGuarded("SaveGameGuide", gameGuide); }
+void Modules::SaveBodyHero() {
+  SaveGuarded("SaveBodyHero", codeHeroUse);
+}
+void Modules::SaveSkisHero() {
+  SaveGuarded("SaveSkisHero", codeSkisUse);
+}
+void Modules::SaveLevelRocket() {
+  SaveGuarded("SaveLevelRocket", std::to_string(levelUpgradeRocket));
+}
+void Modules::SaveLevelPower() {
+  SaveGuarded("SaveLevelPower", std::to_string(levelUpgradePower));
+}
+void Modules::SaveLevelMagnet() {
+  SaveGuarded("SaveLevelMagnet", std::to_string(levelUpgradeMagnet));
+}
+void Modules::SaveLevelXPoint() {
+  SaveGuarded("SaveLevelXPoint", std::to_string(levelUpgradeXPoint));
+}
+void Modules::SaveLevelCable() {
+  SaveGuarded("SaveLevelCable", std::to_string(levelUpgradeCable));
+}
+void Modules::SaveLevelSkis() {
+  SaveGuarded("SaveLevelSkis", std::to_string(levelUpgradeSkis));
+}
+void Modules::SaveListHeroUnlock() {
+  SaveGuarded("SaveHeroUnlock", Join(listHeroUnlock));
+}
+void Modules::SaveListSkisUnlock() {
+  SaveGuarded("SaveSkisUnlock", Join(listSkisUnlock));
+}
+void Modules::SaveGameGuide() {
+  SaveGuarded("SaveGameGuide", gameGuide);
+}
 
 void Modules::SaveSettingValue() {
-  const int language = indexLanguage >= 0 && indexLanguage < AllLanguages::kLanguageCount ? indexLanguage : 0;
+  const int language =
+      indexLanguage >= 0 && indexLanguage < AllLanguages::kLanguageCount ? indexLanguage : 0;
   SaveGuarded("SaveSetLanguage", AllLanguages::listLangShort[static_cast<size_t>(language)]);
   SaveGuarded("SaveSetVolumeBG", std::to_string(volumeBackground));
   SaveGuarded("SaveSetVolumeAT", std::to_string(volumeAction));
@@ -274,24 +312,52 @@ void Modules::SaveSettingValue() {
   SaveGuarded("SaveCurvedWorld", std::to_string(curvedWorld));
 }
 
-void Modules::SaveCheckLanguage() { SaveGuarded("SaveCheckLanguage", std::to_string(autoCheckLang)); }
-void Modules::SaveRateGame() { SaveGuarded("SaveRateGame", std::to_string(clickRate)); }
+void Modules::SaveCheckLanguage() {
+  SaveGuarded("SaveCheckLanguage", std::to_string(autoCheckLang));
+}
+void Modules::SaveRateGame() {
+  SaveGuarded("SaveRateGame", std::to_string(clickRate));
+}
 void Modules::SaveBonusWinFirst() {
   SaveGuarded("SaveBonusWinFirst", std::to_string(bonusFirst) + ";" + std::to_string(bonusWin) +
                                        ";" + std::to_string(totalWin));
 }
-void Modules::SaveBonusFacebook() { SaveGuarded("SaveBonusFacebook", bonusFacebook); }
-void Modules::SaveCheckInviteFB() { SaveGuarded("SaveCheckInviteFB", std::to_string(coinMaxInvite)); }
-void Modules::SaveNetworkNamePlay() { SaveGuarded("NetworkNamePlay", namePlayOnline); }
-void Modules::SaveNetworkNameRoom() { SaveGuarded("NetworkNameRoom", nameRoomOnline); }
-void Modules::SaveDataMissions() { SaveGuarded("SaveDataMissions", dataMissionsUse); }
-void Modules::SaveDataChallenge() { SaveGuarded("SaveDataChallenge", dataChallengeUse); }
-void Modules::SaveDataMissionsOld() { SaveGuarded("SaveDataMissionsOld", dataMissionsOld); }
-void Modules::SaveDataChallengeOld() { SaveGuarded("SaveDataChallengeOld", dataChallengeOld); }
+void Modules::SaveBonusFacebook() {
+  SaveGuarded("SaveBonusFacebook", bonusFacebook);
+}
+void Modules::SaveCheckInviteFB() {
+  SaveGuarded("SaveCheckInviteFB", std::to_string(coinMaxInvite));
+}
+void Modules::SaveNetworkNamePlay() {
+  SaveGuarded("NetworkNamePlay", namePlayOnline);
+}
+void Modules::SaveNetworkNameRoom() {
+  SaveGuarded("NetworkNameRoom", nameRoomOnline);
+}
+void Modules::SaveDataMissions() {
+  SaveGuarded("SaveDataMissions", dataMissionsUse);
+}
+void Modules::SaveDataChallenge() {
+  SaveGuarded("SaveDataChallenge", dataChallengeUse);
+}
+void Modules::SaveDataMissionsOld() {
+  SaveGuarded("SaveDataMissionsOld", dataMissionsOld);
+}
+void Modules::SaveDataChallengeOld() {
+  SaveGuarded("SaveDataChallengeOld", dataChallengeOld);
+}
 void Modules::SaveIndexTypeTerrain() {
   SaveGuarded("SaveIndexTypeTerrain", std::to_string(indexTypeTerrain));
 }
-void Modules::SaveIndexRunTerrain() { SaveGuarded("SaveIndexRunTerrain", std::to_string(indexRunTerrain)); }
-void Modules::SavePointRunTerrain() { SaveGuarded("SavePointRunTerrain", PointText(pointRunTerrain)); }
-void Modules::SavePointHeroTerrain() { SaveGuarded("SavePointHeroTerrain", PointText(pointHeroTerrain)); }
-void Modules::SaveCodeRunTerrain() { SaveGuarded("SaveCodeRunTerrain", listCodeTerrain); }
+void Modules::SaveIndexRunTerrain() {
+  SaveGuarded("SaveIndexRunTerrain", std::to_string(indexRunTerrain));
+}
+void Modules::SavePointRunTerrain() {
+  SaveGuarded("SavePointRunTerrain", PointText(pointRunTerrain));
+}
+void Modules::SavePointHeroTerrain() {
+  SaveGuarded("SavePointHeroTerrain", PointText(pointHeroTerrain));
+}
+void Modules::SaveCodeRunTerrain() {
+  SaveGuarded("SaveCodeRunTerrain", listCodeTerrain);
+}

@@ -3,7 +3,7 @@
 const std::string AllLanguages::gameName = "Trambolt - Multiplayer Runner";
 
 const AllLanguages::Texts AllLanguages::listLanguage = {
-    "English", "Русский", "Français", "Deutsche", "Español", "Português",
+    "English", "Русский", "Français", "Deutsche", "Español",    "Português",
     "عربى",    "日本語",  "한국어",   "中文",     "Tiếng Việt",
 };
 
@@ -16,7 +16,7 @@ const std::array<bool, AllLanguages::kLanguageCount> AllLanguages::listSupport =
 };
 
 const AllLanguages::Texts AllLanguages::topNoName = {
-    "No name", "Без имени", "Sans nom", "Kein Name", "Sin nombre", "Sem nome",
+    "No name", "Без имени", "Sans nom",  "Kein Name", "Sin nombre", "Sem nome",
     "بلا اسم", "名無し",    "이름 없음", "无名",      "Không tên",
 };
 
