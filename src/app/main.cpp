@@ -1,5 +1,6 @@
 // The game executable. Without a window back end in this build it always runs headless.
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -38,6 +39,20 @@ void RegisterScenes() {
     engine::GameObject* loader = engine::Engine::Get().CreateObject("LoadDataGame");
     loader->AddComponent<LoadDataGame>();
   });
+}
+
+// A hand edit keeps the kind of entry it changes: a whole number stays a number.
+void SetByHand(engine::PreferenceStore& store, const std::string& key, const std::string& value) {
+  const auto& entries = store.entries();
+  const auto existing = entries.find(key);
+  int number = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  const bool isNumber = ec == std::errc() && end == value.data() + value.size();
+  if (existing != entries.end() && std::holds_alternative<int>(existing->second) && isNumber) {
+    store.SetInt(key, number);
+  } else {
+    store.SetString(key, value);
+  }
 }
 
 void PrintEntries(const engine::PreferenceStore& store) {
@@ -81,7 +96,7 @@ int main(int argc, char** argv) {
   engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(
       platform::SqlitePreferences::Open(dataDir / "prefs.sqlite3")));
 
-  for (const auto& [key, value] : options.prefsSet) engine.prefs().SetString(key, value);
+  for (const auto& [key, value] : options.prefsSet) SetByHand(engine.prefs(), key, value);
   if (!engine.prefs().Flush()) return 1;
 
   if (options.runsGame()) {

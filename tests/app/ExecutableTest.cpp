@@ -86,6 +86,10 @@ TEST_F(ExecutableTest, GrantsAreSavedAndHandEditsAreRejected) {
   EXPECT_EQ(state["totalCoin"], 0);
   EXPECT_EQ(state["totalKey"], 50);
 
+  // Editing a whole-number entry keeps it a number.
+  ASSERT_EQ(Game("--prefs-set SaveTotalUseGame=999").exitCode, 0);
+  EXPECT_EQ(State()["totalUseGame"], 1000);
+
   EXPECT_EQ(Game("--grant coinPlayer=5").exitCode, 2);  // not a saved field
   EXPECT_EQ(Game("--grant totalKey=lots").exitCode, 2);
   EXPECT_EQ(Game("--no-such-option").exitCode, 2);
