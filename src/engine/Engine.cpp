@@ -210,6 +210,8 @@ void Engine::ProcessDestroys() {
 }
 
 void Engine::DestroyNow(Component* component) {
+  if (component->destroyHooksRun_) return;
+  component->destroyHooksRun_ = true;
   component->destroyRequested_ = true;
   if (component->enabledCalled_) {
     component->enabledCalled_ = false;
@@ -219,19 +221,13 @@ void Engine::DestroyNow(Component* component) {
 }
 
 void Engine::DestroyNow(GameObject* object) {
+  // A child and its parent may both be queued in one frame: each is taken down once.
+  if (object->destroyHooksRun_) return;
+  object->destroyHooksRun_ = true;
   object->destroyRequested_ = true;
-  // Children go first, so a parent's OnDestroy still sees a consistent subtree detach.
   const auto children = object->transform().children();
   for (Transform* child : children) DestroyNow(&child->gameObject());
-  for (size_t i = 0; i < object->components_.size(); ++i) {
-    Component* c = object->components_[i].get();
-    if (c->enabledCalled_) {
-      c->enabledCalled_ = false;
-      c->OnDisable();
-    }
-    c->destroyRequested_ = true;
-    c->OnDestroy();
-  }
+  for (size_t i = 0; i < object->components_.size(); ++i) DestroyNow(object->components_[i].get());
 }
 
 void Engine::ReleaseDestroyed() {

@@ -25,6 +25,7 @@ class Object {
   std::shared_ptr<const bool> life_;
   int instanceId_;
   bool destroyRequested_ = false;
+  bool destroyHooksRun_ = false;  // OnDisable/OnDestroy ran; never twice
 };
 
 // A non-owning handle that reads as null once its object has been destroyed.

@@ -59,11 +59,12 @@ GameObject* Build(const Template& node, const std::shared_ptr<const Template>& r
 
 Template Template::FromJson(const nlohmann::json& data) {
   Template node;
+  node.name = "GameObject";
   if (!data.is_object()) {
     Log::Warning("template: expected an object, got ", data.type_name());
     return node;
   }
-  node.name = data.value("name", std::string("GameObject"));
+  node.name = data.value("name", node.name);
   node.active = data.value("active", true);
   node.layer = data.value("layer", std::string());
   node.position = ReadVec3(data, "position", node.position);

@@ -104,32 +104,51 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
 }  // namespace
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Opening replays and deletes a journal left by a crash. Keep a copy until the file proves
+  // readable, so a damaged store is moved aside together with the journal that belongs to it.
+  fs::path journal = file;
+  journal += "-journal";
+  fs::path journalCopy;
+  if (fs::exists(journal, ec)) {
+    journalCopy = file;
+    journalCopy += "-journal.kept";
+    if (!fs::copy_file(journal, journalCopy, fs::copy_options::overwrite_existing, ec)) {
+      journalCopy.clear();
+    }
+  }
+
   Entries entries;
   std::string problem;
   sqlite3* db = OpenAndRead(file, entries, problem);
-  std::filesystem::path aside;
+  fs::path aside;
   if (!db) {
     aside = AsideName(file);
-    std::error_code ec;
-    std::filesystem::rename(file, aside, ec);
-    // A journal beside a damaged file belongs to it; it must not be replayed into the new one.
+    fs::rename(file, aside, ec);
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-      std::filesystem::path sidecar = file;
+      fs::path sidecar = file;
       sidecar += suffix;
-      if (!std::filesystem::exists(sidecar)) continue;
-      std::filesystem::path sidecarAside = aside;
+      fs::path sidecarAside = aside;
       sidecarAside += suffix;
-      std::filesystem::rename(sidecar, sidecarAside, ec);
+      if (suffix == std::string_view("-journal") && !journalCopy.empty()) {
+        fs::rename(journalCopy, sidecarAside, ec);
+        journalCopy.clear();
+        fs::remove(sidecar, ec);
+      } else if (fs::exists(sidecar, ec)) {
+        fs::rename(sidecar, sidecarAside, ec);
+      }
     }
     Log::Error("preferences: ", file.string(), " is not a readable store (", problem,
                "); moved it to ", aside.string(), " and starting with defaults");
     entries.clear();
     db = OpenAndRead(file, entries, problem);
-    if (!db) {
-      Log::Error("preferences: cannot create ", file.string(), " (", problem,
-                 "); progress will not be kept");
-      return nullptr;
-    }
+  }
+  if (!journalCopy.empty()) fs::remove(journalCopy, ec);
+  if (!db) {
+    Log::Error("preferences: cannot create ", file.string(), " (", problem,
+               "); progress will not be kept");
+    return nullptr;
   }
   auto store = std::unique_ptr<SqlitePreferences>(new SqlitePreferences(db));
   store->loaded_ = std::move(entries);

@@ -1,0 +1,189 @@
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "EngineFixture.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Template.h"
+
+namespace enginetest {
+namespace {
+
+using engine::GameObject;
+using engine::Template;
+using nlohmann::json;
+
+// A component with template fields that remembers what it knew when it woke.
+class Stats : public engine::Component {
+ public:
+  void ReadFields(const json& fields) override {
+    speed = fields.value("speed", 0.0f);
+    label = fields.value("label", std::string());
+  }
+  void Awake() override {
+    awake = true;
+    speedAtAwake = speed;
+  }
+  float speed = 0.0f;
+  std::string label;
+  float speedAtAwake = -1.0f;
+  bool awake = false;
+};
+
+// Listed before Stats, it looks at its neighbours' fields as it wakes.
+class Peer : public engine::Component {
+ public:
+  void Awake() override {
+    if (auto* stats = gameObject().GetComponent<Stats>()) siblingSpeed = stats->speed;
+    if (auto* lid = transform().Find("Lid")) {
+      if (auto* stats = lid->gameObject().GetComponent<Stats>()) childSpeed = stats->speed;
+    }
+  }
+  float siblingSpeed = -1.0f;
+  float childSpeed = -1.0f;
+};
+
+const json kCrate = json::parse(R"({
+  "name": "Crate",
+  "position": [1, 2, 3],
+  "rotation": [0, 90, 0],
+  "scale": [2, 2, 2],
+  "layer": "Water",
+  "unknownKey": true,
+  "components": [
+    {"type": "Peer"},
+    {"type": "NoSuchComponent"},
+    {"type": "Stats", "fields": {"speed": 4.5, "label": "crate"}}
+  ],
+  "children": [
+    {"name": "Lid", "position": [0, 1, 0],
+     "components": [{"type": "Stats", "fields": {"speed": 2}}]},
+    {"name": "Hidden", "active": false, "components": [{"type": "Stats"}]}
+  ]
+})");
+
+class TemplateTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::ComponentRegistry::Register<Stats>("Stats");
+    engine::ComponentRegistry::Register<Peer>("Peer");
+    crate_ = std::make_shared<const Template>(Template::FromJson(kCrate));
+  }
+  std::shared_ptr<const Template> crate_;
+};
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+  EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST_F(TemplateTest, FieldsAreReadBeforeAnythingInTheTreeWakes) {
+  GameObject* crate = engine::Instantiate(crate_);
+  ASSERT_NE(crate, nullptr);
+  auto* stats = crate->GetComponent<Stats>();
+  auto* peer = crate->GetComponent<Peer>();
+  ASSERT_NE(stats, nullptr);
+  ASSERT_NE(peer, nullptr);
+  EXPECT_FLOAT_EQ(stats->speedAtAwake, 4.5f);
+  EXPECT_EQ(stats->label, "crate");
+  EXPECT_FLOAT_EQ(peer->siblingSpeed, 4.5f);
+  EXPECT_FLOAT_EQ(peer->childSpeed, 2.0f);
+
+  auto* hidden = crate->transform().Find("Hidden");
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(hidden->gameObject().activeSelf());
+  EXPECT_FALSE(hidden->gameObject().GetComponent<Stats>()->awake);
+}
+
+TEST_F(TemplateTest, InstantiateBuildsTheWholeTree) {
+  GameObject* crate = engine::Instantiate(crate_);
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->name(), "Crate");
+  EXPECT_EQ(crate->layer(), world().layers.NameToLayer("Water"));
+  EXPECT_EQ(crate->components().size(), 2u);  // the unknown type is skipped
+  EXPECT_EQ(crate->sourceTemplate(), crate_);
+  ExpectNear(crate->transform().position(), {1, 2, 3});
+  ExpectNear(crate->transform().localScale, {2, 2, 2});
+  ExpectNear(crate->transform().rotation() * glm::vec3(0, 0, 1), {1, 0, 0});  // 90 degrees yaw
+
+  ASSERT_EQ(crate->transform().childCount(), 2);
+  auto* lid = crate->transform().GetChild(0);
+  EXPECT_EQ(lid->gameObject().name(), "Lid");
+  EXPECT_EQ(crate->transform().GetChild(1)->gameObject().name(), "Hidden");
+  ExpectNear(lid->localPosition, {0, 1, 0});
+  // Scaled by 2, so the lid sits two units above the crate.
+  ExpectNear(lid->position(), {1, 4, 3});
+
+  // Each instantiation is its own tree.
+  GameObject* another = engine::Instantiate(crate_);
+  ASSERT_NE(another, crate);
+  another->GetComponent<Stats>()->speed = 1.0f;
+  EXPECT_FLOAT_EQ(crate->GetComponent<Stats>()->speed, 4.5f);
+  EXPECT_EQ(world().rootTransforms().size(), 2u);
+}
+
+TEST_F(TemplateTest, CopyingALiveObjectRebuildsItFromItsTemplate) {
+  GameObject* original = engine::Instantiate(crate_);
+  GameObject* holder = Make("holder");
+  holder->transform().localPosition = {100.0f, 0.0f, 0.0f};
+  const glm::vec3 spot(5.0f, 0.0f, -2.0f);
+  const glm::quat turn = glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0));
+
+  GameObject* copy = engine::Instantiate(original, spot, turn, holder);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, original);
+  EXPECT_EQ(copy->transform().parent(), &holder->transform());
+  ExpectNear(copy->transform().position(), spot);
+  EXPECT_NEAR(std::abs(glm::dot(copy->transform().rotation(), turn)), 1.0f, 1e-4f);
+  EXPECT_EQ(copy->transform().childCount(), 2);
+  EXPECT_EQ(copy->sourceTemplate(), crate_);
+  EXPECT_FLOAT_EQ(copy->GetComponent<Stats>()->speedAtAwake, 4.5f);
+
+  engine::Weak<GameObject> copyHandle(copy);
+  world().Destroy(original);
+  world().Tick(0.02f);
+  EXPECT_TRUE(copyHandle);
+}
+
+TEST_F(TemplateTest, ObjectsNotBuiltFromATemplateCannotBeCopied) {
+  GameObject* plain = Make("plain");
+  const size_t before = world().objectCount();
+  EXPECT_EQ(engine::Instantiate(plain, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)), nullptr);
+  EXPECT_EQ(engine::Instantiate(static_cast<const GameObject*>(nullptr), glm::vec3(0.0f),
+                                glm::quat(1, 0, 0, 0)),
+            nullptr);
+  EXPECT_EQ(world().objectCount(), before);
+}
+
+TEST_F(TemplateTest, MalformedDataFallsBackToDefaults) {
+  const Template node = Template::FromJson(json::parse(R"({
+    "position": [1, 2],
+    "scale": ["big", 1, 1],
+    "rotation": 7,
+    "components": [{"fields": {}}, "Stats", {"type": 3}, {"type": "Stats"}],
+    "children": [42, {"name": "ok"}]
+  })"));
+  EXPECT_EQ(node.name, "GameObject");
+  ExpectNear(node.position, {0, 0, 0});
+  ExpectNear(node.scale, {1, 1, 1});
+  ExpectNear(node.rotation, {0, 0, 0});
+  ASSERT_EQ(node.components.size(), 1u);
+  EXPECT_EQ(node.components[0].type, "Stats");
+  ASSERT_EQ(node.children.size(), 2u);
+  EXPECT_TRUE(node.children[0].active);
+  EXPECT_TRUE(node.children[0].components.empty());
+  EXPECT_TRUE(node.children[0].children.empty());
+  EXPECT_EQ(node.children[1].name, "ok");
+}
+
+}  // namespace
+}  // namespace enginetest
