@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/Modules.h"
+#include "game/core/TextList.h"
 
 namespace {
 
@@ -130,12 +131,7 @@ struct Assign {
     return true;
   }
   bool operator()(std::vector<std::string>* field) const {
-    field->clear();
-    size_t begin = 0;
-    for (size_t end; (end = text.find(';', begin)) != std::string_view::npos; begin = end + 1) {
-      field->emplace_back(text.substr(begin, end - begin));
-    }
-    field->emplace_back(text.substr(begin));
+    *field = SplitList(text);
     return true;
   }
 };

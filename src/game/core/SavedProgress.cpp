@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "game/core/Modules.h"
 #include "game/core/SaveLoadData.h"
+#include "game/core/TextList.h"
 #include "game/services/GetCountryPlayer.h"
 #include "game/ui/AllLanguages.h"
 
@@ -29,25 +30,6 @@ std::string LoadGuarded(std::string_view key, std::string_view fallback) {
 
 int LoadNumber(std::string_view key, std::string_view fallback) {
   return Modules::IntParseFast(LoadGuarded(key, fallback));
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t begin = 0;
-  for (size_t end; (end = text.find(separator, begin)) != std::string::npos; begin = end + 1) {
-    parts.push_back(text.substr(begin, end - begin));
-  }
-  parts.push_back(text.substr(begin));
-  return parts;
-}
-
-std::string Join(const std::vector<std::string>& parts) {
-  std::string text;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += ';';
-    text += parts[i];
-  }
-  return text;
 }
 
 // Positions are kept in thousandths, rounded half to even.
@@ -121,7 +103,7 @@ void DeleteResumeEntriesOfOldVersions() {
 
 void CheckNewDay() {
   const engine::LocalDateTime today = engine::device().clock.Now();
-  const std::vector<std::string> parts = Split(LoadGuarded("SaveOldDay", "1;1;2000"), ';');
+  const std::vector<std::string> parts = SplitList(LoadGuarded("SaveOldDay", "1;1;2000"), ';');
   const bool sameDay = parts.size() == 3 && Modules::IntParseFast(parts[0]) == today.day &&
                        Modules::IntParseFast(parts[1]) == today.month &&
                        Modules::IntParseFast(parts[2]) == today.year;
@@ -159,8 +141,8 @@ void Modules::LoadDataSave() {
   levelUpgradeXPoint = LoadNumber("SaveLevelXPoint", "0");
   levelUpgradeCable = LoadNumber("SaveLevelCable", "0");
   levelUpgradeSkis = LoadNumber("SaveLevelSkis", "0");
-  listHeroUnlock = Split(LoadGuarded("SaveHeroUnlock", "001"), ';');
-  listSkisUnlock = Split(LoadGuarded("SaveSkisUnlock", "001"), ';');
+  listHeroUnlock = SplitList(LoadGuarded("SaveHeroUnlock", "001"), ';');
+  listSkisUnlock = SplitList(LoadGuarded("SaveSkisUnlock", "001"), ';');
 
   bonusFacebook = LoadGuarded("SaveBonusFacebook", "No");
 
@@ -200,7 +182,7 @@ void Modules::LoadDataSave() {
   namePlayOnline = LoadName("NetworkNamePlay", "Play");
   nameRoomOnline = LoadName("NetworkNameRoom", "Room");
 
-  const std::vector<std::string> wins = Split(LoadGuarded("SaveBonusWinFirst", "0;0;0"), ';');
+  const std::vector<std::string> wins = SplitList(LoadGuarded("SaveBonusWinFirst", "0;0;0"), ';');
   auto winPart = [&](size_t i) { return i < wins.size() ? IntParseFast(wins[i]) : 0; };
   bonusFirst = winPart(0);
   bonusWin = winPart(1);
@@ -290,10 +272,10 @@ void Modules::SaveLevelSkis() {
   SaveGuarded("SaveLevelSkis", std::to_string(levelUpgradeSkis));
 }
 void Modules::SaveListHeroUnlock() {
-  SaveGuarded("SaveHeroUnlock", Join(listHeroUnlock));
+  SaveGuarded("SaveHeroUnlock", JoinList(listHeroUnlock));
 }
 void Modules::SaveListSkisUnlock() {
-  SaveGuarded("SaveSkisUnlock", Join(listSkisUnlock));
+  SaveGuarded("SaveSkisUnlock", JoinList(listSkisUnlock));
 }
 void Modules::SaveGameGuide() {
   SaveGuarded("SaveGameGuide", gameGuide);
