@@ -31,7 +31,7 @@ void Component::setEnabled(bool value) {
   }
 }
 
-void Component::ReadFields(const nlohmann::json&) {}
+void Component::ReadFields(const FieldReader&) {}
 
 void Component::DefineOperation(std::string name, std::function<void()> operation) {
   for (auto& [existing, op] : operations_) {

@@ -6,12 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/Object.h"
 
 namespace engine {
 
+class FieldReader;
 class GameObject;
 class Transform;
 
@@ -39,7 +38,7 @@ class Component : public Object {
   virtual void OnDestroy() {}
 
   // Template data: each component type reads its own fields (see Template.h).
-  virtual void ReadFields(const nlohmann::json& fields);
+  virtual void ReadFields(const FieldReader& fields);
 
   // Named operations: buttons, timed calls and input scripts reach a component by the name
   // of what it does, as a scene editor binds them.

@@ -10,6 +10,7 @@
 
 #include "engine/Device.h"
 #include "engine/Layers.h"
+#include "engine/Library.h"
 #include "engine/Object.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
@@ -20,6 +21,8 @@ namespace engine {
 class Component;
 class GameObject;
 class Transform;
+struct AudioClip;
+struct Template;
 
 // Owns the scene and runs the frame loop: fixed physics steps from an accumulator, then
 // Update, timed calls, LateUpdate, and finally the destruction that was asked for this frame.
@@ -38,6 +41,8 @@ class Engine {
   Random random;
   Layers layers;
   Device device;
+  Library<Template> templates;
+  Library<AudioClip> sounds;
 
   PreferenceStore& prefs();
   void SetPreferenceStore(std::unique_ptr<PreferenceStore> store);

@@ -1,11 +1,14 @@
 #include "engine/Template.h"
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/FieldReader.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -27,10 +30,10 @@ glm::vec3 ReadVec3(const nlohmann::json& node, const char* key, glm::vec3 fallba
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
 }
 
-GameObject* Build(const Template& node, const std::shared_ptr<const Template>& root,
-                  GameObject* parent) {
+// First the bare tree, so object fields can name any object of it.
+GameObject* BuildObjects(const Template& node, GameObject* parent) {
   GameObject* object = Engine::Get().CreateObject(node.name, parent);
-  object->SetActive(false);  // nothing wakes until the whole node is filled in
+  object->SetActive(false);  // nothing wakes until the whole tree is filled in
   Transform& t = object->transform();
   t.localPosition = node.position;
   t.localRotation = glm::quat(glm::radians(node.rotation));
@@ -40,19 +43,36 @@ GameObject* Build(const Template& node, const std::shared_ptr<const Template>& r
     if (layer < 0) Log::Warning("template ", node.name, ": unknown layer ", node.layer);
     object->setLayer(layer < 0 ? 0 : layer);
   }
+  for (const auto& child : node.children) BuildObjects(child, object);
+  return object;
+}
+
+// Then the components, reading their fields, in tree order.
+void AddComponents(const Template& node, GameObject* object, GameObject* root) {
   for (const auto& data : node.components) {
     auto component = ComponentRegistry::Create(data.type);
     if (!component) {
       Log::Warning("template ", node.name, ": unknown component type ", data.type);
       continue;
     }
-    if (data.fields) component->ReadFields(*data.fields);
+    if (data.fields) {
+      component->ReadFields(FieldReader(*data.fields, root, node.name + "/" + data.type));
+    }
     object->AddComponent(std::move(component));
   }
-  for (const auto& child : node.children) Build(child, nullptr, object);
-  if (root) object->setSourceTemplate(root);
-  object->SetActive(node.active);
-  return object;
+  const auto& children = object->transform().children();
+  for (size_t i = 0; i < node.children.size() && i < children.size(); ++i) {
+    AddComponents(node.children[i], &children[i]->gameObject(), root);
+  }
+}
+
+// Last, each object takes its saved active flag; the root last of all, which wakes the tree.
+void Activate(const Template& node, GameObject* object, bool isRoot) {
+  const auto& children = object->transform().children();
+  for (size_t i = 0; i < node.children.size() && i < children.size(); ++i) {
+    Activate(node.children[i], &children[i]->gameObject(), false);
+  }
+  if (!isRoot) object->SetActive(node.active);
 }
 
 }  // namespace
@@ -84,6 +104,47 @@ Template Template::FromJson(const nlohmann::json& data) {
   return node;
 }
 
+int LoadTemplateFolder(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    Log::Error("templates: ", dir.string(), " is not a folder");
+    return 0;
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());  // the same order on every machine
+  int count = 0;
+  for (const auto& file : files) {
+    std::ifstream in(file);
+    nlohmann::json data;
+    try {
+      data = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& error) {
+      Log::Error("templates: ", file.string(), " does not parse (byte ", error.byte, "): ",
+                 error.what());
+      continue;
+    }
+    const bool many = data.is_object() && data.contains("templates");
+    const nlohmann::json& list = many ? data["templates"] : data;
+    auto add = [&](const nlohmann::json& node) {
+      auto source = std::make_shared<const Template>(Template::FromJson(node));
+      Engine::Get().templates.Add(source->name, source);
+      ++count;
+    };
+    if (many && list.is_array()) {
+      for (const auto& node : list) add(node);
+    } else if (!many) {
+      add(list);
+    } else {
+      Log::Error("templates: ", file.string(), ": \"templates\" must be a list");
+    }
+  }
+  return count;
+}
+
 void ComponentRegistry::Register(std::string type, Factory factory) {
   Factories().insert_or_assign(std::move(type), std::move(factory));
 }
@@ -96,7 +157,12 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view type) {
 
 GameObject* Instantiate(const std::shared_ptr<const Template>& source, GameObject* parent) {
   if (!source) return nullptr;
-  return Build(*source, source, parent);
+  GameObject* root = BuildObjects(*source, parent);
+  AddComponents(*source, root, root);
+  Activate(*source, root, true);
+  root->setSourceTemplate(source);
+  root->SetActive(source->active);
+  return root;
 }
 
 GameObject* Instantiate(const GameObject* original, const glm::vec3& position,

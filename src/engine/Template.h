@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,11 @@ struct Template {
   // Unknown keys are ignored; a malformed node is logged and read as an empty object.
   static Template FromJson(const nlohmann::json& data);
 };
+
+// Reads every .json file below dir into the engine's template library, by template name.
+// A file holds one template or {"templates": [...]}; a file that does not parse is logged with
+// its name and the place of the fault, and skipped. Returns how many templates were read.
+int LoadTemplateFolder(const std::filesystem::path& dir);
 
 // How each component type is made from template data.
 class ComponentRegistry {

@@ -1,11 +1,9 @@
 #include "engine/Text.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/FieldReader.h"
 
 namespace engine {
 
-void Text::ReadFields(const nlohmann::json& fields) {
-  if (auto it = fields.find("text"); it != fields.end() && it->is_string()) text = *it;
-}
+void Text::ReadFields(const FieldReader& fields) { text = fields.String("text", text); }
 
 }  // namespace engine

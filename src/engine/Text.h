@@ -11,7 +11,7 @@ namespace engine {
 class Text : public Component {
  public:
   std::string text;
-  void ReadFields(const nlohmann::json& fields) override;
+  void ReadFields(const FieldReader& fields) override;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "EngineFixture.h"
 #include "engine/Engine.h"
+#include "engine/FieldReader.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Template.h"
@@ -23,9 +24,9 @@ using nlohmann::json;
 // A component with template fields that remembers what it knew when it woke.
 class Stats : public engine::Component {
  public:
-  void ReadFields(const json& fields) override {
-    speed = fields.value("speed", 0.0f);
-    label = fields.value("label", std::string());
+  void ReadFields(const engine::FieldReader& fields) override {
+    speed = fields.Float("speed", 0.0f);
+    label = fields.String("label", "");
   }
   void Awake() override {
     awake = true;
