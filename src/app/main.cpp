@@ -13,13 +13,16 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/core/GameSettings.h"
-#include "game/core/LoadDataGame.h"
+#include "game/core/GameContent.h"
+#include "game/track/TerrainController.h"
+#include "game/track/TerrainInformation.h"
 #include "game/core/ModulesState.h"
 #include "platform/SqlitePreferences.h"
 
 namespace {
 
 constexpr float kHeadlessFrameStep = 1.0f / 60.0f;
+constexpr int kMaxLoadingFrames = 60 * 120;
 
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -34,11 +37,18 @@ std::filesystem::path DefaultContentDir() {
   return TRAMBOLT_CONTENT_DIR;
 }
 
-void RegisterScenes() {
-  engine::Engine::Get().RegisterScene("Loading", [] {
-    engine::GameObject* loader = engine::Engine::Get().CreateObject("LoadDataGame");
-    loader->AddComponent<LoadDataGame>();
-  });
+nlohmann::json TrackState() {
+  const TerrainController* track = TerrainController::Find();
+  if (!track) return nullptr;
+  nlohmann::json codes = nlohmann::json::array();
+  for (const auto& segment : track->listShowTerrain) {
+    const TerrainInformation* info = SegmentInfo(segment.get());
+    codes.push_back(info ? info->codeTerrain : "");
+  }
+  return {{"scene", track->indexScenesNow},
+          {"runCodeTerrain", track->runCodeTerrain},
+          {"codes", codes},
+          {"firstZ", track->listShowTerrain.empty() ? 0.0f : SegmentZ(track->Segment(0))}};
 }
 
 // A hand edit keeps the kind of entry it changes: a whole number stays a number.
@@ -105,7 +115,8 @@ int main(int argc, char** argv) {
     }
     const auto contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     GameSettings::Load(contentDir / "settings.json").Apply();
-    RegisterScenes();
+    GameContent::Load(contentDir);
+    RegisterGameScenes();
     engine.LoadScene("Loading");
     engine.Tick(0.0f);
 
@@ -117,13 +128,23 @@ int main(int argc, char** argv) {
       engine::Log::Info("support grant: ", field, " = ", value);
     }
 
+    // The loading screen runs its course into the game scene, then the asked-for seconds.
+    for (int frame = 0; frame < kMaxLoadingFrames && engine.activeScene() != "MainGame" &&
+                        !engine.app.quitRequested;
+         ++frame) {
+      engine.Tick(kHeadlessFrameStep);
+    }
+    if (engine.activeScene() != "MainGame") engine::Log::Error("loading did not reach the game");
     const auto frames = static_cast<long long>(std::ceil(options.seconds / kHeadlessFrameStep));
-    for (long long frame = 0; frame < frames; ++frame) engine.Tick(kHeadlessFrameStep);
+    for (long long frame = 0; frame < frames && !engine.app.quitRequested; ++frame) {
+      engine.Tick(kHeadlessFrameStep);
+    }
   }
 
   if (options.dumpState || (options.runsGame() && !options.headless)) {
     nlohmann::json state = modules_state::Dump();
     state["hero"] = nullptr;  // no hero on the track yet
+    state["track"] = TrackState();
     std::cout << state.dump(2) << '\n';
   }
   if (options.prefsList) PrintEntries(engine.prefs());

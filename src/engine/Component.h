@@ -10,9 +10,11 @@
 
 namespace engine {
 
+class BoxCollider;
 class FieldReader;
 class GameObject;
 class Transform;
+struct Collision;
 
 // Behaviour attached to a GameObject. The engine calls the hooks below in the usual order:
 // Awake when the object first becomes active, OnEnable/OnDisable as it is shown and hidden,
@@ -36,6 +38,11 @@ class Component : public Object {
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnDestroy() {}
+
+  // Physics events, sent to every component of both objects (see Physics.h).
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  virtual void OnTriggerEnter(BoxCollider& /*other*/) {}
 
   // Template data: each component type reads its own fields (see Template.h).
   virtual void ReadFields(const FieldReader& fields);

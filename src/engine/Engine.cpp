@@ -35,6 +35,13 @@ PreferenceStore& Engine::prefs() {
   return *prefs_;
 }
 
+HttpClient& Engine::http() {
+  if (!http_) http_ = std::make_unique<OfflineHttpClient>();
+  return *http_;
+}
+
+void Engine::SetHttpClient(std::unique_ptr<HttpClient> client) { http_ = std::move(client); }
+
 void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
   prefs_ = std::move(store);
 }
@@ -124,6 +131,7 @@ void Engine::Tick(float frameDelta) {
     time.fixedTime += step;
     time.inFixedStep = true;
     ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    physics.Step(time.fixedDeltaTime);
     time.inFixedStep = false;
     RunStarts();
   }
@@ -134,6 +142,7 @@ void Engine::Tick(float frameDelta) {
 
   ProcessDestroys();
   LoadPendingScene();
+  input.EndFrame();
 }
 
 void Engine::ScheduleCall(Component* target, std::string_view name, float delay, float rate) {

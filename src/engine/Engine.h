@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Application.h"
 #include "engine/Device.h"
+#include "engine/Http.h"
 #include "engine/Layers.h"
 #include "engine/Library.h"
 #include "engine/Object.h"
+#include "engine/Physics.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -21,6 +24,7 @@ namespace engine {
 class Component;
 class GameObject;
 class Transform;
+struct AnimationClip;
 struct AudioClip;
 struct Template;
 
@@ -41,10 +45,17 @@ class Engine {
   Random random;
   Layers layers;
   Device device;
+  Application app;
+  Input input;
   Library<Template> templates;
+  Library<AnimationClip> clips;
   Library<AudioClip> sounds;
+  // Declared before the scene, so it outlives every collider and body.
+  PhysicsWorld physics;
 
   PreferenceStore& prefs();
+  HttpClient& http();
+  void SetHttpClient(std::unique_ptr<HttpClient> client);
   void SetPreferenceStore(std::unique_ptr<PreferenceStore> store);
 
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -103,6 +114,7 @@ class Engine {
   std::string activeScene_;
   std::string pendingScene_;
   std::unique_ptr<PreferenceStore> prefs_;
+  std::unique_ptr<HttpClient> http_;
   bool releasing_ = false;
 };
 
@@ -122,6 +134,11 @@ inline Layers& layers() {
 inline Device& device() {
   return Engine::Get().device;
 }
+inline PhysicsWorld& physics() {
+  return Engine::Get().physics;
+}
+inline Input& input() { return Engine::Get().input; }
+inline HttpClient& http() { return Engine::Get().http(); }
 void Destroy(Object* object, float delay = 0.0f);
 
 }  // namespace engine

@@ -1,1 +1,592 @@
 #include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+#include "engine/BoxCollider.h"
+#include "engine/GameObject.h"
+#include "engine/Layers.h"
+#include "engine/Rigidbody.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// Overlaps this thin are float noise left by an earlier push, not sinking in.
+constexpr float kPenetrationSlop = 1e-4f;
+// Enough for a box wedged between a floor, a wall and a neighbour; stops a pathological pile.
+constexpr int kMaxPushesPerBody = 8;
+
+// Destroy marks only the root of a doomed subtree until the end of the frame.
+bool Dying(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    if (t->gameObject().destroyRequested()) return true;
+  }
+  return false;
+}
+
+bool IsLive(const BoxCollider& collider) {
+  return collider.isActiveAndEnabled() && !collider.destroyRequested() &&
+         !Dying(collider.gameObject());
+}
+
+// Out-of-range layers act as Default.
+int LayerIndex(int layer) {
+  return layer >= 0 && layer < Layers::kCount ? layer : 0;
+}
+
+bool Queryable(const BoxCollider& collider, unsigned layerMask, bool includeTriggers) {
+  return IsLive(collider) && (includeTriggers || !collider.isTrigger) &&
+         (layerMask & Layers::Mask(LayerIndex(collider.gameObject().layer()))) != 0;
+}
+
+glm::vec3 Overlap(const glm::vec3& minA, const glm::vec3& maxA, const glm::vec3& minB,
+                  const glm::vec3& maxB) {
+  return glm::min(maxA, maxB) - glm::max(minA, minB);
+}
+
+// Ties go to y, then x, then z: landing wins.
+int LeastAxis(const glm::vec3& overlap) {
+  int axis = 1;
+  if (overlap.x < overlap[axis]) axis = 0;
+  if (overlap.z < overlap[axis]) axis = 2;
+  return axis;
+}
+
+// +1 when a sits on the positive side of b along axis (or level with it), else -1.
+float Side(const glm::vec3& minA, const glm::vec3& maxA, const glm::vec3& minB,
+           const glm::vec3& maxB, int axis) {
+  return minA[axis] + maxA[axis] >= minB[axis] + maxB[axis] ? 1.0f : -1.0f;
+}
+
+bool InOneHierarchy(const GameObject& a, const GameObject& b) {
+  return a.transform().IsChildOf(b.transform()) || b.transform().IsChildOf(a.transform());
+}
+
+enum class Event { kEnter, kExit, kTrigger };
+
+void Send(BoxCollider& self, BoxCollider& other, const glm::vec3& normal, const glm::vec3& point,
+          Event event) {
+  GameObject& object = self.gameObject();
+  if (!object.activeInHierarchy() || Dying(object)) return;
+  const Collision collision{&other, &other.gameObject(), other.attachedRigidbody(), normal, point};
+  // Components added by a handler hear from the next event on.
+  const auto& components = object.components();
+  const size_t count = components.size();
+  for (size_t i = 0; i < count && i < components.size(); ++i) {
+    Component* component = components[i].get();
+    if (component->destroyRequested()) continue;
+    switch (event) {
+      case Event::kEnter:
+        component->OnCollisionEnter(collision);
+        break;
+      case Event::kExit:
+        component->OnCollisionExit(collision);
+        break;
+      case Event::kTrigger:
+        component->OnTriggerEnter(other);
+        break;
+    }
+  }
+}
+
+template <class Contact>
+void Deliver(const Contact& contact, Event event) {
+  Send(*contact.a, *contact.b, contact.normal, contact.point, event);
+  Send(*contact.b, *contact.a, -contact.normal, contact.point, event);
+}
+
+void WakeDynamic(BoxCollider& collider) {
+  if (!collider.gameObject().activeInHierarchy()) return;
+  Rigidbody* body = collider.attachedRigidbody();
+  if (body && !body->isKinematic && body->IsSleeping()) body->WakeUp();
+}
+
+// Slab test. Rays that start inside the box, or on it heading out, do not hit it.
+bool RayBox(const Bounds& box, const glm::vec3& origin, const glm::vec3& direction,
+            float maxDistance, RaycastHit& hit) {
+  float near = -std::numeric_limits<float>::infinity();
+  float far = std::numeric_limits<float>::infinity();
+  int axis = -1;
+  float normalSign = 0.0f;
+  for (int a = 0; a < 3; ++a) {
+    if (std::abs(direction[a]) < 1e-12f) {
+      if (origin[a] < box.min[a] || origin[a] > box.max[a]) return false;
+      continue;
+    }
+    const float inverse = 1.0f / direction[a];
+    float enter = (box.min[a] - origin[a]) * inverse;
+    float leave = (box.max[a] - origin[a]) * inverse;
+    float sign = -1.0f;
+    if (enter > leave) {
+      std::swap(enter, leave);
+      sign = 1.0f;
+    }
+    if (enter > near) {
+      near = enter;
+      axis = a;
+      normalSign = sign;
+    }
+    far = std::min(far, leave);
+    if (near > far) return false;
+  }
+  if (axis < 0 || near < 0.0f || near > maxDistance) return false;
+  hit.distance = near;
+  hit.point = origin + direction * near;
+  hit.point[axis] = normalSign < 0.0f ? box.min[axis] : box.max[axis];  // exactly on the face
+  hit.normal = glm::vec3(0.0f);
+  hit.normal[axis] = normalSign;
+  return true;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {
+  layerMasks_.fill(~0u);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (BoxCollider* collider : colliders_) {
+    collider->world_ = nullptr;
+    collider->slot_ = -1;
+  }
+  for (Rigidbody* body : bodies_) body->world_ = nullptr;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) return;
+  const auto a = static_cast<size_t>(layerA);
+  const auto b = static_cast<size_t>(layerB);
+  if (ignore) {
+    layerMasks_[a] &= ~(1u << b);
+    layerMasks_[b] &= ~(1u << a);
+  } else {
+    layerMasks_[a] |= 1u << b;
+    layerMasks_[b] |= 1u << a;
+  }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+  if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) {
+    return false;
+  }
+  return !LayersCollide(layerA, layerB);
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+  return (layerMasks_[static_cast<size_t>(layerA)] >> layerB) & 1u;
+}
+
+void PhysicsWorld::Add(BoxCollider* collider) {
+  // Kept in creation order, which Awake order may not be (templates wake leaves last).
+  const int id = collider->GetInstanceID();
+  auto at =
+      std::upper_bound(colliders_.begin(), colliders_.end(), id,
+                       [](int key, const BoxCollider* c) { return key < c->GetInstanceID(); });
+  at = colliders_.insert(at, collider);
+  for (auto it = at; it != colliders_.end(); ++it)
+    (*it)->slot_ = static_cast<int>(it - colliders_.begin());
+  orderStale_ = true;
+}
+
+void PhysicsWorld::Remove(BoxCollider* collider) {
+  // Normally EndContactsOf ran already; this covers a world torn down without hooks.
+  std::erase_if(contacts_, [&](const Contact& c) { return c.a == collider || c.b == collider; });
+  auto at = std::find(colliders_.begin(), colliders_.end(), collider);
+  if (at != colliders_.end()) {
+    at = colliders_.erase(at);
+    for (auto it = at; it != colliders_.end(); ++it)
+      (*it)->slot_ = static_cast<int>(it - colliders_.begin());
+  }
+  collider->world_ = nullptr;
+  collider->slot_ = -1;
+  orderStale_ = true;
+}
+
+void PhysicsWorld::Add(Rigidbody* body) {
+  const int id = body->GetInstanceID();
+  auto at = std::upper_bound(bodies_.begin(), bodies_.end(), id,
+                             [](int key, const Rigidbody* b) { return key < b->GetInstanceID(); });
+  bodies_.insert(at, body);
+}
+
+void PhysicsWorld::Remove(Rigidbody* body) {
+  std::erase(bodies_, body);
+  body->world_ = nullptr;
+}
+
+void PhysicsWorld::EndContactsOf(BoxCollider* collider) {
+  // Take them out first: the exit handlers may end or start other contacts.
+  std::vector<Contact> ended;
+  std::erase_if(contacts_, [&](const Contact& c) {
+    if (c.a != collider && c.b != collider) return false;
+    if (!c.trigger) ended.push_back(c);
+    return true;
+  });
+  for (const Contact& contact : ended) {
+    WakeDynamic(*contact.a);
+    WakeDynamic(*contact.b);
+    Deliver(contact, Event::kExit);
+  }
+}
+
+void PhysicsWorld::Step(float deltaTime) {
+  if (stepping_ || deltaTime <= 0.0f) return;
+  stepping_ = true;
+  Prepare();
+  Integrate(deltaTime);
+  Resolve();
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    const BodyState& state = bodyStates_[i];
+    if (!state.dynamic || state.moved == glm::vec3(0.0f)) continue;
+    Transform& t = bodies_[i]->transform();
+    t.setPosition(t.position() + state.moved);
+  }
+  UpdateSleep(deltaTime);
+  FindContacts();
+  Report();
+  stepping_ = false;
+}
+
+void PhysicsWorld::Prepare() {
+  proxies_.resize(colliders_.size());
+  bodyStates_.resize(bodies_.size());
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    const BoxCollider& collider = *colliders_[i];
+    Proxy& proxy = proxies_[i];
+    const Bounds box = collider.bounds();
+    proxy.min = box.min;
+    proxy.max = box.max;
+    proxy.body = -1;
+    proxy.next = -1;
+    proxy.layer = LayerIndex(collider.gameObject().layer());
+    proxy.live = IsLive(collider);
+    proxy.trigger = collider.isTrigger;
+  }
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody& body = *bodies_[i];
+    BodyState& state = bodyStates_[i];
+    state = BodyState{};
+    state.live = body.isActiveAndEnabled() && !body.destroyRequested() && !Dying(body.gameObject());
+    state.dynamic = state.live && !body.isKinematic;
+    if (!state.live) continue;
+    if (state.dynamic && body.sleeping_) {
+      const glm::vec3 position = body.transform().position();
+      if (!body.sleptAtKnown_) {
+        body.sleptAt_ = position;
+        body.sleptAtKnown_ = true;
+      } else if (position != body.sleptAt_) {
+        body.WakeUp();  // moved by code
+      }
+    }
+    for (const auto& component : body.gameObject().components()) {
+      auto* collider = dynamic_cast<BoxCollider*>(component.get());
+      if (!collider || collider->world_ != this || collider->slot_ < 0) continue;
+      Proxy& proxy = proxies_[static_cast<size_t>(collider->slot_)];
+      if (proxy.body >= 0) continue;  // a second body on one object: the first one keeps it
+      proxy.body = static_cast<int>(i);
+      proxy.next = state.first;
+      state.first = collider->slot_;
+    }
+  }
+}
+
+void PhysicsWorld::MoveBody(int body, const glm::vec3& delta) {
+  BodyState& state = bodyStates_[static_cast<size_t>(body)];
+  state.moved += delta;
+  for (int p = state.first; p >= 0; p = proxies_[static_cast<size_t>(p)].next) {
+    proxies_[static_cast<size_t>(p)].min += delta;
+    proxies_[static_cast<size_t>(p)].max += delta;
+  }
+}
+
+void PhysicsWorld::Integrate(float deltaTime) {
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody& body = *bodies_[i];
+    if (!bodyStates_[i].dynamic || body.sleeping_) continue;
+    if (body.useGravity) body.velocity_ += gravity * deltaTime;
+    MoveBody(static_cast<int>(i), body.velocity_ * deltaTime);
+  }
+}
+
+void PhysicsWorld::Resolve() {
+  // Lowest first along gravity, so each box settles on ground that has already settled.
+  resolveOrder_.clear();
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    BodyState& state = bodyStates_[i];
+    if (!state.dynamic) continue;
+    if (state.first >= 0) {
+      const Proxy& proxy = proxies_[static_cast<size_t>(state.first)];
+      state.depth = glm::dot(proxy.min + proxy.max, gravity);
+    }
+    resolveOrder_.push_back(static_cast<int>(i));
+  }
+  std::sort(resolveOrder_.begin(), resolveOrder_.end(), [&](int a, int b) {
+    const float da = bodyStates_[static_cast<size_t>(a)].depth;
+    const float db = bodyStates_[static_cast<size_t>(b)].depth;
+    return da > db || (da == db && a < b);
+  });
+
+  for (const int self : resolveOrder_) {
+    BodyState& state = bodyStates_[static_cast<size_t>(self)];
+    Rigidbody& body = *bodies_[static_cast<size_t>(self)];
+    for (int round = 0; round < kMaxPushesPerBody; ++round) {
+      // The deepest overlap first: the floor a box stands on before the next tile's edge.
+      int bestOther = -1;
+      float bestVolume = 0.0f;
+      glm::vec3 bestOverlap(0.0f);
+      const Proxy* bestMine = nullptr;
+      for (int p = state.first; p >= 0; p = proxies_[static_cast<size_t>(p)].next) {
+        const Proxy& mine = proxies_[static_cast<size_t>(p)];
+        if (!mine.live || mine.trigger) continue;
+        for (size_t o = 0; o < proxies_.size(); ++o) {
+          const Proxy& other = proxies_[o];
+          if (!other.live || other.trigger || other.body == self ||
+              !LayersCollide(mine.layer, other.layer)) {
+            continue;
+          }
+          // A dynamic box still to settle makes way for this one on its own turn.
+          if (other.body >= 0) {
+            const BodyState& them = bodyStates_[static_cast<size_t>(other.body)];
+            if (them.dynamic && !them.settled) continue;
+          }
+          const glm::vec3 overlap = Overlap(mine.min, mine.max, other.min, other.max);
+          if (overlap.x <= kPenetrationSlop || overlap.y <= kPenetrationSlop ||
+              overlap.z <= kPenetrationSlop) {
+            continue;
+          }
+          const float volume = overlap.x * overlap.y * overlap.z;
+          if (volume <= bestVolume) continue;
+          if (InOneHierarchy(colliders_[static_cast<size_t>(p)]->gameObject(),
+                             colliders_[o]->gameObject())) {
+            continue;
+          }
+          bestMine = &mine;
+          bestOther = static_cast<int>(o);
+          bestVolume = volume;
+          bestOverlap = overlap;
+        }
+      }
+      if (!bestMine) break;
+
+      const Proxy& other = proxies_[static_cast<size_t>(bestOther)];
+      const int axis = LeastAxis(bestOverlap);
+      const float side = Side(bestMine->min, bestMine->max, other.min, other.max, axis);
+      glm::vec3 push(0.0f);
+      push[axis] = side * bestOverlap[axis];
+      MoveBody(self, push);
+      // Stop closing in; on a settled dynamic box, move along with it.
+      float ground = 0.0f;
+      if (other.body >= 0 && bodyStates_[static_cast<size_t>(other.body)].dynamic) {
+        ground = bodies_[static_cast<size_t>(other.body)]->velocity_[axis];
+      }
+      if ((body.velocity_[axis] - ground) * side < 0.0f) body.velocity_[axis] = ground;
+      if (body.sleeping_) body.WakeUp();
+    }
+    state.settled = true;
+  }
+}
+
+void PhysicsWorld::UpdateSleep(float deltaTime) {
+  const float limit = sleepSpeed;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody& body = *bodies_[i];
+    if (!bodyStates_[i].dynamic || body.sleeping_) continue;
+    const bool resting = glm::length(body.velocity_) <= limit &&
+                         glm::length(bodyStates_[i].moved) <= limit * deltaTime;
+    if (!resting) {
+      body.restTime_ = 0.0f;
+      continue;
+    }
+    body.restTime_ += deltaTime;
+    if (body.restTime_ >= sleepDelay) body.Sleep();
+  }
+}
+
+void PhysicsWorld::FindContacts() {
+  const size_t count = proxies_.size();
+  // Sweep along the axis where the boxes spread most: along the track, in a runner.
+  glm::vec3 sum(0.0f);
+  glm::vec3 sumSquares(0.0f);
+  float live = 0.0f;
+  for (const Proxy& proxy : proxies_) {
+    if (!proxy.live) continue;
+    const glm::vec3 c = 0.5f * (proxy.min + proxy.max);
+    sum += c;
+    sumSquares += c * c;
+    live += 1.0f;
+  }
+  int axis = sweepAxis_;
+  if (live > 0.0f) {
+    const glm::vec3 mean = sum / live;
+    const glm::vec3 spread = sumSquares / live - mean * mean;
+    axis = spread.x >= spread.y ? 0 : 1;
+    if (spread.z > spread[axis]) axis = 2;
+  }
+  auto less = [&](int a, int b) {
+    const float ka = proxies_[static_cast<size_t>(a)].min[axis];
+    const float kb = proxies_[static_cast<size_t>(b)].min[axis];
+    return ka < kb || (ka == kb && a < b);
+  };
+  if (orderStale_ || order_.size() != count || axis != sweepAxis_) {
+    order_.resize(count);
+    std::iota(order_.begin(), order_.end(), 0);
+    std::sort(order_.begin(), order_.end(), less);
+    orderStale_ = false;
+    sweepAxis_ = axis;
+  } else {
+    // Boxes barely move between steps: insertion sort is close to one pass.
+    for (size_t i = 1; i < count; ++i) {
+      const int value = order_[i];
+      size_t j = i;
+      for (; j > 0 && less(value, order_[j - 1]); --j) order_[j] = order_[j - 1];
+      order_[j] = value;
+    }
+  }
+
+  found_.clear();
+  active_.clear();
+  for (const int index : order_) {
+    const Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    if (!proxy.live) continue;
+    const float start = proxy.min[axis] - kContactOffset;
+    size_t kept = 0;
+    for (const int open : active_) {
+      if (proxies_[static_cast<size_t>(open)].max[axis] >= start) active_[kept++] = open;
+    }
+    active_.resize(kept);
+    for (const int open : active_) TestPair(open, index);
+    active_.push_back(index);
+  }
+  std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) {
+    return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);
+  });
+}
+
+void PhysicsWorld::TestPair(int first, int second) {
+  const size_t lo = static_cast<size_t>(std::min(first, second));
+  const size_t hi = static_cast<size_t>(std::max(first, second));
+  const Proxy& a = proxies_[lo];
+  const Proxy& b = proxies_[hi];
+  if (a.body < 0 && b.body < 0) return;
+  if (a.body == b.body) return;
+  if (!LayersCollide(a.layer, b.layer)) return;
+  const glm::vec3 overlap = Overlap(a.min, a.max, b.min, b.max);
+  if (overlap.x < -kContactOffset || overlap.y < -kContactOffset || overlap.z < -kContactOffset) {
+    return;
+  }
+  BoxCollider* colliderA = colliders_[lo];
+  BoxCollider* colliderB = colliders_[hi];
+  if (InOneHierarchy(colliderA->gameObject(), colliderB->gameObject())) return;
+  Contact& contact = found_.emplace_back();
+  contact.a = colliderA;
+  contact.b = colliderB;
+  contact.idA = colliderA->GetInstanceID();
+  contact.idB = colliderB->GetInstanceID();
+  contact.trigger = a.trigger || b.trigger;
+  contact.point = 0.5f * (glm::max(a.min, b.min) + glm::min(a.max, b.max));
+  const int axis = LeastAxis(overlap);
+  contact.normal = glm::vec3(0.0f);
+  contact.normal[axis] = Side(a.min, a.max, b.min, b.max, axis);
+}
+
+void PhysicsWorld::Report() {
+  auto before = [](const Contact& x, const Contact& y) {
+    if (x.idA != y.idA) return x.idA < y.idA;
+    if (x.idB != y.idB) return x.idB < y.idB;
+    return x.trigger < y.trigger;
+  };
+  exits_.clear();
+  enters_.clear();
+  size_t i = 0;
+  size_t j = 0;
+  while (i < contacts_.size() || j < found_.size()) {
+    if (j == found_.size() || (i < contacts_.size() && before(contacts_[i], found_[j]))) {
+      if (!contacts_[i].trigger) exits_.push_back(contacts_[i]);
+      ++i;
+    } else if (i == contacts_.size() || before(found_[j], contacts_[i])) {
+      enters_.push_back(found_[j]);
+      ++j;
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  std::swap(contacts_, found_);
+
+  for (const Contact& contact : exits_) {
+    WakeDynamic(*contact.a);
+    WakeDynamic(*contact.b);
+  }
+  for (const Contact& contact : enters_) {
+    if (contact.trigger) continue;
+    WakeDynamic(*contact.a);
+    WakeDynamic(*contact.b);
+  }
+  for (const Contact& contact : exits_) Deliver(contact, Event::kExit);
+  for (const Contact& contact : enters_) {
+    Deliver(contact, contact.trigger ? Event::kTrigger : Event::kEnter);
+  }
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           unsigned layerMask, RaycastHit& hit, bool includeTriggers) const {
+  const float length = glm::length(direction);
+  if (!(length > 0.0f)) return false;
+  const glm::vec3 unit = direction / length;
+  bool found = false;
+  RaycastHit candidate;
+  for (BoxCollider* collider : colliders_) {
+    if (!Queryable(*collider, layerMask, includeTriggers)) continue;
+    if (!RayBox(collider->bounds(), origin, unit, maxDistance, candidate)) continue;
+    if (found && candidate.distance >= hit.distance) continue;
+    candidate.collider = collider;
+    hit = candidate;
+    found = true;
+  }
+  return found;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin,
+                                                 const glm::vec3& direction, float maxDistance,
+                                                 unsigned layerMask, bool includeTriggers) const {
+  std::vector<RaycastHit> hits;
+  const float length = glm::length(direction);
+  if (!(length > 0.0f)) return hits;
+  const glm::vec3 unit = direction / length;
+  RaycastHit candidate;
+  for (BoxCollider* collider : colliders_) {
+    if (!Queryable(*collider, layerMask, includeTriggers)) continue;
+    if (!RayBox(collider->bounds(), origin, unit, maxDistance, candidate)) continue;
+    candidate.collider = collider;
+    hits.push_back(candidate);
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
+    return x.distance < y.distance;
+  });
+  return hits;
+}
+
+std::vector<BoxCollider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
+                                                      unsigned layerMask,
+                                                      bool includeTriggers) const {
+  std::vector<BoxCollider*> found;
+  for (BoxCollider* collider : colliders_) {
+    if (!Queryable(*collider, layerMask, includeTriggers)) continue;
+    const Bounds box = collider->bounds();
+    const glm::vec3 offset = box.ClosestPoint(center) - center;
+    if (glm::dot(offset, offset) <= radius * radius) found.push_back(collider);
+  }
+  return found;
+}
+
+void RegisterPhysicsComponents() {
+  ComponentRegistry::Register<BoxCollider>("BoxCollider");
+  ComponentRegistry::Register<Rigidbody>("Rigidbody");
+}
+
+}  // namespace engine

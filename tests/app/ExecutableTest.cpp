@@ -125,6 +125,15 @@ TEST_F(ExecutableTest, DamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
   EXPECT_EQ(State()["totalUseGame"], 2);
 }
 
+TEST_F(ExecutableTest, LoadingRunsIntoTheGameSceneWithTheTrackAtItsStart) {
+  const nlohmann::json track = State("--seed 3")["track"];
+  ASSERT_TRUE(track.is_object());
+  EXPECT_EQ(track["scene"], 0);
+  EXPECT_EQ(track["codes"].size(), 4u);
+  EXPECT_EQ(track["firstZ"], 0.0);
+  EXPECT_EQ(track["runCodeTerrain"], 4);
+}
+
 TEST_F(ExecutableTest, SameSeedReplaysTheSameRun) {
   const std::string first = State("--seed 42 --seconds 1")["namePlayOnline"];
   std::filesystem::remove_all(dir_.path());

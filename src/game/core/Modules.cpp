@@ -219,3 +219,9 @@ void Modules::RewardKeysSkis() {
     SaveKey();
   }
 }
+
+void Modules::ShowMessageBonusRoad(int typeMessage) {
+  oldTypeMessage = typeMessage;
+  if (GameObject* banner = panelTextEffectBonus.get()) banner->SetActive(true);
+  PlayAudioClipFree(audioBonusText, false);
+}

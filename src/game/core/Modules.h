@@ -87,6 +87,8 @@ struct Modules {
   static void ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
                                       engine::GameObject* parent, float timeDestroy);
   static void RewardKeysSkis();
+  // The banner of the bonus road: 2 when the road turns round and runs forwards.
+  static void ShowMessageBonusRoad(int typeMessage);
 
   // Saved progress.
   static void LoadDataSave();

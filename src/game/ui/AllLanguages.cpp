@@ -20,6 +20,22 @@ const AllLanguages::Texts AllLanguages::topNoName = {
     "بلا اسم", "名無し",    "이름 없음", "无名",      "Không tên",
 };
 
+const AllLanguages::Texts AllLanguages::topLoading = {
+    "Loading", "Загрузка", "Chargement", "Laden", "Cargando", "Carregando",
+    "جار التحميل", "読み込み中", "로딩 중", "加载中", "Đang tải",
+};
+
+const AllLanguages::Texts AllLanguages::menuWaitMoment = {
+    "Wait a moment...", "Подождите немного...", "Un instant...", "Einen Moment...",
+    "Espera un momento...", "Aguarde um momento...", "انتظر لحظة...", "少々お待ちください...",
+    "잠시만 기다려 주세요...", "请稍候...", "Chờ một chút...",
+};
+
+const AllLanguages::Texts AllLanguages::playHighScore = {
+    "BEST SCORE", "РЕКОРД", "MEILLEUR SCORE", "BESTLEISTUNG", "MEJOR PUNTUACIÓN", "RECORDE",
+    "أفضل نتيجة", "ベストスコア", "최고 점수", "最高分", "ĐIỂM CAO NHẤT",
+};
+
 int AllLanguages::IndexOfShort(const std::string& code) {
   for (int i = 0; i < kLanguageCount; ++i) {
     if (listLangShort[static_cast<size_t>(i)] == code) return i;

@@ -15,6 +15,9 @@ struct AllLanguages {
   static const std::array<bool, kLanguageCount> listSupport;
 
   static const Texts topNoName;
+  static const Texts topLoading;
+  static const Texts menuWaitMoment;
+  static const Texts playHighScore;
 
   // Index of a saved language code, -1 when it is not one of ours.
   static int IndexOfShort(const std::string& code);

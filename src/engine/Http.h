@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Texture.h"
+
+namespace engine {
+
+// One web request, polled from the game's timed routines on the main thread.
+class HttpRequest {
+ public:
+  virtual ~HttpRequest() = default;
+  virtual bool isDone() const = 0;
+  // Empty while running and on success.
+  virtual const std::string& error() const = 0;
+  virtual const std::string& text() const = 0;
+  // The answer decoded as a picture; null when it was not one.
+  virtual std::shared_ptr<const Texture> texture() const = 0;
+};
+
+// The HTTP client the game talks through. Requests never block.
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  virtual std::shared_ptr<HttpRequest> Get(std::string_view url) = 0;
+  virtual std::shared_ptr<HttpRequest> PostForm(
+      std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields) = 0;
+};
+
+// A request that is already finished.
+class FinishedRequest : public HttpRequest {
+ public:
+  FinishedRequest(std::string error, std::string text, std::shared_ptr<const Texture> picture)
+      : error_(std::move(error)), text_(std::move(text)), picture_(std::move(picture)) {}
+  bool isDone() const override { return true; }
+  const std::string& error() const override { return error_; }
+  const std::string& text() const override { return text_; }
+  std::shared_ptr<const Texture> texture() const override { return picture_; }
+
+ private:
+  std::string error_, text_;
+  std::shared_ptr<const Texture> picture_;
+};
+
+// Without a network back end every request fails at once, so the game shows its defaults.
+class OfflineHttpClient : public HttpClient {
+ public:
+  std::shared_ptr<HttpRequest> Get(std::string_view) override { return Offline(); }
+  std::shared_ptr<HttpRequest> PostForm(
+      std::string_view, const std::vector<std::pair<std::string, std::string>>&) override {
+    return Offline();
+  }
+
+ private:
+  static std::shared_ptr<HttpRequest> Offline() {
+    return std::make_shared<FinishedRequest>("offline", "", nullptr);
+  }
+};
+
+}  // namespace engine

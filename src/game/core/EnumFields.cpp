@@ -1,0 +1,59 @@
+#include "game/core/EnumFields.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+
+namespace {
+
+constexpr std::array<const char*, 20> kItemNames = {
+    "coin",       "key",         "sneaker",    "magnet",     "jetpack",     "trampoline",
+    "xpoint",     "hoverboard",  "scoreBooster", "headStart", "mysteryBox", "hoverbike",
+    "balloon",    "missions",    "challenge",  "nextGate",   "roadBonus",   "boxBonus",
+    "startTunner", "endTunner",
+};
+constexpr std::array<const char*, 4> kBarrierNames = {"normal", "alwaysFall", "neverFall",
+                                                      "slowSpeed"};
+constexpr std::array<const char*, 4> kFallingNames = {"front", "back", "backScene", "policeCatch"};
+
+template <class E, size_t N>
+E ReadEnum(const engine::FieldReader& fields, std::string_view key, E fallback,
+           const std::array<const char*, N>& names) {
+  if (!fields.Has(key)) return fallback;
+  const nlohmann::json& value = fields.json()[std::string(key)];
+  if (value.is_number_integer()) {
+    const int n = value.get<int>();
+    if (n >= 0 && static_cast<size_t>(n) < N) return static_cast<E>(n);
+  } else if (value.is_string()) {
+    const std::string name = value.get<std::string>();
+    for (size_t i = 0; i < N; ++i) {
+      if (name == names[i]) return static_cast<E>(i);
+    }
+  }
+  engine::Log::Warning("field ", key, ": ", value.dump(), " is not one of its kinds; keeping ",
+                       names[static_cast<size_t>(fallback)]);
+  return fallback;
+}
+
+}  // namespace
+
+TypeItems ReadTypeItems(const engine::FieldReader& fields, std::string_view key, TypeItems fallback) {
+  return ReadEnum(fields, key, fallback, kItemNames);
+}
+
+TypeBarrier ReadTypeBarrier(const engine::FieldReader& fields, std::string_view key,
+                            TypeBarrier fallback) {
+  return ReadEnum(fields, key, fallback, kBarrierNames);
+}
+
+TypeFalling ReadTypeFalling(const engine::FieldReader& fields, std::string_view key,
+                            TypeFalling fallback) {
+  return ReadEnum(fields, key, fallback, kFallingNames);
+}
+
+const char* TypeItemsName(TypeItems item) {
+  const auto i = static_cast<size_t>(item);
+  return i < kItemNames.size() ? kItemNames[i] : "unknown";
+}

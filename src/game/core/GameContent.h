@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// What the game reads from content/ at start-up, before the first scene.
+struct TrackScene {
+  std::string name;
+  std::vector<std::string> codes;
+};
+
+struct GameContent {
+  std::filesystem::path folder;
+  nlohmann::json terrainController = nlohmann::json::object();  // the track's tuning
+  std::vector<TrackScene> scenes;
+  std::vector<std::string> segmentTemplates;  // names of the templates that are segments
+
+  // Registers the game's components and reads layers, sounds, templates and the track.
+  // Faults are logged with the file and place; what could be read is used.
+  static GameContent& Load(const std::filesystem::path& folder);
+  static GameContent& Current();
+};
+
+// The loading scene and the game scene, built from the content.
+void RegisterGameScenes();
+void RegisterGameComponents();
