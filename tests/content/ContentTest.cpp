@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,23 +31,22 @@ const fs::path kContentDir = TRAMBOLT_CONTENT_DIR;
 // The hero and the track, in world units.
 constexpr std::array<float, 3> kLaneX = {-5.0f, 0.0f, 5.0f};
 constexpr float kHeroHalfWidth = 0.8f;
-constexpr float kJumpClear = 3.2f;    // a jump clears this much above where the hero stands
-constexpr float kRollClear = 2.8f;    // rolling passes under things whose bottom is this high
-constexpr float kJumpReach = 6.0f;    // the highest a jump carries the hero's hands
-constexpr float kLongestGap = 8.0f;   // the longest hole in the road a jump surely crosses
-constexpr float kReaction = 18.0f;    // between rows that send the hero into a neighbouring lane
-constexpr float kEndMargin = 9.0f;    // half of it, so the rows keep it across segment joins
-constexpr float kMenuClear = 12.0f;   // where the menu hero stands, at the near end
-constexpr float kRoadTop = 0.05f;     // tops up to this are the road itself
-constexpr float kSceneryX = 9.0f;     // two-sided scenery stays beyond this
-constexpr int kOpeningCodes = 4;      // the calm start of a scene (the first run's lessons)
+constexpr float kJumpClear = 3.2f;   // a jump clears this much above where the hero stands
+constexpr float kRollClear = 2.8f;   // rolling passes under things whose bottom is this high
+constexpr float kJumpReach = 6.0f;   // the highest a jump carries the hero's hands
+constexpr float kLongestGap = 8.0f;  // the longest hole in the road a jump surely crosses
+constexpr float kReaction = 18.0f;   // between rows that send the hero into a neighbouring lane
+constexpr float kEndMargin = kReaction / 2;  // so rows keep it across segment joins too
+constexpr float kMenuClear = 12.0f;          // where the menu hero stands, at the near end
+constexpr float kRoadTop = 0.05f;            // tops up to this are the road itself
+constexpr float kSceneryX = 9.0f;            // two-sided scenery stays beyond this
+constexpr int kOpeningCodes = 4;             // the calm start of a scene (the first run's lessons)
 
 // Power-ups and the other pickups the track must offer somewhere.
 const std::vector<std::string> kRequiredItems = {
-    "coin",       "key",        "sneaker",    "magnet",     "jetpack",     "trampoline",
-    "xpoint",     "hoverboard", "scoreBooster", "headStart", "hoverbike",  "balloon",
-    "mysteryBox", "missions",   "challenge",  "nextGate",   "roadBonus",   "boxBonus",
-    "startTunner", "endTunner"};
+    "coin",       "key",          "sneaker",   "magnet",    "jetpack",     "trampoline", "xpoint",
+    "hoverboard", "scoreBooster", "headStart", "hoverbike", "balloon",     "mysteryBox", "missions",
+    "challenge",  "nextGate",     "roadBonus", "boxBonus",  "startTunner", "endTunner"};
 const std::vector<std::string> kBarrierKinds = {"normal", "alwaysFall", "neverFall", "slowSpeed"};
 const std::vector<std::string> kFallingKinds = {"front", "back", "backScene", "policeCatch"};
 // Kinds whose model the game places itself, or that have none.
@@ -62,7 +60,9 @@ struct Box {
   Vec3 min, max;
 };
 
-bool Overlap(float a0, float a1, float b0, float b1) { return a0 < b1 - 0.01f && b0 < a1 - 0.01f; }
+bool Overlap(float a0, float a1, float b0, float b1) {
+  return a0 < b1 - 0.01f && b0 < a1 - 0.01f;
+}
 bool Intersect(const Box& a, const Box& b) {
   return Overlap(a.min.x, a.max.x, b.min.x, b.max.x) &&
          Overlap(a.min.y, a.max.y, b.min.y, b.max.y) && Overlap(a.min.z, a.max.z, b.min.z, b.max.z);
@@ -91,9 +91,8 @@ std::string Text(const json* fields, const char* key) {
              : std::string();
 }
 float Number(const json* fields, const char* key, float fallback) {
-  return fields && fields->contains(key) && (*fields)[key].is_number()
-             ? (*fields)[key].get<float>()
-             : fallback;
+  return fields && fields->contains(key) && (*fields)[key].is_number() ? (*fields)[key].get<float>()
+                                                                       : fallback;
 }
 bool Flag(const json* fields, const char* key) {
   return fields && fields->contains(key) && (*fields)[key].is_boolean() &&
@@ -105,7 +104,7 @@ struct Object {
   const json* node = nullptr;
   std::string path;  // from the root: child names joined by '/'; "" is the root
   int parent = -1;
-  Vec3 position;     // in the segment's frame
+  Vec3 position;  // in the segment's frame
   Vec3 scale{1, 1, 1};
   bool turned = false;  // it or something above it is rotated
   bool shown = true;    // active, as is everything between it and its owner
@@ -271,7 +270,8 @@ const Content& Load() {
 
 std::vector<std::string> Codes(const json& scene) {
   std::vector<std::string> out;
-  for (const auto& code : scene.value("codes", json::array())) out.push_back(code.get<std::string>());
+  for (const auto& code : scene.value("codes", json::array()))
+    out.push_back(code.get<std::string>());
   return out;
 }
 
@@ -437,7 +437,9 @@ TEST(Segments, ObjectFieldsNameObjectsOfTheirOwnTemplate) {
   }
 }
 
-bool IsCoin(const Object& o) { return Text(o.Comp("ItemInformation"), "typeItem") == "coin"; }
+bool IsCoin(const Object& o) {
+  return Text(o.Comp("ItemInformation"), "typeItem") == "coin";
+}
 
 TEST(Segments, PiecesFollowTheTemplateFormat) {
   for (const Segment& s : Load().segments) {
@@ -564,7 +566,8 @@ TEST(Content, EveryKindOfBarrierAndPickupIsUsed) {
       EXPECT_TRUE(used[field].count(kind)) << field << " " << kind << " is never used";
     }
     for (const std::string& value : used[field]) {
-      EXPECT_TRUE(known.count(value)) << field << " \"" << value << "\" is not a kind the game knows";
+      EXPECT_TRUE(known.count(value))
+          << field << " \"" << value << "\" is not a kind the game knows";
     }
   }
   EXPECT_TRUE(trapdoor) << "no BonusRoadDown trapdoor on any bonus road";
@@ -644,7 +647,7 @@ struct Cell {
   bool blocked = false;  // a moving barrier's path, or a hole too long to jump
   bool any = false;      // something solid is there
   float top = 0, bottom = 0;
-  bool road = true;      // solid road underfoot
+  bool road = true;  // solid road underfoot
 };
 
 // From standing at height h, how the hero passes a cell: on top of what is there (1), on the
@@ -656,10 +659,16 @@ std::optional<int> Pass(float h, const Cell& c) {
   if (h <= kRoadTop && c.bottom >= kRollClear - 0.01f) return 0;
   return std::nullopt;
 }
-float Height(int state, const Cell& c) { return state == 1 ? c.top : 0.0f; }
+float Height(int state, const Cell& c) {
+  return state == 1 ? c.top : 0.0f;
+}
+
+// Where the hero can be: by unit of z, lane, and whether on the road (0) or on top (1).
+using States = std::array<std::array<bool, 2>, 3>;
 
 struct Analysis {
   std::vector<std::array<Cell, 3>> cells;  // by unit of z from the near end
+  std::vector<States> reach;               // filled in by CheckWayThrough
   std::vector<std::string> faults;
 };
 
@@ -681,7 +690,8 @@ Analysis Analyse(const Segment& s, const Layout& layout) {
     solid.road = !solid.trapdoor && o.layer() == "Terrain" && solid.box.max.y <= kRoadTop;
     if (solid.moving) {
       const int barrier = s.Carrier(static_cast<int>(i), "BarrierController");
-      solid.box.min.z -= Sweep(Number(s.objects[barrier].Comp("BarrierController"), "speedMove", 0));
+      solid.box.min.z -=
+          Sweep(Number(s.objects[barrier].Comp("BarrierController"), "speedMove", 0));
     }
     solids.push_back(solid);
   }
@@ -738,10 +748,11 @@ std::string Where(const Segment& s, int lane, int i) {
 
 // Every place the hero can get to has a way on to the far end, and the near end is open in
 // every lane. Lane changes count as instant; the reaction time is kept by the rows' spacing.
-void CheckWayThrough(const Segment& s, const Analysis& a, std::vector<std::string>& faults) {
+void CheckWayThrough(const Segment& s, Analysis& a, std::vector<std::string>& faults) {
   const int n = static_cast<int>(a.cells.size());
-  using States = std::array<std::array<bool, 2>, 3>;
-  std::vector<States> reach(n, States{}), alive(n, States{});
+  std::vector<States>& reach = a.reach;
+  reach.assign(n, States{});
+  std::vector<States> alive(n, States{});
   // Sideways moves within one unit of z: forwards, a reached state reaches the neighbours it
   // can move to; backwards, a state lives if a neighbour it can move to lives.
   auto sideways = [&](int i, States& set, bool backwards) {
@@ -833,8 +844,10 @@ void CheckReactionRoom(const Segment& s, const Analysis& a, std::vector<std::str
   }
 }
 
-// Pickups are out in the open, and coins above a jump's reach rest on a roof.
-void CheckPickups(const Segment& s, const Layout& layout, std::vector<std::string>& faults) {
+// Pickups are out in the open, and within reach of some place the hero can get to: at most a
+// jump above where the hero stands. Coins that show only in flight are the flight's business.
+void CheckPickups(const Segment& s, const Layout& layout, Analysis& a) {
+  std::vector<std::string>& faults = a.faults;
   std::vector<Box> solids;
   for (const Object& o : s.objects) {
     if (Present(layout, o) && o.Solid() && o.layer() != "" && o.layer() != "Default") {
@@ -849,15 +862,20 @@ void CheckPickups(const Segment& s, const Layout& layout, std::vector<std::strin
     for (const Box& solid : solids) {
       if (Intersect(b, solid)) faults.push_back(o.path + " is buried in a solid box");
     }
-    if (IsCoin(o) && !Flag(item, "heightItem") && o.position.y > kJumpReach) {
-      bool onRoof = false;
-      for (const Box& solid : solids) {
-        onRoof = onRoof || (Overlap(b.min.x, b.max.x, solid.min.x, solid.max.x) &&
-                            Overlap(b.min.z, b.max.z, solid.min.z, solid.max.z) &&
-                            solid.max.y <= b.min.y && b.min.y - solid.max.y < 2.0f);
+    if (Flag(item, "heightItem")) continue;
+    const int i = static_cast<int>(std::floor(o.position.z - s.Near()));
+    bool reachable = false;
+    for (int lane = 0; lane < 3; ++lane) {
+      if (std::abs(o.position.x - kLaneX[lane]) > kHeroHalfWidth || i < 0 ||
+          i >= static_cast<int>(a.reach.size())) {
+        continue;
       }
-      if (!onRoof) faults.push_back(o.path + " floats out of reach");
+      for (int k = 0; k < 2; ++k) {
+        const float h = Height(k, a.cells[i][lane]);
+        reachable = reachable || (a.reach[i][lane][k] && b.max.y >= h && b.min.y <= h + kJumpReach);
+      }
     }
+    if (!reachable) faults.push_back(o.path + " is out of the hero's reach");
   }
 }
 
@@ -869,7 +887,7 @@ TEST(Fairness, EverySegmentCanBeRunThrough) {
       Analysis a = Analyse(s, layout);
       CheckWayThrough(s, a, a.faults);
       CheckReactionRoom(s, a, a.faults);
-      CheckPickups(s, layout, a.faults);
+      CheckPickups(s, layout, a);
       for (const std::string& fault : a.faults) ADD_FAILURE() << fault;
     }
   }
