@@ -25,12 +25,16 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+// GCC takes the malloc under our own operator new for a mismatch when it inlines the pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -53,15 +57,15 @@ struct Track {
     for (int row = 0; row < 60; ++row) {  // 180 tiles
       for (const float lane : kLanes) Box({lane, -0.5f, 10.0f * row + 5.0f}, {2.5f, 1, 10});
     }
+    // Barriers and trains keep to two lanes: the crate slides down the third, never crushed.
     for (int i = 0; i < 60; ++i) {  // 60 barriers, 60 coins
-      const float lane = kLanes[i % 3];
-      Box({lane, 0.75f, 10.0f * i + 7.0f}, {2, 1.5f, 0.5f});
+      Box({kLanes[i % 2], 0.75f, 10.0f * i + 7.0f}, {2, 1.5f, 0.5f});
       Box({kLanes[(i + 1) % 3], 1.0f, 10.0f * i + 3.0f}, glm::vec3(1.0f), true);
     }
     hero = Box({0, 2, 5}, {1.6f, 4, 1.6f});
     hero->AddComponent<engine::Rigidbody>()->isKinematic = true;
     for (int i = 0; i < 19; ++i) {
-      engine::GameObject* train = Box({kLanes[i % 3], 1.5f, 30.0f * i + 20.0f}, {2, 3, 20});
+      engine::GameObject* train = Box({kLanes[i % 2], 1.5f, 30.0f * i + 20.0f}, {2, 3, 20});
       train->AddComponent<engine::Rigidbody>()->isKinematic = true;
       trains[i] = train;
     }
@@ -69,6 +73,26 @@ struct Track {
     crate->AddComponent<engine::Rigidbody>()->setVelocity({0, 0, 5});
   }
   ~Track() { engine::Engine::Reset(); }
+
+  // Touching pairs right now, to show the scene is busy: one query box per kinematic or dynamic.
+  int Contacts() const {
+    int count = 0;
+    for (engine::GameObject* object : trains) count += Touching(object);
+    return count + Touching(hero) + Touching(crate);
+  }
+  static int Touching(engine::GameObject* object) {
+    const engine::Bounds box = object->GetComponent<engine::BoxCollider>()->bounds();
+    const float reach = glm::length(box.size()) * 0.5f + 0.01f;
+    int count = 0;
+    for (auto* other : engine::physics().OverlapSphere(box.center(), reach,
+                                                       engine::PhysicsWorld::kAllLayers, true)) {
+      if (other->gameObject().GetInstanceID() != object->GetInstanceID() &&
+          other->bounds().Intersects(box)) {
+        ++count;
+      }
+    }
+    return count;
+  }
 
   // What the game's code does between steps: move the kinematic boxes, loop them round.
   void Advance() {
@@ -94,11 +118,12 @@ struct Track {
 void BM_PhysicsStep(benchmark::State& state) {
   Track track;
   for (int i = 0; i < 100; ++i) track.Advance();  // reach the steady state
+  // Counted apart from the timed loop, which the framework itself may allocate around.
   const long before = allocations.load();
+  for (int i = 0; i < 1000; ++i) track.Advance();
+  state.counters["allocations_in_1000_steps"] = static_cast<double>(allocations.load() - before);
+  state.counters["contacts"] = static_cast<double>(track.Contacts());
   for (auto _ : state) track.Advance();
-  const long allocated = allocations.load() - before;
-  state.counters["allocs_per_step"] =
-      benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep);

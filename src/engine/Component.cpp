@@ -24,9 +24,11 @@ void Component::setEnabled(bool value) {
   if (!owner_ || !owner_->activeInHierarchy()) return;
   if (value && !enabledCalled_) {
     enabledCalled_ = true;
+    Engine::Get().StartRunning(this);
     OnEnable();
   } else if (!value && enabledCalled_) {
     enabledCalled_ = false;
+    Engine::Get().StopRunning(this);
     OnDisable();
   }
 }

@@ -70,6 +70,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;
+  int runningSlot_ = -1;  // place in the engine's list of running components
   std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };
 

@@ -97,19 +97,41 @@ GameObject* Engine::Find(std::string_view name) const {
   return FindActive(roots_, name);
 }
 
+void Engine::StartRunning(Component* component) {
+  if (component->runningSlot_ >= 0) return;
+  component->runningSlot_ = static_cast<int>(running_.size());
+  running_.push_back(component);
+}
+
+void Engine::StopRunning(Component* component) {
+  if (component->runningSlot_ < 0) return;
+  running_[static_cast<size_t>(component->runningSlot_)] = nullptr;
+  component->runningSlot_ = -1;
+}
+
+void Engine::CompactRunning() {
+  size_t kept = 0;
+  for (Component* c : running_) {
+    if (!c) continue;
+    c->runningSlot_ = static_cast<int>(kept);
+    running_[kept++] = c;
+  }
+  running_.resize(kept);
+}
+
 template <class Hook>
 void Engine::ForEachRunning(Hook hook) {
   // Indexing, not iterators: hooks may add components, which start on a later pass.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) hook(*c);
+  for (size_t i = 0; i < running_.size(); ++i) {
+    Component* c = running_[i];
+    if (c && c->started_ && !c->destroyRequested()) hook(*c);
   }
 }
 
 void Engine::RunStarts() {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) {
+  for (size_t i = 0; i < running_.size(); ++i) {
+    Component* c = running_[i];
+    if (c && !c->started_ && !c->destroyRequested()) {
       c->started_ = true;
       c->Start();
     }
@@ -142,6 +164,7 @@ void Engine::Tick(float frameDelta) {
 
   ProcessDestroys();
   LoadPendingScene();
+  CompactRunning();
   input.EndFrame();
 }
 
@@ -224,6 +247,7 @@ void Engine::DestroyNow(Component* component) {
   component->destroyRequested_ = true;
   if (component->enabledCalled_) {
     component->enabledCalled_ = false;
+    StopRunning(component);
     component->OnDisable();
   }
   component->OnDestroy();

@@ -89,6 +89,10 @@ class Engine {
   };
 
   void Register(Component* component) { components_.push_back(component); }
+  // Components that are enabled on active objects: the only ones the loop visits.
+  void StartRunning(Component* component);
+  void StopRunning(Component* component);
+  void CompactRunning();
   void ScheduleCall(Component* target, std::string_view name, float delay, float rate);
   void CancelCalls(const Component* target, std::string_view name, bool allNames);
   bool HasPendingCall(const Component* target, std::string_view name) const;
@@ -107,6 +111,7 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;
+  std::vector<Component*> running_;  // null where a component stopped this frame
   std::vector<TimedCall> timedCalls_;
   std::vector<Weak<Object>> destroyQueue_;
   std::vector<std::pair<Weak<Object>, double>> delayedDestroys_;

@@ -31,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   raw->Awake();
   if (raw->enabled_ && !raw->enabledCalled_ && activeInHierarchy_) {
     raw->enabledCalled_ = true;
+    Engine::Get().StartRunning(raw);
     raw->OnEnable();
   }
 }
@@ -60,6 +61,7 @@ void GameObject::ActivateComponents() {
     }
     if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_) {
       c->enabledCalled_ = true;
+      Engine::Get().StartRunning(c);
       c->OnEnable();
     }
   }
@@ -70,6 +72,7 @@ void GameObject::DeactivateComponents() {
     Component* c = components_[i].get();
     if (c->enabledCalled_) {
       c->enabledCalled_ = false;
+      Engine::Get().StopRunning(c);
       c->OnDisable();
     }
   }

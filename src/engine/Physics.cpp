@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <utility>
 
 #include "engine/BoxCollider.h"
@@ -109,8 +108,8 @@ void WakeDynamic(BoxCollider& collider) {
 // Slab test. Rays that start inside the box, or on it heading out, do not hit it.
 bool RayBox(const Bounds& box, const glm::vec3& origin, const glm::vec3& direction,
             float maxDistance, RaycastHit& hit) {
-  float near = -std::numeric_limits<float>::infinity();
-  float far = std::numeric_limits<float>::infinity();
+  float entry = -std::numeric_limits<float>::infinity();
+  float leave = std::numeric_limits<float>::infinity();
   int axis = -1;
   float normalSign = 0.0f;
   for (int a = 0; a < 3; ++a) {
@@ -119,24 +118,24 @@ bool RayBox(const Bounds& box, const glm::vec3& origin, const glm::vec3& directi
       continue;
     }
     const float inverse = 1.0f / direction[a];
-    float enter = (box.min[a] - origin[a]) * inverse;
-    float leave = (box.max[a] - origin[a]) * inverse;
+    float in = (box.min[a] - origin[a]) * inverse;
+    float out = (box.max[a] - origin[a]) * inverse;
     float sign = -1.0f;
-    if (enter > leave) {
-      std::swap(enter, leave);
+    if (in > out) {
+      std::swap(in, out);
       sign = 1.0f;
     }
-    if (enter > near) {
-      near = enter;
+    if (in > entry) {
+      entry = in;
       axis = a;
       normalSign = sign;
     }
-    far = std::min(far, leave);
-    if (near > far) return false;
+    leave = std::min(leave, out);
+    if (entry > leave) return false;
   }
-  if (axis < 0 || near < 0.0f || near > maxDistance) return false;
-  hit.distance = near;
-  hit.point = origin + direction * near;
+  if (axis < 0 || entry < 0.0f || entry > maxDistance) return false;
+  hit.distance = entry;
+  hit.point = origin + direction * entry;
   hit.point[axis] = normalSign < 0.0f ? box.min[axis] : box.max[axis];  // exactly on the face
   hit.normal = glm::vec3(0.0f);
   hit.normal[axis] = normalSign;
@@ -188,9 +187,7 @@ void PhysicsWorld::Add(BoxCollider* collider) {
       std::upper_bound(colliders_.begin(), colliders_.end(), id,
                        [](int key, const BoxCollider* c) { return key < c->GetInstanceID(); });
   at = colliders_.insert(at, collider);
-  for (auto it = at; it != colliders_.end(); ++it)
-    (*it)->slot_ = static_cast<int>(it - colliders_.begin());
-  orderStale_ = true;
+  Renumber(static_cast<size_t>(at - colliders_.begin()));
 }
 
 void PhysicsWorld::Remove(BoxCollider* collider) {
@@ -199,11 +196,14 @@ void PhysicsWorld::Remove(BoxCollider* collider) {
   auto at = std::find(colliders_.begin(), colliders_.end(), collider);
   if (at != colliders_.end()) {
     at = colliders_.erase(at);
-    for (auto it = at; it != colliders_.end(); ++it)
-      (*it)->slot_ = static_cast<int>(it - colliders_.begin());
+    Renumber(static_cast<size_t>(at - colliders_.begin()));
   }
   collider->world_ = nullptr;
   collider->slot_ = -1;
+}
+
+void PhysicsWorld::Renumber(size_t from) {
+  for (size_t i = from; i < colliders_.size(); ++i) colliders_[i]->slot_ = static_cast<int>(i);
   orderStale_ = true;
 }
 
@@ -255,17 +255,21 @@ void PhysicsWorld::Step(float deltaTime) {
 void PhysicsWorld::Prepare() {
   proxies_.resize(colliders_.size());
   bodyStates_.resize(bodies_.size());
+  live_.clear();
+  // Pools keep most colliders on hidden objects: only the live ones cost a transform walk.
   for (size_t i = 0; i < colliders_.size(); ++i) {
     const BoxCollider& collider = *colliders_[i];
     Proxy& proxy = proxies_[i];
+    proxy.body = -1;
+    proxy.next = -1;
+    proxy.live = IsLive(collider);
+    if (!proxy.live) continue;
     const Bounds box = collider.bounds();
     proxy.min = box.min;
     proxy.max = box.max;
-    proxy.body = -1;
-    proxy.next = -1;
     proxy.layer = LayerIndex(collider.gameObject().layer());
-    proxy.live = IsLive(collider);
     proxy.trigger = collider.isTrigger;
+    live_.push_back(static_cast<int>(i));
   }
   for (size_t i = 0; i < bodies_.size(); ++i) {
     Rigidbody& body = *bodies_[i];
@@ -343,10 +347,10 @@ void PhysicsWorld::Resolve() {
       for (int p = state.first; p >= 0; p = proxies_[static_cast<size_t>(p)].next) {
         const Proxy& mine = proxies_[static_cast<size_t>(p)];
         if (!mine.live || mine.trigger) continue;
-        for (size_t o = 0; o < proxies_.size(); ++o) {
+        for (const int index : live_) {
+          const auto o = static_cast<size_t>(index);
           const Proxy& other = proxies_[o];
-          if (!other.live || other.trigger || other.body == self ||
-              !LayersCollide(mine.layer, other.layer)) {
+          if (other.trigger || other.body == self || !LayersCollide(mine.layer, other.layer)) {
             continue;
           }
           // A dynamic box still to settle makes way for this one on its own turn.
@@ -408,39 +412,65 @@ void PhysicsWorld::UpdateSleep(float deltaTime) {
 }
 
 void PhysicsWorld::FindContacts() {
-  const size_t count = proxies_.size();
   // Sweep along the axis where the boxes spread most: along the track, in a runner.
   glm::vec3 sum(0.0f);
   glm::vec3 sumSquares(0.0f);
-  float live = 0.0f;
-  for (const Proxy& proxy : proxies_) {
-    if (!proxy.live) continue;
+  for (const int index : live_) {
+    const Proxy& proxy = proxies_[static_cast<size_t>(index)];
     const glm::vec3 c = 0.5f * (proxy.min + proxy.max);
     sum += c;
     sumSquares += c * c;
-    live += 1.0f;
   }
   int axis = sweepAxis_;
-  if (live > 0.0f) {
+  if (!live_.empty()) {
+    const auto live = static_cast<float>(live_.size());
     const glm::vec3 mean = sum / live;
     const glm::vec3 spread = sumSquares / live - mean * mean;
     axis = spread.x >= spread.y ? 0 : 1;
     if (spread.z > spread[axis]) axis = 2;
   }
+  sweepMin_.resize(proxies_.size());
+  sweepMax_.resize(proxies_.size());
+  for (const int index : live_) {
+    const auto i = static_cast<size_t>(index);
+    sweepMin_[i] = proxies_[i].min[axis];
+    sweepMax_[i] = proxies_[i].max[axis];
+  }
   auto less = [&](int a, int b) {
-    const float ka = proxies_[static_cast<size_t>(a)].min[axis];
-    const float kb = proxies_[static_cast<size_t>(b)].min[axis];
+    const float ka = sweepMin_[static_cast<size_t>(a)];
+    const float kb = sweepMin_[static_cast<size_t>(b)];
     return ka < kb || (ka == kb && a < b);
   };
-  if (orderStale_ || order_.size() != count || axis != sweepAxis_) {
-    order_.resize(count);
-    std::iota(order_.begin(), order_.end(), 0);
-    std::sort(order_.begin(), order_.end(), less);
+  const bool resort = orderStale_ || axis != sweepAxis_;
+  if (orderStale_) {
+    // Slots moved: start the order afresh.
+    order_.clear();
+    for (Proxy& proxy : proxies_) proxy.ordered = false;
     orderStale_ = false;
+  }
+  // Keep last step's order for the boxes still live, and add the ones that came alive.
+  size_t stillLive = 0;
+  for (const int index : order_) {
+    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    if (proxy.live) {
+      order_[stillLive++] = index;
+    } else {
+      proxy.ordered = false;
+    }
+  }
+  order_.resize(stillLive);
+  for (const int index : live_) {
+    Proxy& proxy = proxies_[static_cast<size_t>(index)];
+    if (proxy.ordered) continue;
+    proxy.ordered = true;
+    order_.push_back(index);
+  }
+  if (resort) {
+    std::sort(order_.begin(), order_.end(), less);
     sweepAxis_ = axis;
   } else {
     // Boxes barely move between steps: insertion sort is close to one pass.
-    for (size_t i = 1; i < count; ++i) {
+    for (size_t i = 1; i < order_.size(); ++i) {
       const int value = order_[i];
       size_t j = i;
       for (; j > 0 && less(value, order_[j - 1]); --j) order_[j] = order_[j - 1];
@@ -449,18 +479,29 @@ void PhysicsWorld::FindContacts() {
   }
 
   found_.clear();
-  active_.clear();
+  openWithBody_.clear();
+  openWithout_.clear();
+  auto close = [&](std::vector<int>& open, float start) {
+    size_t kept = 0;
+    for (const int i : open) {
+      if (sweepMax_[static_cast<size_t>(i)] >= start) open[kept++] = i;
+    }
+    open.resize(kept);
+  };
   for (const int index : order_) {
     const Proxy& proxy = proxies_[static_cast<size_t>(index)];
-    if (!proxy.live) continue;
-    const float start = proxy.min[axis] - kContactOffset;
-    size_t kept = 0;
-    for (const int open : active_) {
-      if (proxies_[static_cast<size_t>(open)].max[axis] >= start) active_[kept++] = open;
+    const float start = sweepMin_[static_cast<size_t>(index)] - kContactOffset;
+    close(openWithBody_, start);
+    for (const int open : openWithBody_) TestPair(open, index);
+    // Two bodiless boxes never touch, and they are most of a track: only a box with a body
+    // looks at them.
+    if (proxy.body >= 0) {
+      close(openWithout_, start);
+      for (const int open : openWithout_) TestPair(open, index);
+      openWithBody_.push_back(index);
+    } else {
+      openWithout_.push_back(index);
     }
-    active_.resize(kept);
-    for (const int open : active_) TestPair(open, index);
-    active_.push_back(index);
   }
   std::sort(found_.begin(), found_.end(), [](const Contact& x, const Contact& y) {
     return x.idA < y.idA || (x.idA == y.idA && x.idB < y.idB);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -85,9 +86,9 @@ struct RaycastHit {
 // destroyed, or the layer matrix changes: the exit is reported at the next step. A collider
 // destroyed before that reports the exit at once, from its OnDestroy, to the side that lives on.
 //
-// Order: colliders in creation order, pairs by the creation order of their colliders, all exits
-// of a step before its enters. No randomness and no addresses decide anything, so the same
-// inputs give the same results.
+// Order: colliders in creation order, pairs by the creation order of their colliders (the
+// earlier-created side hears first), all exits of a step before its enters. No randomness and no
+// addresses decide anything, so the same inputs give the same results.
 //
 // Sleep: a dynamic body whose velocity and movement stay below sleepSpeed for sleepDelay
 // seconds sleeps: it stops integrating but still holds its contacts. A change of velocity, a
@@ -142,6 +143,7 @@ class PhysicsWorld {
     int layer = 0;
     bool live = false;
     bool trigger = false;
+    bool ordered = false;  // in order_; kept from step to step
   };
   struct BodyState {
     glm::vec3 moved{0.0f};
@@ -164,6 +166,7 @@ class PhysicsWorld {
 
   void Add(BoxCollider* collider);
   void Remove(BoxCollider* collider);
+  void Renumber(size_t from);
   void Add(Rigidbody* body);
   void Remove(Rigidbody* body);
   void EndContactsOf(BoxCollider* collider);
@@ -189,8 +192,12 @@ class PhysicsWorld {
   std::vector<Proxy> proxies_;
   std::vector<BodyState> bodyStates_;
   std::vector<int> resolveOrder_;  // dynamic bodies, lowest first
-  std::vector<int> order_;         // proxies sorted along the sweep axis
-  std::vector<int> active_;        // the sweep's open boxes
+  std::vector<int> live_;          // live proxies, creation order
+  std::vector<int> order_;         // live proxies sorted along the sweep axis
+  std::vector<float> sweepMin_;    // proxies' extents along the sweep axis
+  std::vector<float> sweepMax_;
+  std::vector<int> openWithBody_;  // the sweep's open boxes
+  std::vector<int> openWithout_;
   std::vector<Contact> contacts_;  // touching after the last step
   std::vector<Contact> found_;     // being found this step
   std::vector<Contact> exits_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/Animation.h"
+#include "engine/Animator.h"
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
@@ -224,6 +226,8 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
   RegisterGameComponents();
   LoadLayers(folder / "layers.json");
   LoadSounds(folder / "sounds.json");
+  // Clips come before the templates that name them.
+  if (std::filesystem::is_directory(folder / "animations")) engine::LoadClipFolder(folder / "animations");
   LoadTrack(folder / "track.json", current);
   Log::Info("content: ", current.scenes.size(), " scenes, ", current.segmentTemplates.size(),
             " segment templates");
@@ -244,6 +248,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<HighItemsController>("HighItemsController");
   ComponentRegistry::Register<BonusRoadDown>("BonusRoadDown");
   engine::RegisterPhysicsComponents();
+  engine::RegisterAnimationComponents();
 }
 
 void RegisterGameScenes() {
