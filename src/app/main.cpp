@@ -12,11 +12,11 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "game/core/GameSettings.h"
 #include "game/core/GameContent.h"
+#include "game/core/GameSettings.h"
+#include "game/core/ModulesState.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
-#include "game/core/ModulesState.h"
 #include "platform/SqlitePreferences.h"
 
 namespace {

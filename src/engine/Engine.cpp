@@ -40,7 +40,9 @@ HttpClient& Engine::http() {
   return *http_;
 }
 
-void Engine::SetHttpClient(std::unique_ptr<HttpClient> client) { http_ = std::move(client); }
+void Engine::SetHttpClient(std::unique_ptr<HttpClient> client) {
+  http_ = std::move(client);
+}
 
 void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
   prefs_ = std::move(store);

@@ -18,7 +18,9 @@ const nlohmann::json* FieldReader::Find(std::string_view key) const {
   return it == fields_.end() || it->is_null() ? nullptr : &*it;
 }
 
-bool FieldReader::Has(std::string_view key) const { return Find(key) != nullptr; }
+bool FieldReader::Has(std::string_view key) const {
+  return Find(key) != nullptr;
+}
 
 void FieldReader::Complain(std::string_view key, const char* expected) const {
   Log::Warning(where_, ": field ", key, " should be ", expected, "; keeping its default");
@@ -97,8 +99,10 @@ std::vector<std::string> FieldReader::Strings(std::string_view key) const {
     return out;
   }
   for (const auto& item : *v) {
-    if (item.is_string()) out.push_back(item.get<std::string>());
-    else Complain(key, "a list of texts");
+    if (item.is_string())
+      out.push_back(item.get<std::string>());
+    else
+      Complain(key, "a list of texts");
   }
   return out;
 }
@@ -112,8 +116,10 @@ std::vector<int> FieldReader::Ints(std::string_view key) const {
     return out;
   }
   for (const auto& item : *v) {
-    if (item.is_number_integer()) out.push_back(item.get<int>());
-    else Complain(key, "a list of whole numbers");
+    if (item.is_number_integer())
+      out.push_back(item.get<int>());
+    else
+      Complain(key, "a list of whole numbers");
   }
   return out;
 }

@@ -134,6 +134,26 @@ TEST_F(ExecutableTest, LoadingRunsIntoTheGameSceneWithTheTrackAtItsStart) {
   EXPECT_EQ(track["runCodeTerrain"], 4);
 }
 
+TEST_F(ExecutableTest, BrokenContentIsNamedInTheLogAndLoadingStillCompletes) {
+  TempDir content;
+  std::filesystem::copy(TRAMBOLT_CONTENT_DIR, content.path(),
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+  {
+    std::ofstream broken(content.path() / "segments" / "city.json", std::ios::trunc);
+    broken << "{\"templates\": [ {\"name\": \"seg_C01\", ";
+  }
+  const nlohmann::json track = State("--content-dir '" + content.path().string() + "'")["track"];
+  ASSERT_TRUE(track.is_object());
+  EXPECT_EQ(track["codes"].size(), 0u);  // scene 0 lost its segments: empty places
+  std::ifstream log(data_ / "trambolt.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find("city.json does not parse"), std::string::npos);
+  EXPECT_NE(text.str().find("has no template"), std::string::npos);
+  EXPECT_EQ(text.str().find("loading did not reach the game"), std::string::npos);
+}
+
 TEST_F(ExecutableTest, SameSeedReplaysTheSameRun) {
   const std::string first = State("--seed 42 --seconds 1")["namePlayOnline"];
   std::filesystem::remove_all(dir_.path());

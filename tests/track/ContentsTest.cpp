@@ -11,16 +11,19 @@
 
 namespace {
 
-using nlohmann::json;
 using engine::GameObject;
+using nlohmann::json;
 
 json Barrier(const char* name, float z, json fields = json::object()) {
-  return {{"name", name}, {"position", {0, 0, z}},
+  return {{"name", name},
+          {"position", {0, 0, z}},
           {"components", {{{"type", "BarrierController"}, {"fields", fields}}}}};
 }
 
-json Pickup(const char* name, float z, json fields = json::object(), json children = json::array()) {
-  return {{"name", name}, {"position", {0, 1, z}},
+json Pickup(const char* name, float z, json fields = json::object(),
+            json children = json::array()) {
+  return {{"name", name},
+          {"position", {0, 1, z}},
           {"components", {{{"type", "ItemInformation"}, {"fields", fields}}}},
           {"children", children}};
 }
@@ -33,18 +36,23 @@ json Coin(const char* name, float z) {
 json Street() {
   return TrackTest::Segment(
       "S", 60,
-      {{"containDisplays", "Displays"}, {"containInsteads", "Insteads"}, {"coinDisplays", "Coins"},
+      {{"containDisplays", "Displays"},
+       {"containInsteads", "Insteads"},
+       {"coinDisplays", "Coins"},
        {"objectTwoSide", "TwoSide"}},
       json::array({
           {{"name", "Displays"},
            {"children",
             {Barrier("Hurdle", 10, {{"lengthBarrier", 2}}),
-             Pickup("Magnet", 20, {{"typeItem", "magnet"}, {"percentShow", 0}, {"objectOther", "Insteads/Key"}}),
+             Pickup("Magnet", 20,
+                    {{"typeItem", "magnet"}, {"percentShow", 0}, {"objectOther", "Insteads/Key"}}),
              Barrier("Train", 25, {{"lengthBarrier", 30}, {"speedMove", -1.0}})}}},
           {{"name", "Insteads"},
-           {"children", {Pickup("Key", 20, {{"typeItem", "key"}}), Pickup("Spare", 5, {{"typeItem", "key"}})}}},
+           {"children",
+            {Pickup("Key", 20, {{"typeItem", "key"}}), Pickup("Spare", 5, {{"typeItem", "key"}})}}},
           {{"name", "Coins"},
-           {"children", {{{"name", "Row"}, {"children", {Coin("C1", -5), Coin("C2", -1), Coin("C3", 3)}}}}}},
+           {"children",
+            {{{"name", "Row"}, {"children", {Coin("C1", -5), Coin("C2", -1), Coin("C3", 3)}}}}}},
           {{"name", "TwoSide"}},
       }));
 }
@@ -85,7 +93,7 @@ TEST_F(ContentsTest, SpreadRestoreHidesEveryAlternateBeforeStartingContent) {
 
   info_->Restart(true);
   EXPECT_TRUE(Find("Insteads/Spare")->activeSelf());  // nothing happens at once
-  Frames(1);  // two alternates, then the phase change
+  Frames(1);                                          // two alternates, then the phase change
   EXPECT_FALSE(Find("Insteads/Spare")->activeSelf());
   EXPECT_FALSE(Get<BarrierController>("Displays/Hurdle")->startNow);
   Frames(1);
@@ -157,7 +165,8 @@ TEST_F(ContentsTest, PickupsShowByGameStateDistanceAndFlight) {
 TEST_F(ContentsTest, MovingBarrierStartsWithinRangeAndSoundsItsHornOnce) {
   MakeStreet();
   auto horn = std::make_shared<engine::AudioClip>(engine::AudioClip{"horn", 1.0f});
-  Modules::audioSource.emplace_back(engine::Engine::Get().CreateObject("Sound")->AddComponent<engine::AudioSource>());
+  Modules::audioSource.emplace_back(
+      engine::Engine::Get().CreateObject("Sound")->AddComponent<engine::AudioSource>());
   auto* train = Get<BarrierController>("Displays/Train");
   train->audioHorn = horn;
   train->lengthBarrier = 30;

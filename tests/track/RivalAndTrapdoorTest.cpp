@@ -37,19 +37,22 @@ TEST_F(RivalTest, PassingARivalShowsAnEffectAndMovesToTheNextOne) {
   engine::Engine::Get().SetHttpClient(std::move(server));
   for (const char* code : {"A", "B", "C", "D"}) AddTemplate(Segment(code, 50));
   BuildPool({{"A", "B", "C", "D"}});
-  auto effect = std::make_shared<const engine::Template>(engine::Template::FromJson(nlohmann::json::parse(R"({
+  auto effect =
+      std::make_shared<const engine::Template>(engine::Template::FromJson(nlohmann::json::parse(R"({
       "name": "EffectAvatar",
       "children": [{"name": "Avatar", "components": [{"type": "Image"}]},
                    {"name": "TextHighScore", "components": [{"type": "Text"}]}]})")));
   engine::Engine::Get().templates.Add("EffectAvatar", effect);
   GameObject* effects = engine::Engine::Get().CreateObject("Effects");
-  MakeTrack({{"numEditSpeed", 100.0}, {"effectAvatar", "EffectAvatar"}, {"containEffectAvatar", "."}});
+  MakeTrack(
+      {{"numEditSpeed", 100.0}, {"effectAvatar", "EffectAvatar"}, {"containEffectAvatar", "."}});
   track_->containEffectAvatar = effects;
   track_->ResetTerrain();
 
   GameObject* panel = engine::Engine::Get().CreateObject("PanelHighScoreNow");
   engine::Engine::Get().CreateObject("Avatar", panel)->AddComponent<engine::Image>();
-  auto* name = engine::Engine::Get().CreateObject("TextHighScore", panel)->AddComponent<engine::Text>();
+  auto* name =
+      engine::Engine::Get().CreateObject("TextHighScore", panel)->AddComponent<engine::Text>();
   name->text = "ANN";
   Modules::panelHighScoreNow = panel;
   Modules::textHighScore = engine::Engine::Get().CreateObject("Gap")->AddComponent<engine::Text>();
@@ -64,13 +67,19 @@ TEST_F(RivalTest, PassingARivalShowsAnEffectAndMovesToTheNextOne) {
   EXPECT_EQ(Modules::textHighScore->text, "100");
   Frames(90);  // past 200
   ASSERT_EQ(effects->transform().childCount(), 1);
-  EXPECT_EQ(effects->transform().GetChild(0)->Find("TextHighScore")->gameObject().GetComponent<engine::Text>()->text,
+  EXPECT_EQ(effects->transform()
+                .GetChild(0)
+                ->Find("TextHighScore")
+                ->gameObject()
+                .GetComponent<engine::Text>()
+                ->text,
             "ANN");
   EXPECT_EQ(name->text, "BOB");
   EXPECT_EQ(Modules::totalScoreNow, 300);
   EXPECT_EQ(Modules::fbHighScore, std::vector<float>{300});
   ASSERT_EQ(downloads->asked, std::vector<std::string>{"http://pics/bob"});
-  const auto& sprite = panel->transform().Find("Avatar")->gameObject().GetComponent<engine::Image>()->sprite;
+  const auto& sprite =
+      panel->transform().Find("Avatar")->gameObject().GetComponent<engine::Image>()->sprite;
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->width, 128);
   EXPECT_EQ(sprite->height, 128);

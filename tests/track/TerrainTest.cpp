@@ -18,7 +18,8 @@ class TerrainTest : public TrackTest {
   void ExpectContiguous() {
     const auto z = ChainZ();
     for (size_t i = 1; i < z.size(); ++i) {
-      const float expected = z[i - 1] + 0.5f * SegmentLength(track_->Segment(i - 1)) * track_->runFront +
+      const float expected = z[i - 1] +
+                             0.5f * SegmentLength(track_->Segment(i - 1)) * track_->runFront +
                              0.5f * SegmentLength(track_->Segment(i)) * track_->runFront;
       EXPECT_NEAR(z[i], expected, 1e-3) << i;
     }
@@ -176,8 +177,8 @@ TEST_F(TerrainTest, ScoreLabelShowsSevenDigits) {
   MakeTrack()->ResetTerrain();
   auto* label = engine::Engine::Get().CreateObject("Score")->AddComponent<engine::Text>();
   Modules::textScorePlay = label;
-  const std::pair<float, const char*> cases[] = {{123.0f, "0000123"}, {12345678.0f, "12345678"},
-                                                 {0.4f, "0000000"}, {99.5f, "0000100"}};
+  const std::pair<float, const char*> cases[] = {
+      {123.0f, "0000123"}, {12345678.0f, "12345678"}, {0.4f, "0000000"}, {99.5f, "0000100"}};
   for (const auto& [score, text] : cases) {
     Modules::scorePlayer = score;
     Frames(1);

@@ -50,7 +50,8 @@ void TrackTest::Frames(int count, float step) {
 
 std::vector<std::string> TrackTest::ChainCodes() const {
   std::vector<std::string> codes;
-  for (const auto& segment : track_->listShowTerrain) codes.push_back(SegmentInfo(segment.get())->codeTerrain);
+  for (const auto& segment : track_->listShowTerrain)
+    codes.push_back(SegmentInfo(segment.get())->codeTerrain);
   return codes;
 }
 

@@ -18,6 +18,7 @@ class TrackTest : public TestWorld {
   static nlohmann::json Segment(const std::string& code, float length,
                                 nlohmann::json fields = nlohmann::json::object(),
                                 nlohmann::json children = nlohmann::json::array());
+
  protected:
   void SetUp() override;
   void AddTemplate(const nlohmann::json& node);

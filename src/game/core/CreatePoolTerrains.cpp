@@ -7,7 +7,9 @@
 #include "game/core/Modules.h"
 #include "game/track/TerrainInformation.h"
 
-void CreatePoolTerrains::Awake() { engine::Engine::Get().DontDestroyOnLoad(&gameObject()); }
+void CreatePoolTerrains::Awake() {
+  engine::Engine::Get().DontDestroyOnLoad(&gameObject());
+}
 
 CreatePoolTerrains* CreatePoolTerrains::Find() {
   engine::GameObject* pool = Modules::poolTerrains.get();
@@ -21,7 +23,8 @@ void CreatePoolTerrains::CallStart() {
   listTerrainNow.clear();
   listUseTerrain.clear();
   totalObject = 0;
-  for (const auto& scene : listSceneTerrain) totalObject += static_cast<int>(scene.listTerrain.size());
+  for (const auto& scene : listSceneTerrain)
+    totalObject += static_cast<int>(scene.listTerrain.size());
   mesStart = true;
 }
 
@@ -30,7 +33,8 @@ float CreatePoolTerrains::GetPercent() const {
   return totalObject > 0 ? static_cast<float>(runTime) / static_cast<float>(totalObject) : 1.0f;
 }
 
-std::shared_ptr<const engine::Template> CreatePoolTerrains::TemplateFor(const std::string& code) const {
+std::shared_ptr<const engine::Template> CreatePoolTerrains::TemplateFor(
+    const std::string& code) const {
   for (const auto& source : listTypeTerrain) {
     for (const auto& component : source->components) {
       if (component.type != "TerrainInformation" || !component.fields) continue;

@@ -22,7 +22,8 @@ void DebugController::Start() {
 
 void DebugController::Update() {
   const float frame = engine::time().unscaledDeltaTime;
-  smoothedFrame_ = smoothedFrame_ == 0.0f ? frame : smoothedFrame_ + (frame - smoothedFrame_) * 0.1f;
+  smoothedFrame_ =
+      smoothedFrame_ == 0.0f ? frame : smoothedFrame_ + (frame - smoothedFrame_) * 0.1f;
 }
 
 void DebugController::ShowFPS() {

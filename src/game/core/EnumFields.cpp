@@ -9,10 +9,10 @@
 namespace {
 
 constexpr std::array<const char*, 20> kItemNames = {
-    "coin",       "key",         "sneaker",    "magnet",     "jetpack",     "trampoline",
-    "xpoint",     "hoverboard",  "scoreBooster", "headStart", "mysteryBox", "hoverbike",
-    "balloon",    "missions",    "challenge",  "nextGate",   "roadBonus",   "boxBonus",
-    "startTunner", "endTunner",
+    "coin",       "key",       "sneaker",    "magnet",       "jetpack",
+    "trampoline", "xpoint",    "hoverboard", "scoreBooster", "headStart",
+    "mysteryBox", "hoverbike", "balloon",    "missions",     "challenge",
+    "nextGate",   "roadBonus", "boxBonus",   "startTunner",  "endTunner",
 };
 constexpr std::array<const char*, 4> kBarrierNames = {"normal", "alwaysFall", "neverFall",
                                                       "slowSpeed"};
@@ -39,7 +39,8 @@ E ReadEnum(const engine::FieldReader& fields, std::string_view key, E fallback,
 
 }  // namespace
 
-TypeItems ReadTypeItems(const engine::FieldReader& fields, std::string_view key, TypeItems fallback) {
+TypeItems ReadTypeItems(const engine::FieldReader& fields, std::string_view key,
+                        TypeItems fallback) {
   return ReadEnum(fields, key, fallback, kItemNames);
 }
 

@@ -7,7 +7,8 @@
 #include "game/core/Enums.h"
 
 // Template fields holding a shared enumeration, written by name ("magnet") or by number.
-TypeItems ReadTypeItems(const engine::FieldReader& fields, std::string_view key, TypeItems fallback);
+TypeItems ReadTypeItems(const engine::FieldReader& fields, std::string_view key,
+                        TypeItems fallback);
 TypeBarrier ReadTypeBarrier(const engine::FieldReader& fields, std::string_view key,
                             TypeBarrier fallback);
 TypeFalling ReadTypeFalling(const engine::FieldReader& fields, std::string_view key,

@@ -10,8 +10,8 @@
 #include "engine/FieldReader.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
-#include "engine/Physics.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Physics.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "game/core/CreatePoolTerrains.h"
@@ -46,7 +46,8 @@ nlohmann::json ReadJson(const std::filesystem::path& file) {
   try {
     return nlohmann::json::parse(in);
   } catch (const nlohmann::json::parse_error& error) {
-    Log::Error("content: ", file.string(), " does not parse (byte ", error.byte, "): ", error.what());
+    Log::Error("content: ", file.string(), " does not parse (byte ", error.byte,
+               "): ", error.what());
     return nullptr;
   }
 }
@@ -76,8 +77,8 @@ void LoadSounds(const std::filesystem::path& file) {
       Log::Warning("content: ", file.string(), ": sound ", name, " needs a length in seconds");
       continue;
     }
-    engine::Engine::Get().sounds.Add(
-        name, std::make_shared<const engine::AudioClip>(engine::AudioClip{name, length.get<float>()}));
+    engine::Engine::Get().sounds.Add(name, std::make_shared<const engine::AudioClip>(
+                                               engine::AudioClip{name, length.get<float>()}));
   }
 }
 
@@ -94,8 +95,11 @@ void LoadTrack(const std::filesystem::path& file, GameContent& content) {
       entry.name = scene.value("name", "scene " + std::to_string(i));
       if (scene.contains("codes") && scene["codes"].is_array()) {
         for (const auto& code : scene["codes"]) {
-          if (code.is_string()) entry.codes.push_back(code.get<std::string>());
-          else Log::Warning("content: ", file.string(), ": scene ", entry.name, " has a code that is not a text");
+          if (code.is_string())
+            entry.codes.push_back(code.get<std::string>());
+          else
+            Log::Warning("content: ", file.string(), ": scene ", entry.name,
+                         " has a code that is not a text");
         }
       }
       content.scenes.push_back(std::move(entry));
@@ -170,14 +174,16 @@ void BuildLoadingScene() {
   GameObject* others = Make("PoolOthers");
   auto* high = others->AddComponent<HighItemsController>();
   constexpr int kAirCoins = 40;
-  for (int i = 0; i < kAirCoins; ++i) high->listCoins.emplace_back(MakeAirPickup(others, TypeItems::coin, "coin"));
+  for (int i = 0; i < kAirCoins; ++i)
+    high->listCoins.emplace_back(MakeAirPickup(others, TypeItems::coin, "coin"));
   const std::pair<TypeItems, const char*> airItems[] = {
       {TypeItems::magnet, "magnet"},   {TypeItems::xpoint, "xpoint"},
       {TypeItems::sneaker, "sneaker"}, {TypeItems::key, "key"},
       {TypeItems::jetpack, "jetpack"}, {TypeItems::hoverbike, "hoverbike"},
   };
   for (int copy = 0; copy < 2; ++copy) {
-    for (const auto& [kind, mesh] : airItems) high->listItems.emplace_back(MakeAirPickup(others, kind, mesh));
+    for (const auto& [kind, mesh] : airItems)
+      high->listItems.emplace_back(MakeAirPickup(others, kind, mesh));
   }
   for (auto* effects : {&high->listParCoins, &high->listParEatCoins, &high->listParEatItems}) {
     for (int i = 0; i < 8; ++i) {
@@ -218,7 +224,9 @@ void BuildMainGameScene() {
 
 }  // namespace
 
-GameContent& GameContent::Current() { return current; }
+GameContent& GameContent::Current() {
+  return current;
+}
 
 GameContent& GameContent::Load(const std::filesystem::path& folder) {
   current = GameContent{};
@@ -227,7 +235,8 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
   LoadLayers(folder / "layers.json");
   LoadSounds(folder / "sounds.json");
   // Clips come before the templates that name them.
-  if (std::filesystem::is_directory(folder / "animations")) engine::LoadClipFolder(folder / "animations");
+  if (std::filesystem::is_directory(folder / "animations"))
+    engine::LoadClipFolder(folder / "animations");
   LoadTrack(folder / "track.json", current);
   Log::Info("content: ", current.scenes.size(), " scenes, ", current.segmentTemplates.size(),
             " segment templates");

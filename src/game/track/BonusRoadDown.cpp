@@ -43,7 +43,9 @@ void BonusRoadDown::Move(float dy) {
   if (engine::GameObject* piece = parentTran.get()) piece->transform().localPosition.y += dy;
 }
 
-void BonusRoadDown::StartTrap() { startRunTrap = true; }
+void BonusRoadDown::StartTrap() {
+  startRunTrap = true;
+}
 
 void BonusRoadDown::Update() {
   const float dt = engine::time().deltaTime();

@@ -18,7 +18,9 @@ bool IsHidden(const engine::Weak<engine::GameObject>& object) {
   return object && !object->activeSelf();
 }
 
-int CoinToss() { return engine::random().Range(0, 2); }
+int CoinToss() {
+  return engine::random().Range(0, 2);
+}
 
 engine::ParticleSystem* IdleEffect(const Pool& pool) {
   for (const auto& object : pool) {
@@ -123,22 +125,26 @@ void HighItemsController::PlacePowerUps() {
   for (const auto& object : listItems) {
     if (!IsHidden(object)) continue;
     const auto* item = object->GetComponent<ItemInformation>();
-    const bool flight = item && (item->typeItem == TypeItems::jetpack ||
-                                 item->typeItem == TypeItems::hoverbike);
+    const bool flight =
+        item && (item->typeItem == TypeItems::jetpack || item->typeItem == TypeItems::hoverbike);
     if (!flight || Modules::useJumper) candidates.push_back(object.get());
   }
   std::vector<int> lanes;
   if (Modules::useJumper || CoinToss() == 1) {
     if (candidates.size() < 2) return;
-    if (indexLane == -1) lanes = {0, 1};
-    else if (indexLane == 1) lanes = {0, -1};
-    else lanes = {-1, 1};
+    if (indexLane == -1)
+      lanes = {0, 1};
+    else if (indexLane == 1)
+      lanes = {0, -1};
+    else
+      lanes = {-1, 1};
   } else {
     if (candidates.empty()) return;
     lanes = {indexLane == 0 ? (CoinToss() == 0 ? -1 : 1) : 0};
   }
   for (int lane : lanes) {
-    const auto pick = static_cast<size_t>(engine::random().Range(0, static_cast<int>(candidates.size())));
+    const auto pick =
+        static_cast<size_t>(engine::random().Range(0, static_cast<int>(candidates.size())));
     Place(candidates[pick], kLaneWidth * static_cast<float>(lane));
     candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
   }

@@ -67,8 +67,8 @@ void ItemInformation::CallStart() {
 
 void ItemInformation::TakeModel(engine::GameObject* model) {
   if (meshShow) engine::Destroy(meshShow.get());
-  meshShow = engine::Instantiate(model, transform().position(), transform().rotation(),
-                                 &gameObject());
+  meshShow =
+      engine::Instantiate(model, transform().position(), transform().rotation(), &gameObject());
 }
 
 void ItemInformation::ResetItem() {

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr float kEffectGap = 0.2f;      // seconds between two rival effects or downloads
-constexpr float kEffectLife = 1.0f;     // seconds a rival effect stays
-constexpr float kImagePoll = 0.1f;      // seconds between checks of a download
-constexpr int kAvatarSize = 128;        // pixels of an avatar, from the lower-left corner
+constexpr float kEffectGap = 0.2f;   // seconds between two rival effects or downloads
+constexpr float kEffectLife = 1.0f;  // seconds a rival effect stays
+constexpr float kImagePoll = 0.1f;   // seconds between checks of a download
+constexpr int kAvatarSize = 128;     // pixels of an avatar, from the lower-left corner
 constexpr float kBonusSpeedStep = 0.75f;
 constexpr float kBonusSpeedTop = 10.0f;
 constexpr float kBonusSpeedDelay = 0.25f;
@@ -40,7 +40,8 @@ std::shared_ptr<const engine::Texture> LowerLeftCorner(const engine::Texture& pi
   corner->width = std::min(picture.width, kAvatarSize);
   corner->height = std::min(picture.height, kAvatarSize);
   const auto rowBytes = static_cast<size_t>(corner->width) * 4;
-  if (picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 4) return nullptr;
+  if (picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 4)
+    return nullptr;
   corner->pixels.resize(rowBytes * static_cast<size_t>(corner->height));
   for (int y = 0; y < corner->height; ++y) {
     const auto* from = picture.pixels.data() + static_cast<size_t>(y) * picture.width * 4;
@@ -97,7 +98,9 @@ void TerrainController::OnDestroy() {
   if (Modules::trackPositionSource.get() == this) Modules::trackPositionSource.reset();
 }
 
-CreatePoolTerrains* TerrainController::Pool() const { return CreatePoolTerrains::Find(); }
+CreatePoolTerrains* TerrainController::Pool() const {
+  return CreatePoolTerrains::Find();
+}
 
 std::vector<engine::Weak<engine::GameObject>>* TerrainController::SceneObjects(int scene) const {
   CreatePoolTerrains* pool = Pool();
@@ -143,8 +146,8 @@ void TerrainController::ResetTerrain() {
     listCodeTerrain.clear();
     objects = SceneObjects(0);
   } else if (runCodeTerrain < 0 || runCodeTerrain >= static_cast<int>(objects->size())) {
-    engine::Log::Warning("track: saved index ", runCodeTerrain, " is not in scene ",
-                         indexScenesNow, "; starting at 0");
+    engine::Log::Warning("track: saved index ", runCodeTerrain, " is not in scene ", indexScenesNow,
+                         "; starting at 0");
     runCodeTerrain = 0;
     listCodeTerrain.clear();
   }
@@ -190,7 +193,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
 
   if (runFront >= 1) {
     const TerrainInformation* info = SegmentInfo(candidate);
-    const std::vector<std::string> variants = info ? info->listTerrainRan : std::vector<std::string>{};
+    const std::vector<std::string> variants =
+        info ? info->listTerrainRan : std::vector<std::string>{};
     int v = -1;
     if (!listCodeTerrain.empty()) {
       std::vector<std::string> codes = SplitList(listCodeTerrain);
@@ -259,9 +263,9 @@ void TerrainController::LateUpdate() {
     MoveChain(-d * static_cast<float>(runFront));
 
     const engine::GameObject* first = Segment(0);
-    const bool passed =
-        runFront >= 1 ? SegmentZ(first) <= -0.5f * SegmentLength(first) - destanShowMore
-                      : SegmentZ(listShowTerrain.back().get()) >= -destanShowMore;
+    const bool passed = runFront >= 1
+                            ? SegmentZ(first) <= -0.5f * SegmentLength(first) - destanShowMore
+                            : SegmentZ(listShowTerrain.back().get()) >= -destanShowMore;
     if (passed) {
       Segment(0)->SetActive(false);
       listShowTerrain.erase(listShowTerrain.begin());
@@ -298,7 +302,8 @@ void TerrainController::UpdateRivalMarker() {
   const auto picture = avatar ? avatar->sprite : nullptr;
   auto& scores = Modules::fbHighScore;
   if (scores.empty()) {
-    CreateEffectAvatar(picture, AllLanguages::playHighScore[static_cast<size_t>(Modules::indexLanguage)]);
+    CreateEffectAvatar(picture,
+                       AllLanguages::playHighScore[static_cast<size_t>(Modules::indexLanguage)]);
     panel->SetActive(false);
     return;
   }
@@ -395,7 +400,8 @@ void TerrainController::SetNewScene(int indexScene) {
       if (candidate != previous) others.push_back(candidate);
     }
     if (!others.empty()) {
-      scene = others[static_cast<size_t>(engine::random().Range(0, static_cast<int>(others.size())))];
+      scene =
+          others[static_cast<size_t>(engine::random().Range(0, static_cast<int>(others.size())))];
     } else {
       scene = listIndexScenesNormal.empty() ? 0 : listIndexScenesNormal.front();
     }
@@ -461,8 +467,8 @@ glm::vec4 TerrainController::GetPointRunTerrain() {
     const bool firstSupports = f && f->supportMenu;
     const bool secondSupports = s && s->supportMenu;
     const bool unsuitable =
-        !firstSupports || (!secondSupports && SegmentZ(second) < 0.5f * SegmentLength(second) +
-                                                                     destanShowMore);
+        !firstSupports ||
+        (!secondSupports && SegmentZ(second) < 0.5f * SegmentLength(second) + destanShowMore);
     if (unsuitable) {
       if (firstSupports) {
         GetListCodeTerrainNow();

@@ -11,7 +11,8 @@ using Objects = std::vector<engine::Weak<engine::GameObject>>;
 
 void AppendChildren(engine::GameObject* parent, Objects& out) {
   if (!parent) return;
-  for (engine::Transform* child : parent->transform().children()) out.emplace_back(&child->gameObject());
+  for (engine::Transform* child : parent->transform().children())
+    out.emplace_back(&child->gameObject());
 }
 
 void AppendGroupChildren(engine::GameObject* parent, Objects& out) {

@@ -23,7 +23,9 @@ bool MayShowInState(float nearZ) {
   }
 }
 
-bool HeroFlies() { return Modules::useRocket || Modules::useCable; }
+bool HeroFlies() {
+  return Modules::useRocket || Modules::useCable;
+}
 
 glm::vec3 HeroPosition() {
   engine::GameObject* hero = Modules::mainCharacter.get();
@@ -47,6 +49,8 @@ void StartAlternate(engine::GameObject* other) {
   }
 }
 
-int Percent() { return engine::random().Range(0, 100); }
+int Percent() {
+  return engine::random().Range(0, 100);
+}
 
 }  // namespace track_rules
