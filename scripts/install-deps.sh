@@ -8,6 +8,10 @@ packages=(
   libsqlite3-dev
   nlohmann-json3-dev libglm-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-ttf-dev libharfbuzz-dev libgl-dev libgl1-mesa-dri libstb-dev
+  libopenal-dev libopenal1
+  fonts-noto-core fonts-noto-cjk
+  xvfb xauth
 )
 
 missing=()

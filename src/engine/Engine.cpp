@@ -35,6 +35,14 @@ PreferenceStore& Engine::prefs() {
   return *prefs_;
 }
 
+std::shared_ptr<Material> Engine::material(std::string_view name) {
+  auto it = materials_.find(name);
+  if (it != materials_.end()) return it->second;
+  auto made = std::make_shared<Material>();
+  made->name = std::string(name);
+  return materials_.emplace(std::string(name), made).first->second;
+}
+
 HttpClient& Engine::http() {
   if (!http_) http_ = std::make_unique<OfflineHttpClient>();
   return *http_;

@@ -16,6 +16,7 @@
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/PreferenceStore.h"
+#include "engine/RenderSettings.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 
@@ -48,6 +49,9 @@ class Engine {
   Application app;
   Input input;
   Library<Template> templates;
+  // The shared material of that name, made (white) on first use.
+  std::shared_ptr<Material> material(std::string_view name);
+  RenderSettings render;
   Library<AnimationClip> clips;
   Library<AudioClip> sounds;
   // Declared before the scene, so it outlives every collider and body.
@@ -120,6 +124,7 @@ class Engine {
   std::string pendingScene_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<HttpClient> http_;
+  std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
   bool releasing_ = false;
 };
 

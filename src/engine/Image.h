@@ -16,6 +16,10 @@ class Image : public Component {
   std::shared_ptr<const Texture> sprite;
   glm::vec4 color{1.0f};
   float fillAmount = 1.0f;
+  enum class Fill { Horizontal, Radial };
+  Fill fillMethod = Fill::Horizontal;
+
+  void ReadFields(const FieldReader& fields) override;
 };
 
 }  // namespace engine

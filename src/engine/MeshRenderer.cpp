@@ -1,5 +1,6 @@
 #include "engine/MeshRenderer.h"
 
+#include "engine/Engine.h"
 #include "engine/FieldReader.h"
 
 namespace engine {
@@ -10,6 +11,9 @@ void MeshRenderer::ReadFields(const FieldReader& fields) {
   offset = fields.Vec3("offset", offset);
   color = fields.Vec4("color", color);
   outline = fields.String("outline", outline);
+  if (const std::string name = fields.String("material", ""); !name.empty()) {
+    material = Engine::Get().material(name);
+  }
 }
 
 }  // namespace engine

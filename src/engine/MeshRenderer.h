@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/Material.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ class MeshRenderer : public Renderer {
   glm::vec3 offset{0.0f};  // local centre of the mesh
   glm::vec4 color{1.0f};
   std::string outline;  // "", "stripes", "dashes", "chevrons", ...
+  // A shared material, when the renderer names one; it overrides the colour.
+  std::shared_ptr<Material> material;
 
   void ReadFields(const FieldReader& fields) override;
 };

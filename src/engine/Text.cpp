@@ -4,6 +4,13 @@
 
 namespace engine {
 
-void Text::ReadFields(const FieldReader& fields) { text = fields.String("text", text); }
+void Text::ReadFields(const FieldReader& fields) {
+  text = fields.String("text", text);
+  fontSize = fields.Float("fontSize", fontSize);
+  color = fields.Vec4("color", color);
+  secondFont = fields.Bool("secondFont", secondFont);
+  const std::string align = fields.String("alignment", "center");
+  alignment = align == "left" ? Align::Left : align == "right" ? Align::Right : Align::Center;
+}
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -10,7 +12,12 @@ namespace engine {
 // the interface back end's job.
 class Text : public Component {
  public:
+  enum class Align { Left, Center, Right };
   std::string text;
+  float fontSize = 32.0f;  // reference pixels
+  glm::vec4 color{1.0f};
+  Align alignment = Align::Center;
+  bool secondFont = false;  // the language's second font, for titles and the loading caption
   void ReadFields(const FieldReader& fields) override;
 };
 
