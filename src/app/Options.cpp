@@ -7,6 +7,7 @@ const char* const kUsage =
     "usage: trambolt [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
     "                [--seconds S] [--dump-state] [--system-language NAME]\n"
     "                [--prefs-list] [--prefs-set KEY=VALUE]... [--grant FIELD=VALUE]...\n"
+    "                [--screenshot FILE.png --frames N]\n"
     "\n"
     "  --headless          run without a window, at a fixed frame step, as fast as possible\n"
     "  --data-dir DIR      where the save store, log and install identifier live\n"
@@ -16,7 +17,8 @@ const char* const kUsage =
     "  --system-language   pretend the device is set to this language (e.g. Spanish)\n"
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
-    "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n";
+    "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n"
+    "  --screenshot FILE   in the window, write a PNG of frame N (--frames N, default 120)\n";
 
 namespace {
 
@@ -48,6 +50,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.prefsList = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--screenshot") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      options.screenshot = std::string(*v);
+      if (options.frames == 0) options.frames = 120;
+    } else if (arg == "--frames") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      int frames = 0;
+      auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), frames);
+      if (ec != std::errc() || end != v->data() + v->size() || frames < 1 || frames > 1000000) {
+        error = "--frames needs a whole number from 1 to 1000000, got " + std::string(*v);
+        return std::nullopt;
+      }
+      options.frames = frames;
     } else if (arg == "--data-dir" || arg == "--content-dir" || arg == "--system-language") {
       auto v = value();
       if (!v) return std::nullopt;

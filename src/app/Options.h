@@ -17,6 +17,8 @@ struct Options {
   std::filesystem::path contentDir;
   std::optional<std::uint64_t> seed;
   double seconds = 0.0;
+  std::filesystem::path screenshot;  // window build: write a PNG after `frames` frames
+  int frames = 0;
   std::optional<std::string> systemLanguage;
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;

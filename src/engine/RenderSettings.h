@@ -18,7 +18,7 @@ struct RenderSettings {
 
   // The sky: a gradient from horizon to zenith, turned about the vertical axis by the
   // material's "_Rotation" (degrees).
-  std::shared_ptr<Material> skybox = std::make_shared<Material>(Material{"Sky"});
+  std::shared_ptr<Material> skybox = MakeSky();
 
   // The curved world: vertices bend away with the square of their distance ahead of the
   // camera; bias shifts where the bend begins.
@@ -27,6 +27,14 @@ struct RenderSettings {
   float bendY = 0.0f;
   float biasX = 0.0f;
   float biasY = 0.0f;
+
+ private:
+  static std::shared_ptr<Material> MakeSky() {
+    auto sky = std::make_shared<Material>();
+    sky->name = "Sky";
+    sky->color = {0.36f, 0.62f, 0.95f, 1.0f};
+    return sky;
+  }
 };
 
 }  // namespace engine

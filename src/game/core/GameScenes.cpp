@@ -1,0 +1,137 @@
+// The loading scene and the game scene, as the scene editor would lay them out.
+
+#include <algorithm>
+
+#include "engine/BoxCollider.h"
+#include "engine/Engine.h"
+#include "engine/FieldReader.h"
+#include "engine/Image.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Text.h"
+#include "game/core/CreatePoolTerrains.h"
+#include "game/core/DebugController.h"
+#include "game/core/GameContent.h"
+#include "game/core/ListResourcesGame.h"
+#include "game/core/LoadController.h"
+#include "game/core/LoadDataGame.h"
+#include "game/core/Modules.h"
+#include "game/core/QuitOnEscapeOrBack.h"
+#include "game/core/TextLoading.h"
+#include "game/track/HighItemsController.h"
+#include "game/track/ItemInformation.h"
+#include "game/track/TerrainController.h"
+
+using engine::GameObject;
+
+namespace {
+
+GameObject* Make(const char* name, GameObject* parent = nullptr) {
+  return engine::Engine::Get().CreateObject(name, parent);
+}
+
+// An air pickup: a live-in-the-air pickup with its model, kept hidden in the pool.
+GameObject* MakeAirPickup(GameObject* pool, TypeItems kind, const char* mesh) {
+  GameObject* pickup = Make("Air", pool);
+  pickup->SetActive(false);
+  pickup->setLayer(std::max(0, engine::layers().NameToLayer("Item")));
+  auto* trigger = pickup->AddComponent<engine::BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = glm::vec3(2.0f);
+  auto* item = pickup->AddComponent<ItemInformation>();
+  item->typeItem = kind;
+  item->heightItem = true;
+  GameObject* model = Make("Model", pickup);
+  model->AddComponent<engine::MeshRenderer>()->mesh = mesh;
+  if (kind != TypeItems::coin) item->meshShow = model;
+  return pickup;
+}
+
+void BuildLoadingScene() {
+  GameContent& content = GameContent::Current();
+  auto& engine = engine::Engine::Get();
+
+  GameObject* resources = Make("ListResourcesGame");
+  GameObject* canvas = Make("Canvas");
+  GameObject* bar = Make("ProgressBar", canvas);
+  auto* barImage = bar->AddComponent<engine::Image>();
+  barImage->fillAmount = 0.0f;
+  GameObject* wait = Make("TextWaitAMoment", canvas);
+  auto* waitText = wait->AddComponent<engine::Text>();
+  resources->SetActive(false);
+  resources->AddComponent<ListResourcesGame>()->textWaitAMoment = waitText;
+  resources->SetActive(true);
+
+  // Saved progress loads before anything else reads it.
+  GameObject* loader = Make("LoadDataGame");
+  loader->SetActive(false);
+  loader->AddComponent<LoadDataGame>()->listResources = resources;
+  loader->SetActive(true);
+
+  GameObject* terrains = Make("PoolTerrains");
+  terrains->SetActive(false);
+  auto* pool = terrains->AddComponent<CreatePoolTerrains>();
+  for (const std::string& name : content.segmentTemplates) {
+    pool->listTypeTerrain.push_back(engine.templates.Find(name));
+  }
+  for (const TrackScene& scene : content.scenes) pool->listSceneTerrain.push_back({scene.codes});
+  terrains->SetActive(true);
+
+  GameObject* others = Make("PoolOthers");
+  auto* high = others->AddComponent<HighItemsController>();
+  constexpr int kAirCoins = 40;
+  for (int i = 0; i < kAirCoins; ++i)
+    high->listCoins.emplace_back(MakeAirPickup(others, TypeItems::coin, "coin"));
+  const std::pair<TypeItems, const char*> airItems[] = {
+      {TypeItems::magnet, "magnet"},   {TypeItems::xpoint, "xpoint"},
+      {TypeItems::sneaker, "sneaker"}, {TypeItems::key, "key"},
+      {TypeItems::jetpack, "jetpack"}, {TypeItems::hoverbike, "hoverbike"},
+  };
+  for (int copy = 0; copy < 2; ++copy) {
+    for (const auto& [kind, mesh] : airItems)
+      high->listItems.emplace_back(MakeAirPickup(others, kind, mesh));
+  }
+  for (auto* effects : {&high->listParCoins, &high->listParEatCoins, &high->listParEatItems}) {
+    for (int i = 0; i < 8; ++i) {
+      GameObject* effect = Make("Effect", others);
+      effect->AddComponent<engine::ParticleSystem>()->duration = 0.6f;
+      effects->emplace_back(effect);
+    }
+  }
+
+  GameObject* caption = Make("TextLoading", canvas);
+  caption->AddComponent<engine::Text>();
+  caption->AddComponent<TextLoading>();
+  Make("QuitOnEscapeOrBack")->AddComponent<QuitOnEscapeOrBack>();
+  GameObject* debug = Make("DebugController", canvas);
+  debug->SetActive(false);  // switched on by developers
+  debug->AddComponent<engine::Text>();
+  debug->AddComponent<DebugController>();
+
+  GameObject* controller = Make("LoadController");
+  controller->SetActive(false);
+  auto* load = controller->AddComponent<LoadController>();
+  load->poolTerrains = terrains;
+  load->poolOthers = others;
+  load->imgProgress = barImage;
+  controller->SetActive(true);
+}
+
+void BuildMainGameScene() {
+  GameContent& content = GameContent::Current();
+  GameObject* camera = Make("Main Camera");
+  camera->SetActive(false);
+  auto* track = camera->AddComponent<TerrainController>();
+  track->ReadFields(engine::FieldReader(content.terrainController, camera, "track.json"));
+  camera->SetActive(true);
+  // The menu stands on the remembered place of the track.
+  track->ResetTerrain();
+}
+
+}  // namespace
+
+void RegisterGameScenes() {
+  auto& engine = engine::Engine::Get();
+  engine.RegisterScene("Loading", BuildLoadingScene);
+  engine.RegisterScene("MainGame", BuildMainGameScene);
+}
