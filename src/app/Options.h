@@ -23,6 +23,11 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
 
+  // A window opens for a player: not for --headless, nor for the support tools.
+  bool windowed() const {
+    return !headless && !dumpState && !prefsList && prefsSet.empty() && grants.empty() &&
+           seconds <= 0;
+  }
   // The game itself starts unless only support tools on the store were asked for.
   bool runsGame() const {
     return headless || dumpState || !grants.empty() || seconds > 0 ||

@@ -1,4 +1,4 @@
-// The game executable. Without a window back end in this build it always runs headless.
+// The game executable: a window when there is a display, or headless for scripts and tests.
 
 #include <charconv>
 #include <cmath>
@@ -9,15 +9,21 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/WindowApp.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/core/GameContent.h"
+#include "game/core/Modules.h"
 #include "game/core/GameSettings.h"
 #include "game/core/ModulesState.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
+#include "platform/FontTable.h"
+#include "platform/OpenAlAudio.h"
 #include "platform/SqlitePreferences.h"
+#include "platform/TextRasterizer.h"
 
 namespace {
 
@@ -49,6 +55,30 @@ nlohmann::json TrackState() {
           {"runCodeTerrain", track->runCodeTerrain},
           {"codes", codes},
           {"firstZ", track->listShowTerrain.empty() ? 0.0f : SegmentZ(track->Segment(0))}};
+}
+
+// SDL would otherwise fall back to drivers that draw nowhere and run forever unseen.
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    if (const char* value = std::getenv(variable); value && *value) return true;
+  }
+  return false;
+}
+
+// The loading screen runs its course into the game scene, then the asked-for seconds, at a
+// fixed frame step as fast as the machine allows.
+void RunHeadless(double seconds) {
+  auto& engine = engine::Engine::Get();
+  for (int frame = 0; frame < kMaxLoadingFrames && engine.activeScene() != "MainGame" &&
+                      !engine.app.quitRequested;
+       ++frame) {
+    engine.Tick(kHeadlessFrameStep);
+  }
+  if (engine.activeScene() != "MainGame") engine::Log::Error("loading did not reach the game");
+  const auto frames = static_cast<long long>(std::ceil(seconds / kHeadlessFrameStep));
+  for (long long frame = 0; frame < frames && !engine.app.quitRequested; ++frame) {
+    engine.Tick(kHeadlessFrameStep);
+  }
 }
 
 // A hand edit keeps the kind of entry it changes: a whole number stays a number.
@@ -109,14 +139,18 @@ int main(int argc, char** argv) {
   for (const auto& [key, value] : options.prefsSet) SetByHand(engine.prefs(), key, value);
   if (!engine.prefs().Flush()) return 1;
 
+  if (options.windowed() && !HasDisplay()) {
+    std::cerr << "trambolt: no display to open a window on; use --headless (or xvfb-run)\n";
+    return 3;
+  }
+
+  int result = 0;
   if (options.runsGame()) {
-    if (!options.headless) {
-      engine::Log::Info("this build has no window yet; running headless");
-    }
     const auto contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     GameSettings::Load(contentDir / "settings.json").Apply();
     GameContent::Load(contentDir);
     RegisterGameScenes();
+    if (options.windowed()) engine::SetAudioBackend(platform::CreateOpenAlBackend());
     engine.LoadScene("Loading");
     engine.Tick(0.0f);
 
@@ -128,20 +162,20 @@ int main(int argc, char** argv) {
       engine::Log::Info("support grant: ", field, " = ", value);
     }
 
-    // The loading screen runs its course into the game scene, then the asked-for seconds.
-    for (int frame = 0; frame < kMaxLoadingFrames && engine.activeScene() != "MainGame" &&
-                        !engine.app.quitRequested;
-         ++frame) {
-      engine.Tick(kHeadlessFrameStep);
-    }
-    if (engine.activeScene() != "MainGame") engine::Log::Error("loading did not reach the game");
-    const auto frames = static_cast<long long>(std::ceil(options.seconds / kHeadlessFrameStep));
-    for (long long frame = 0; frame < frames && !engine.app.quitRequested; ++frame) {
-      engine.Tick(kHeadlessFrameStep);
+    if (!options.windowed()) {
+      RunHeadless(options.seconds);
+    } else {
+      auto text = platform::CreateTextRasterizer(platform::FontTable::Load(contentDir / "fonts.json"));
+      WindowOptions window;
+      window.screenshot = options.screenshot;
+      window.frames = options.frames;
+      window.text = text.get();
+      window.language = [] { return Modules::indexLanguage; };
+      result = RunWindowed(window);
     }
   }
 
-  if (options.dumpState || (options.runsGame() && !options.headless)) {
+  if (options.dumpState && result == 0) {
     nlohmann::json state = modules_state::Dump();
     state["hero"] = nullptr;  // no hero on the track yet
     state["track"] = TrackState();
@@ -150,6 +184,7 @@ int main(int argc, char** argv) {
   if (options.prefsList) PrintEntries(engine.prefs());
 
   engine::Engine::Reset();
+  engine::SetAudioBackend(nullptr);  // closes the sound device
   engine::Log::CloseFile();
-  return 0;
+  return result;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 namespace engine {
 
@@ -16,16 +19,32 @@ struct Application {
 // Keys the game asks about. The platform back end (or a headless script) reports presses.
 enum class Key { Back, Left, Right, Up, Down, Space };
 
+// A finger on the screen (the mouse counts as finger 0 while its button is held), as the
+// platform back end reports it: position in window pixels, origin top-left.
+struct Touch {
+  enum class Phase { Began, Moved, Ended };
+  int id = 0;
+  Phase phase = Phase::Began;
+  glm::vec2 position{0.0f};
+};
+
 class Input {
  public:
   bool GetKeyDown(Key key) const { return (pressed_ & Bit(key)) != 0; }
   void Press(Key key) { pressed_ |= Bit(key); }
+  // This frame's touch events, in the order they happened.
+  const std::vector<Touch>& touches() const { return touches_; }
+  void AddTouch(const Touch& touch) { touches_.push_back(touch); }
   // Called by the frame loop once the frame is over.
-  void EndFrame() { pressed_ = 0; }
+  void EndFrame() {
+    pressed_ = 0;
+    touches_.clear();
+  }
 
  private:
   static unsigned Bit(Key key) { return 1u << static_cast<unsigned>(key); }
   unsigned pressed_ = 0;
+  std::vector<Touch> touches_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Text.h"
+#include "engine/UI.h"
 #include "game/core/CreatePoolTerrains.h"
 #include "game/core/DebugController.h"
 #include "game/core/GameContent.h"
@@ -28,6 +29,18 @@ namespace {
 
 GameObject* Make(const char* name, GameObject* parent = nullptr) {
   return engine::Engine::Get().CreateObject(name, parent);
+}
+
+// An interface element placed by anchors (fractions of its parent) and a size in pixels.
+GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                   glm::vec2 position, glm::vec2 size) {
+  GameObject* widget = Make(name, parent);
+  auto* rect = widget->AddComponent<engine::UIRect>();
+  rect->anchorMin = anchorMin;
+  rect->anchorMax = anchorMax;
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return widget;
 }
 
 // An air pickup: a live-in-the-air pickup with its model, kept hidden in the pool.
@@ -53,11 +66,26 @@ void BuildLoadingScene() {
 
   GameObject* resources = Make("ListResourcesGame");
   GameObject* canvas = Make("Canvas");
-  GameObject* bar = Make("ProgressBar", canvas);
+  canvas->AddComponent<engine::Canvas>();
+  Widget(canvas, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0})
+      ->AddComponent<engine::Image>()
+      ->color = {0.10f, 0.13f, 0.22f, 1.0f};
+  GameObject* title = Widget(canvas, "Title", {0.5f, 0.62f}, {0.5f, 0.62f}, {0, 0}, {520, 140});
+  auto* titleText = title->AddComponent<engine::Text>();
+  titleText->text = "TRAMBOLT";
+  titleText->fontSize = 84.0f;
+  titleText->secondFont = true;
+  titleText->color = {1.0f, 0.82f, 0.25f, 1.0f};
+  Widget(canvas, "ProgressBack", {0.12f, 0.2f}, {0.88f, 0.2f}, {0, 0}, {0, 28})
+      ->AddComponent<engine::Image>()
+      ->color = {0.0f, 0.0f, 0.0f, 0.45f};
+  GameObject* bar = Widget(canvas, "ProgressBar", {0.12f, 0.2f}, {0.88f, 0.2f}, {0, 0}, {-8, 20});
   auto* barImage = bar->AddComponent<engine::Image>();
   barImage->fillAmount = 0.0f;
-  GameObject* wait = Make("TextWaitAMoment", canvas);
+  GameObject* wait = Widget(canvas, "TextWaitAMoment", {0.5f, 0.13f}, {0.5f, 0.13f}, {0, 0}, {500, 50});
   auto* waitText = wait->AddComponent<engine::Text>();
+  waitText->fontSize = 26.0f;
+  waitText->color = {0.85f, 0.88f, 0.95f, 1.0f};
   resources->SetActive(false);
   resources->AddComponent<ListResourcesGame>()->textWaitAMoment = waitText;
   resources->SetActive(true);
@@ -99,8 +127,12 @@ void BuildLoadingScene() {
     }
   }
 
-  GameObject* caption = Make("TextLoading", canvas);
-  caption->AddComponent<engine::Text>();
+  GameObject* caption = Widget(canvas, "TextLoading", {0.12f, 0.25f}, {0.12f, 0.25f}, {0, 0}, {300, 50});
+  caption->GetComponent<engine::UIRect>()->pivot = {0.0f, 0.5f};  // grows rightwards with its dots
+  auto* captionText = caption->AddComponent<engine::Text>();
+  captionText->alignment = engine::Text::Align::Left;
+  captionText->fontSize = 30.0f;
+  captionText->secondFont = true;
   caption->AddComponent<TextLoading>();
   Make("QuitOnEscapeOrBack")->AddComponent<QuitOnEscapeOrBack>();
   GameObject* debug = Make("DebugController", canvas);

@@ -1,0 +1,105 @@
+// The renderer on the real content, offscreen at the phone's 540 x 960: frames per second of
+// the menu and of a full chain in play, and how a played frame splits between Tick and drawing.
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/WindowApp.h"
+#include "engine/Engine.h"
+#include "game/core/GameContent.h"
+#include "game/core/Modules.h"
+#include "platform/GlRenderer.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// One offscreen view for every benchmark: the window and context cost more than a run.
+OffscreenView* View(benchmark::State& state) {
+  static std::unique_ptr<OffscreenView> view;
+  static std::string failure = "needs a display (DISPLAY is unset)";
+  if (!view && std::getenv("DISPLAY")) view = OffscreenView::Create({540, 960}, &failure);
+  if (!view) state.SkipWithError(failure.c_str());
+  return view.get();
+}
+
+// The loading screen run into the game scene: the menu stands on the track. With `play`, a run
+// starts and goes on for a few seconds so the chain is full of barriers and pickups.
+bool EnterGame(bool play) {
+  engine::Engine::Reset();
+  Modules::ResetFields();
+  Modules::gameGuide = "NO";
+  GameContent::Load(TRAMBOLT_CONTENT_DIR);
+  RegisterGameScenes();
+  auto& engine = engine::Engine::Get();
+  engine.random.Seed(7);
+  engine.LoadScene("Loading");
+  for (int frame = 0; frame < 60 * 60 && engine.activeScene() != "MainGame"; ++frame) {
+    engine.Tick(kStep);
+  }
+  if (engine.activeScene() != "MainGame") return false;
+  engine.Tick(kStep);
+  EnsureCamera();
+  if (play) {
+    Modules::statusGame = StatusGame::play;
+    Modules::speedGame = 1.0f;
+    for (int frame = 0; frame < 60 * 8; ++frame) engine.Tick(kStep);
+  }
+  return true;
+}
+
+void Report(benchmark::State& state, OffscreenView& view) {
+  const platform::RenderStats& stats = view.renderer().stats();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["drawn"] = stats.meshesDrawn;
+  state.counters["culled"] = stats.meshesCulled;
+}
+
+void BM_RenderMenu(benchmark::State& state) {
+  OffscreenView* view = View(state);
+  if (!view) return;
+  if (!EnterGame(false)) return state.SkipWithError("loading did not reach the game");
+  for (auto _ : state) view->Render();
+  Report(state, *view);
+}
+BENCHMARK(BM_RenderMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderPlay(benchmark::State& state) {
+  OffscreenView* view = View(state);
+  if (!view) return;
+  if (!EnterGame(true)) return state.SkipWithError("loading did not reach the game");
+  for (auto _ : state) view->Render();
+  Report(state, *view);
+}
+BENCHMARK(BM_RenderPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A whole played frame, with the share of it the engine's Tick takes (CPU outside the renderer).
+void BM_PlayFrame(benchmark::State& state) {
+  OffscreenView* view = View(state);
+  if (!view) return;
+  if (!EnterGame(true)) return state.SkipWithError("loading did not reach the game");
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ticking{}, drawing{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    engine::Engine::Get().Tick(kStep);
+    if (Modules::statusGame != StatusGame::play) Modules::statusGame = StatusGame::play;
+    const auto ticked = Clock::now();
+    view->Render();
+    drawing += Clock::now() - ticked;
+    ticking += ticked - start;
+  }
+  const double frames =
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["tick_ms"] = std::chrono::duration<double, std::milli>(ticking).count() / frames;
+  state.counters["render_ms"] = std::chrono::duration<double, std::milli>(drawing).count() / frames;
+  Report(state, *view);
+}
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
