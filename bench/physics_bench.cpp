@@ -7,34 +7,15 @@
 #include <new>
 
 #include <benchmark/benchmark.h>
+
 #include <glm/glm.hpp>
+#include "support/AllocationCounter.h"
 
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/Rigidbody.h"
-
-// Counts heap allocations, to show that a steady step allocates nothing.
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// GCC takes the malloc under our own operator new for a mismatch when it inlines the pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -119,9 +100,9 @@ void BM_PhysicsStep(benchmark::State& state) {
   Track track;
   for (int i = 0; i < 100; ++i) track.Advance();  // reach the steady state
   // Counted apart from the timed loop, which the framework itself may allocate around.
-  const long before = allocations.load();
+  const long before = AllocationCount();
   for (int i = 0; i < 1000; ++i) track.Advance();
-  state.counters["allocations_in_1000_steps"] = static_cast<double>(allocations.load() - before);
+  state.counters["allocations_in_1000_steps"] = static_cast<double>(AllocationCount() - before);
   state.counters["contacts"] = static_cast<double>(track.Contacts());
   for (auto _ : state) track.Advance();
   state.SetItemsProcessed(state.iterations());

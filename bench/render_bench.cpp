@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
+
 #include "app/WindowApp.h"
 #include "engine/Engine.h"
 #include "game/core/GameContent.h"
@@ -27,28 +29,10 @@ OffscreenView* View(benchmark::State& state) {
   return view.get();
 }
 
-// The loading screen run into the game scene: the menu stands on the track. With `play`, a run
-// starts and goes on for a few seconds so the chain is full of barriers and pickups.
-bool EnterGame(bool play) {
-  engine::Engine::Reset();
-  Modules::ResetFields();
-  Modules::gameGuide = "NO";
-  GameContent::Load(TRAMBOLT_CONTENT_DIR);
-  RegisterGameScenes();
-  auto& engine = engine::Engine::Get();
-  engine.random.Seed(7);
-  engine.LoadScene("Loading");
-  for (int frame = 0; frame < 60 * 60 && engine.activeScene() != "MainGame"; ++frame) {
-    engine.Tick(kStep);
-  }
-  if (engine.activeScene() != "MainGame") return false;
-  engine.Tick(kStep);
+// The game scene seen through the default camera.
+bool EnterGameWithCamera(bool play) {
+  if (!EnterGame(play)) return false;
   EnsureCamera();
-  if (play) {
-    Modules::statusGame = StatusGame::play;
-    Modules::speedGame = 1.0f;
-    for (int frame = 0; frame < 60 * 8; ++frame) engine.Tick(kStep);
-  }
   return true;
 }
 
@@ -63,7 +47,7 @@ void Report(benchmark::State& state, OffscreenView& view) {
 void BM_RenderMenu(benchmark::State& state) {
   OffscreenView* view = View(state);
   if (!view) return;
-  if (!EnterGame(false)) return state.SkipWithError("loading did not reach the game");
+  if (!EnterGameWithCamera(false)) return state.SkipWithError("loading did not reach the game");
   for (auto _ : state) view->Render();
   Report(state, *view);
 }
@@ -72,7 +56,7 @@ BENCHMARK(BM_RenderMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_RenderPlay(benchmark::State& state) {
   OffscreenView* view = View(state);
   if (!view) return;
-  if (!EnterGame(true)) return state.SkipWithError("loading did not reach the game");
+  if (!EnterGameWithCamera(true)) return state.SkipWithError("loading did not reach the game");
   for (auto _ : state) view->Render();
   Report(state, *view);
 }
@@ -82,7 +66,7 @@ BENCHMARK(BM_RenderPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PlayFrame(benchmark::State& state) {
   OffscreenView* view = View(state);
   if (!view) return;
-  if (!EnterGame(true)) return state.SkipWithError("loading did not reach the game");
+  if (!EnterGameWithCamera(true)) return state.SkipWithError("loading did not reach the game");
   using Clock = std::chrono::steady_clock;
   Clock::duration ticking{}, drawing{};
   for (auto _ : state) {

@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
+
 #include "engine/Engine.h"
 #include "game/core/GameContent.h"
 #include "game/core/Modules.h"
@@ -9,18 +11,9 @@
 
 namespace {
 
-// Runs the loading screen into the game scene and starts a run on a full chain.
+// A run on a full chain.
 bool StartRun() {
-  engine::Engine::Reset();
-  Modules::ResetFields();
-  Modules::gameGuide = "NO";
-  GameContent::Load(TRAMBOLT_CONTENT_DIR);
-  RegisterGameScenes();
-  auto& engine = engine::Engine::Get();
-  engine.LoadScene("Loading");
-  for (int frame = 0; frame < 60 * 60 && engine.activeScene() != "MainGame"; ++frame) {
-    engine.Tick(1.0f / 60.0f);
-  }
+  if (!EnterGame(false)) return false;
   Modules::statusGame = StatusGame::play;
   const TerrainController* track = TerrainController::Find();
   return track && !track->listShowTerrain.empty();

@@ -15,8 +15,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/core/GameContent.h"
-#include "game/core/Modules.h"
 #include "game/core/GameSettings.h"
+#include "game/core/Modules.h"
 #include "game/core/ModulesState.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
@@ -69,8 +69,8 @@ bool HasDisplay() {
 // fixed frame step as fast as the machine allows.
 void RunHeadless(double seconds) {
   auto& engine = engine::Engine::Get();
-  for (int frame = 0; frame < kMaxLoadingFrames && engine.activeScene() != "MainGame" &&
-                      !engine.app.quitRequested;
+  for (int frame = 0;
+       frame < kMaxLoadingFrames && engine.activeScene() != "MainGame" && !engine.app.quitRequested;
        ++frame) {
     engine.Tick(kHeadlessFrameStep);
   }
@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
     if (!options.windowed()) {
       RunHeadless(options.seconds);
     } else {
-      auto text = platform::CreateTextRasterizer(platform::FontTable::Load(contentDir / "fonts.json"));
+      auto text =
+          platform::CreateTextRasterizer(platform::FontTable::Load(contentDir / "fonts.json"));
       WindowOptions window;
       window.screenshot = options.screenshot;
       window.frames = options.frames;

@@ -1,5 +1,7 @@
 #include "platform/SdlWindow.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "engine/Engine.h"
@@ -59,10 +61,23 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowConfig& config, std::st
     if (reason) *reason = why;
     return nullptr;
   };
+  const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Say so plainly rather than let every window system's library complain in turn.
+  if (!askedDriver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  }
+#endif
   // Touches stay touches and the mouse stays the mouse; we map each ourselves.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+  // SDL falls back to drawing nowhere when no window system answers; that is no display.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!askedDriver && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("no window system answered (SDL fell back to its " + driver + " driver)");
+  }
 
   std::unique_ptr<SdlWindow> window(new SdlWindow());
   Uint32 flags = SDL_WINDOW_OPENGL | (config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);

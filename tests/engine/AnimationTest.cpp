@@ -21,25 +21,9 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
+#include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
 
-// Counts heap allocations, so a test can hold playback to its promise of none per frame.
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// Out of line, or the compiler pairs an inlined free with a new expression and warns.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace enginetest {
 namespace {
@@ -566,12 +550,12 @@ TEST_F(AnimatorTest, SteadyPlaybackDoesNotAllocate) {
   RunFrames(3, kFrame);
   ASSERT_TRUE(hero->IsInState("Run"));
 
-  const long before = allocations.load();
+  const long before = AllocationCount();
   for (int i = 0; i < 50; ++i) {
     hero->SetFloat("speed", 1.0f + static_cast<float>(i));
     world().Tick(kFrame);
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(AllocationCount() - before, 0);
   EXPECT_GT(beats, 5);
 }
 

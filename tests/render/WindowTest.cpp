@@ -25,12 +25,16 @@ namespace {
 using engine::Key;
 using Phase = engine::Touch::Phase;
 
-// Sets an environment variable for the test's length.
+// Sets (or, with null, removes) an environment variable for the test's length.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
   ~ScopedEnv() {
     if (old_) {
@@ -176,14 +180,26 @@ TEST_F(WindowTest, EventsReachTheEngineAsKeysTouchesAndQuitting) {
   EXPECT_TRUE(engine.app.quitRequested);
 }
 
-// Runs with or without a display: it points the window at one that does not exist.
+// Runs with or without a display: it hides the one there is.
 TEST(WindowWithoutDisplay, FailsCleanlyWithOneLine) {
-  ScopedEnv display("DISPLAY", ":8431");
-  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-  std::string reason;
-  EXPECT_EQ(platform::SdlWindow::Create({}, &reason), nullptr);
-  EXPECT_FALSE(reason.empty());
+  const struct {
+    const char* display;
+    const char* driver;
+  } cases[] = {{nullptr, nullptr}, {":8431", nullptr}, {":8431", "x11"}};
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.display ? c.display : "no DISPLAY") << " "
+                                    << (c.driver ? c.driver : "any driver"));
+    ScopedEnv display("DISPLAY", c.display);
+    ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+    std::string reason;
+    EXPECT_EQ(platform::SdlWindow::Create({}, &reason), nullptr);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find('\n'), std::string::npos);
+  }
 
+  ScopedEnv display("DISPLAY", nullptr);
+  ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunWindowed({}), 3);
   const std::string said = testing::internal::GetCapturedStderr();

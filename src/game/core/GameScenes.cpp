@@ -67,9 +67,8 @@ void BuildLoadingScene() {
   GameObject* resources = Make("ListResourcesGame");
   GameObject* canvas = Make("Canvas");
   canvas->AddComponent<engine::Canvas>();
-  Widget(canvas, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0})
-      ->AddComponent<engine::Image>()
-      ->color = {0.10f, 0.13f, 0.22f, 1.0f};
+  Widget(canvas, "Backdrop", {0, 0}, {1, 1}, {0, 0}, {0, 0})->AddComponent<engine::Image>()->color =
+      {0.10f, 0.13f, 0.22f, 1.0f};
   GameObject* title = Widget(canvas, "Title", {0.5f, 0.62f}, {0.5f, 0.62f}, {0, 0}, {520, 140});
   auto* titleText = title->AddComponent<engine::Text>();
   titleText->text = "TRAMBOLT";
@@ -82,7 +81,8 @@ void BuildLoadingScene() {
   GameObject* bar = Widget(canvas, "ProgressBar", {0.12f, 0.2f}, {0.88f, 0.2f}, {0, 0}, {-8, 20});
   auto* barImage = bar->AddComponent<engine::Image>();
   barImage->fillAmount = 0.0f;
-  GameObject* wait = Widget(canvas, "TextWaitAMoment", {0.5f, 0.13f}, {0.5f, 0.13f}, {0, 0}, {500, 50});
+  GameObject* wait =
+      Widget(canvas, "TextWaitAMoment", {0.5f, 0.13f}, {0.5f, 0.13f}, {0, 0}, {500, 50});
   auto* waitText = wait->AddComponent<engine::Text>();
   waitText->fontSize = 26.0f;
   waitText->color = {0.85f, 0.88f, 0.95f, 1.0f};
@@ -127,7 +127,8 @@ void BuildLoadingScene() {
     }
   }
 
-  GameObject* caption = Widget(canvas, "TextLoading", {0.12f, 0.25f}, {0.12f, 0.25f}, {0, 0}, {300, 50});
+  GameObject* caption =
+      Widget(canvas, "TextLoading", {0.12f, 0.25f}, {0.12f, 0.25f}, {0, 0}, {300, 50});
   caption->GetComponent<engine::UIRect>()->pivot = {0.0f, 0.5f};  // grows rightwards with its dots
   auto* captionText = caption->AddComponent<engine::Text>();
   captionText->alignment = engine::Text::Align::Left;
