@@ -35,6 +35,9 @@ class Input {
   // This frame's touch events, in the order they happened.
   const std::vector<Touch>& touches() const { return touches_; }
   void AddTouch(const Touch& touch) { touches_.push_back(touch); }
+  // The window the touches are measured in; the interface maps them onto its canvases.
+  glm::vec2 windowSize() const { return windowSize_; }
+  void SetWindowSize(glm::vec2 size) { windowSize_ = size; }
   // Called by the frame loop once the frame is over.
   void EndFrame() {
     pressed_ = 0;
@@ -45,6 +48,7 @@ class Input {
   static unsigned Bit(Key key) { return 1u << static_cast<unsigned>(key); }
   unsigned pressed_ = 0;
   std::vector<Touch> touches_;
+  glm::vec2 windowSize_{540.0f, 960.0f};
 };
 
 }  // namespace engine

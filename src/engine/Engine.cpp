@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/UI.h"
 
 namespace engine {
 
@@ -168,6 +169,7 @@ void Engine::Tick(float frameDelta) {
     RunStarts();
   }
 
+  DispatchInterfaceTouches();
   ForEachRunning([](Component& c) { c.Update(); });
   RunTimedCalls();
   ForEachRunning([](Component& c) { c.LateUpdate(); });

@@ -35,12 +35,22 @@ struct ScreenRect {
   glm::vec2 min{0.0f};
   glm::vec2 max{0.0f};
   glm::vec2 size() const { return max - min; }
-  bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+  bool Contains(glm::vec2 p) const {
+    return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y;
+  }
 };
 
 // The canvas an object draws on (null outside any canvas) and its rectangle there.
 Canvas* CanvasOf(const GameObject& object);
 ScreenRect LayoutRect(const GameObject& object);
+
+// A window pixel (origin top-left) in a canvas's reference pixels (origin bottom-left), for
+// the canvas letterboxed into the middle of the window at the largest scale that fits.
+glm::vec2 WindowToCanvas(glm::vec2 windowPixel, glm::vec2 windowSize, glm::vec2 reference);
+
+// Presses the buttons under this frame's touches: a button is clicked when a finger goes
+// down and comes up on it. The frame loop calls it before Update.
+void DispatchInterfaceTouches();
 
 // A button calls one named operation of a component on its target object, as a scene editor
 // binds it; scripts and tests press it by that name.

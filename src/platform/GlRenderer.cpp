@@ -63,9 +63,7 @@ Viewport Letterbox(glm::vec2 target, glm::vec2 content) {
 }
 
 glm::vec2 WindowToCanvas(glm::vec2 windowPixel, glm::vec2 windowSize, glm::vec2 reference) {
-  const Viewport box = Letterbox(windowSize, reference);
-  const glm::vec2 fromBottom{windowPixel.x, windowSize.y - windowPixel.y};
-  return (fromBottom - glm::vec2(box.x, box.y)) / box.scale;
+  return engine::WindowToCanvas(windowPixel, windowSize, reference);
 }
 
 // --- GlFramebuffer ---------------------------------------------------------------------

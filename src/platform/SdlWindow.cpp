@@ -161,6 +161,7 @@ int SdlWindow::FingerId(std::int64_t touchFinger) {
 
 void SdlWindow::PollEvents(engine::Engine& engine) {
   SDL_Event event;
+  engine.input.SetWindowSize(glm::vec2(windowSize()));
   while (SDL_PollEvent(&event)) HandleEvent(event, engine);
 }
 

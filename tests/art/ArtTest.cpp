@@ -383,12 +383,17 @@ TEST_F(ArtTest, EveryFigureHasTheSkeletonAndOneBodyCodeOneSkeleton) {
 }
 
 TEST_F(ArtTest, StandingFiguresHaveRunnerProportions) {
-  std::vector<std::string> figures = Characters();
-  figures.push_back(Police());
-  for (const auto& name : figures) {
+  std::vector<std::pair<std::string, std::string>> figures;  // with the clip it stands in
+  for (const auto& name : Characters()) figures.emplace_back(name, "hero_aniIdleMenu");
+  figures.emplace_back(Police(), "police_aniIdleStart");
+  for (const auto& [name, standing] : figures) {
     SCOPED_TRACE(name);
     Figure figure = Build(name);
-    const auto e = figure.Measure();  // the idle pose its Animation starts in
+    engine::ClipBinding binding{Clip(standing), {}, {}};
+    ASSERT_NE(binding.clip, nullptr) << standing;
+    binding.Resolve(*figure.root);
+    Pose(binding, 0.0f);
+    const auto e = figure.Measure();
     EXPECT_NEAR(e.lowestFoot, 0.0f, 0.05f) << "feet on the road";
     EXPECT_NEAR(e.lowest, 0.0f, 0.05f);
     EXPECT_GT(e.highest, 2.8f);
@@ -635,8 +640,9 @@ TEST_F(ArtTest, PosesStayOnTheRoadOnTheBoardAndUnderBarriers) {
               case Stance::Free:
                 break;
             }
-            if (rule.low && share >= 0.25f && share <= 0.75f)
+            if (rule.low && share >= 0.25f && share <= 0.75f) {
               EXPECT_LE(e.highest, kRollClear) << "too tall to roll under at " << share;
+            }
           }
         }
       }
