@@ -3,7 +3,6 @@
 // and measures the result, so a clip that sinks a runner into the road, a roll that no longer
 // fits under a barrier or a board that floats under the feet shows up here.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -39,19 +38,18 @@ const std::vector<std::string> kTemplateFolders = {"characters", "boards", "item
 
 // Every runner and the chaser carry these; the clips and the item records name them.
 const std::vector<std::string> kBones = {
-    "Hips",   "Spine", "Chest", "Neck",      "Head",  "ShoulderL", "ArmL",  "HandL",
-    "ShoulderR", "ArmR", "HandR", "LegL",    "KneeL", "FootL",     "LegR",  "KneeR",
-    "FootR",  "Back",  "BoardPoint"};
+    "Hips",  "Spine", "Chest", "Neck",  "Head", "ShoulderL", "ArmL",  "HandL", "ShoulderR", "ArmR",
+    "HandR", "LegL",  "KneeL", "FootL", "LegR", "KneeR",     "FootR", "Back",  "BoardPoint"};
 // The bones a clip turns: all but the two attachment points.
 const std::vector<std::string> kPosedBones = {
     "Hips", "Spine", "Chest", "Neck",  "Head",  "ShoulderL", "ArmL",  "HandL", "ShoulderR",
     "ArmR", "HandR", "LegL",  "KneeL", "FootL", "LegR",      "KneeR", "FootR"};
 
-constexpr float kRollClear = 2.8f;      // rolling passes under things whose bottom is this high
-constexpr float kBelowGround = 0.15f;   // how far a part may dip into the road
-constexpr float kFootLift = 0.3f;       // a running stride's highest lowest foot
-constexpr float kOnBoard = 0.1f;        // soles to deck, in the board's frame
-constexpr float kGrip = 0.25f;          // palm to bar
+constexpr float kRollClear = 2.8f;     // rolling passes under things whose bottom is this high
+constexpr float kBelowGround = 0.15f;  // how far a mesh may dip into the road
+constexpr float kFootLift = 0.3f;      // a running stride's highest lowest foot
+constexpr float kOnBoard = 0.1f;       // soles to deck, in the board's frame
+constexpr float kGrip = 0.25f;         // palm to bar
 
 // How a clip carries the body, for the measurements below.
 enum class Stance {
@@ -77,8 +75,8 @@ std::vector<ClipRule> HeroRules() {
     for (auto& f : fields) rules.push_back({f, variants, lo, hi, loop, stance, low});
   };
   add({"aniRunNormal", "aniRunMagnet", "aniRunBonus"}, 1, 0.6f, 0.8f, true, Stance::Ground);
-  add({"aniRunSkis", "aniRunSkisMagnet", "aniRunCable", "aniRunCableMagnet"}, 1, 0.6f, 0.8f,
-      true, Stance::Board);
+  add({"aniRunSkis", "aniRunSkisMagnet", "aniRunCable", "aniRunCableMagnet"}, 1, 0.6f, 0.8f, true,
+      Stance::Board);
   add({"aniRunRocket", "aniRunRocketMagnet", "aniRunJumper"}, 1, 0.6f, 0.8f, true, Stance::Free);
   add({"aniJumpNormal", "aniJumpPower", "aniJumpMagnet", "aniJumpMagnetPower", "aniJumpSkis",
        "aniJumpSkisPower", "aniJumpSkisMagnet", "aniJumpSkisMagnetPower"},
@@ -87,13 +85,13 @@ std::vector<ClipRule> HeroRules() {
   add({"aniDownSkis", "aniDownSkisMagnet"}, 2, 0.5f, 0.7f, false, Stance::Board, true);
   add({"aniLeftNormal", "aniRightNormal", "aniLeftMagnet", "aniRightMagnet"}, 1, 0.25f, 0.35f,
       false, Stance::Ground);
-  add({"aniLeftRocket", "aniRightRocket", "aniLeftRocketMagnet", "aniRightRocketMagnet"}, 1,
-      0.25f, 0.35f, false, Stance::Free);
+  add({"aniLeftRocket", "aniRightRocket", "aniLeftRocketMagnet", "aniRightRocketMagnet"}, 1, 0.25f,
+      0.35f, false, Stance::Free);
   add({"aniLeftSkis", "aniRightSkis", "aniLeftSkisMagnet", "aniRightSkisMagnet", "aniLeftCable",
        "aniRightCable", "aniLeftCableMagnet", "aniRightCableMagnet"},
       1, 0.25f, 0.35f, false, Stance::Board);
-  add({"aniLeftSkisWall", "aniRightSkisWall", "aniLeftSkisWallMagnet", "aniRightSkisWallMagnet"},
-      1, 0.4f, 0.6f, false, Stance::Board);
+  add({"aniLeftSkisWall", "aniRightSkisWall", "aniLeftSkisWallMagnet", "aniRightSkisWallMagnet"}, 1,
+      0.4f, 0.6f, false, Stance::Board);
   add({"aniFallNormal", "aniFallMagnet", "aniFallRocket", "aniFallJumper"}, 1, 0.4f, 0.6f, true,
       Stance::Free);
   add({"aniFallSkis", "aniFallSkisMagnet", "aniFallCable"}, 1, 0.4f, 0.6f, true, Stance::Board);
@@ -155,19 +153,19 @@ Transform* FindByName(Transform& t, std::string_view name) {
 // A built figure with its meshes, posed by sampling clips directly.
 struct Figure {
   GameObject* root = nullptr;
-  struct Part {
+  struct Piece {
     const Transform* transform;
     const engine::MeshRenderer* mesh;
     bool foot;
   };
-  std::vector<Part> parts;
+  std::vector<Piece> pieces;
 
   void Collect(const Transform& t, bool foot) {
     const std::string& name = t.gameObject().name();
     foot = foot || name == "FootL" || name == "FootR";
     if (!t.gameObject().activeInHierarchy()) return;
     if (auto* mesh = t.gameObject().GetComponent<engine::MeshRenderer>())
-      parts.push_back({&t, mesh, foot});
+      pieces.push_back({&t, mesh, foot});
     for (const Transform* child : t.children()) Collect(*child, foot);
   }
 
@@ -179,11 +177,11 @@ struct Figure {
   };
   Extent Measure() const {
     Extent e;
-    const glm::mat4 toBoard = glm::inverse(root->transform().Find("BoardPoint")
-                                               ? root->transform().Find("BoardPoint")
-                                                     ->localToWorldMatrix()
-                                               : glm::mat4(1.0f));
-    for (const Part& p : parts) {
+    const glm::mat4 toBoard =
+        glm::inverse(root->transform().Find("BoardPoint")
+                         ? root->transform().Find("BoardPoint")->localToWorldMatrix()
+                         : glm::mat4(1.0f));
+    for (const Piece& p : pieces) {
       const glm::mat4 m = p.transform->localToWorldMatrix();
       for (int corner = 0; corner < 8; ++corner) {
         const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
@@ -212,10 +210,17 @@ void Pose(const engine::ClipBinding& binding, float t) {
     const auto& track = clip.tracks[i];
     Transform& tr = target->transform();
     switch (track.property) {
-      case AnimationClip::Property::LocalPosition: tr.localPosition = track.SampleVector(t); break;
-      case AnimationClip::Property::LocalRotation: tr.localRotation = track.SampleRotation(t); break;
-      case AnimationClip::Property::LocalScale: tr.localScale = track.SampleVector(t); break;
-      case AnimationClip::Property::Active: break;
+      case AnimationClip::Property::LocalPosition:
+        tr.localPosition = track.SampleVector(t);
+        break;
+      case AnimationClip::Property::LocalRotation:
+        tr.localRotation = track.SampleRotation(t);
+        break;
+      case AnimationClip::Property::LocalScale:
+        tr.localScale = track.SampleVector(t);
+        break;
+      case AnimationClip::Property::Active:
+        break;
     }
   }
 }
@@ -251,7 +256,9 @@ class ArtTest : public TestWorld {
     return manifest_.value(key, std::vector<std::string>{});
   }
   std::vector<std::string> Characters() const { return List("characters"); }
-  std::string Police() const { return manifest_["police"].value("chaser", ""); }
+  std::string Police() const {
+    return manifest_.value("police", json::object()).value("chaser", "");
+  }
   std::string BodyOf(const std::string& character) const {
     const json* f = Fields(raw_.at(character), "HeroCharacter");
     return f ? f->value("codeBody", "") : "";
@@ -278,7 +285,8 @@ TEST_F(ArtTest, ManifestListsEveryTemplateAndClipFile) {
   std::map<std::string, std::string> listed;
   for (const auto& n : Characters()) listed[n] = "characters";
   for (const auto& n : List("boards")) listed[n] = "boards";
-  for (const auto& [attachment, n] : manifest_["items"].items()) listed[n.get<std::string>()] = "items";
+  for (const auto& [attachment, n] : manifest_["items"].items())
+    listed[n.get<std::string>()] = "items";
   for (const auto& [role, n] : manifest_["police"].items()) listed[n.get<std::string>()] = "police";
   for (const auto& [name, folder] : listed) {
     ASSERT_TRUE(folderOf_.contains(name)) << name << " is listed but no template has that name";
@@ -339,8 +347,8 @@ TEST_F(ArtTest, ShopsHaveUniqueIdsNotesAndRisingPrices) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end())
         << "the manifest files it under another body";
     Figure figure = Build(name);
-    for (const auto& path : Fields(raw_[name], "HeroCharacter")->value("listObjectHide",
-                                                                       std::vector<std::string>{}))
+    for (const auto& path :
+         Fields(raw_[name], "HeroCharacter")->value("listObjectHide", std::vector<std::string>{}))
       EXPECT_NE(figure.root->transform().Find(path), nullptr) << "hides missing " << path;
   }
 }
@@ -414,7 +422,7 @@ TEST_F(ArtTest, StandingFiguresHaveRunnerProportions) {
     Figure board = Build(name);
     for (float x : {-0.36f, 0.36f}) {
       float top = -1e9f;
-      for (const auto& p : board.parts) {
+      for (const auto& p : board.pieces) {
         const glm::mat4 m = p.transform->localToWorldMatrix();
         glm::vec3 lo(1e9f), hi(-1e9f);
         for (int corner = 0; corner < 8; ++corner) {

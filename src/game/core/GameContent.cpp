@@ -136,6 +136,10 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
   if (std::filesystem::is_directory(folder / "animations"))
     engine::LoadClipFolder(folder / "animations");
   LoadTrack(folder / "track.json", current);
+  // Characters, boards, their items and the chaser, for the screens that build them.
+  for (const char* art : {"characters", "boards", "items", "police"}) {
+    if (std::filesystem::is_directory(folder / art)) engine::LoadTemplateFolder(folder / art);
+  }
   Log::Info("content: ", current.scenes.size(), " scenes, ", current.segmentTemplates.size(),
             " segment templates");
   return current;
