@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -17,7 +18,7 @@ struct Application {
 };
 
 // Keys the game asks about. The platform back end (or a headless script) reports presses.
-enum class Key { Back, Left, Right, Up, Down, Space };
+enum class Key { Back, Left, Right, Up, Down, Space, Backspace, Enter };
 
 // A finger on the screen (the mouse counts as finger 0 while its button is held), as the
 // platform back end reports it: position in window pixels, origin top-left.
@@ -35,6 +36,9 @@ class Input {
   // This frame's touch events, in the order they happened.
   const std::vector<Touch>& touches() const { return touches_; }
   void AddTouch(const Touch& touch) { touches_.push_back(touch); }
+  // Text typed this frame (UTF-8), for the focused input field.
+  const std::string& typedText() const { return typed_; }
+  void AddText(std::string_view text) { typed_ += text; }
   // The window the touches are measured in; the interface maps them onto its canvases.
   glm::vec2 windowSize() const { return windowSize_; }
   void SetWindowSize(glm::vec2 size) { windowSize_ = size; }
@@ -42,12 +46,14 @@ class Input {
   void EndFrame() {
     pressed_ = 0;
     touches_.clear();
+    typed_.clear();
   }
 
  private:
   static unsigned Bit(Key key) { return 1u << static_cast<unsigned>(key); }
   unsigned pressed_ = 0;
   std::vector<Touch> touches_;
+  std::string typed_;
   glm::vec2 windowSize_{540.0f, 960.0f};
 };
 

@@ -1,5 +1,7 @@
 #include "engine/UI.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -57,27 +59,52 @@ glm::vec2 WindowToCanvas(glm::vec2 windowPixel, glm::vec2 windowSize, glm::vec2 
 
 namespace {
 
-// The topmost button under the point: canvases by sorting order, then hierarchy order, as drawn.
-Button* ButtonAt(glm::vec2 windowPixel) {
-  Button* hit = nullptr;
+constexpr float kDragStart = 10.0f;  // reference pixels a finger moves before a tap is a drag
+
+// What a finger went down on: the topmost widget, and the scroll view around it (if any) that
+// takes over once the finger drags.
+struct Hit {
+  Weak<Component> widget;
+  Weak<ScrollView> scroll;
+  const Canvas* canvas = nullptr;
+  glm::vec2 start{0.0f};
+  glm::vec2 last{0.0f};
+};
+
+bool Interactive(const Component& c) {
+  if (!c.enabled()) return false;
+  if (auto* b = dynamic_cast<const Button*>(&c)) return b->interactable;
+  if (auto* s = dynamic_cast<const Slider*>(&c)) return s->interactable;
+  return dynamic_cast<const InputField*>(&c) || dynamic_cast<const ScrollView*>(&c);
+}
+
+glm::vec2 CanvasPoint(const Canvas& canvas, glm::vec2 windowPixel) {
+  return WindowToCanvas(windowPixel, Engine::Get().input.windowSize(), canvas.referenceResolution);
+}
+
+// The topmost widget under the point: canvases by sorting order, then hierarchy order, as drawn.
+Hit WidgetAt(glm::vec2 windowPixel) {
+  Hit hit;
   int hitOrder = std::numeric_limits<int>::min();
-  std::function<void(const Transform&, const Canvas&, glm::vec2)> visit =
-      [&](const Transform& node, const Canvas& canvas, glm::vec2 point) {
+  std::function<void(const Transform&, const Canvas&, glm::vec2, ScrollView*)> visit =
+      [&](const Transform& node, const Canvas& canvas, glm::vec2 point, ScrollView* around) {
         const GameObject& object = node.gameObject();
         if (!object.activeInHierarchy()) return;
-        auto* button = object.GetComponent<Button>();
-        if (button && button->interactable && button->enabled() &&
-            canvas.sortingOrder >= hitOrder && LayoutRect(object).Contains(point)) {
-          hit = button;
-          hitOrder = canvas.sortingOrder;
+        if (auto* scroll = object.GetComponent<ScrollView>()) around = scroll;
+        if (canvas.sortingOrder >= hitOrder && LayoutRect(object).Contains(point)) {
+          for (const auto& c : object.components()) {
+            if (c->destroyRequested() || !Interactive(*c)) continue;
+            hit = {c.get(), around, &canvas, point, point};
+            hitOrder = canvas.sortingOrder;
+            break;
+          }
         }
-        for (const Transform* child : node.children()) visit(*child, canvas, point);
+        for (const Transform* child : node.children()) visit(*child, canvas, point, around);
       };
   std::function<void(const Transform&)> findCanvases = [&](const Transform& node) {
     if (!node.gameObject().activeInHierarchy()) return;
     if (auto* canvas = node.gameObject().GetComponent<Canvas>()) {
-      const glm::vec2 size = Engine::Get().input.windowSize();
-      visit(node, *canvas, WindowToCanvas(windowPixel, size, canvas->referenceResolution));
+      visit(node, *canvas, CanvasPoint(*canvas, windowPixel), nullptr);
       return;
     }
     for (const Transform* child : node.children()) findCanvases(*child);
@@ -86,26 +113,169 @@ Button* ButtonAt(glm::vec2 windowPixel) {
   return hit;
 }
 
-std::map<int, Weak<Button>>& PressedButtons() {
-  static std::map<int, Weak<Button>> pressed;
-  return pressed;
+std::map<int, Hit>& Fingers() {
+  static std::map<int, Hit> fingers;
+  return fingers;
+}
+
+void SlideTo(Slider& slider, glm::vec2 point) {
+  const ScreenRect rect = LayoutRect(slider.gameObject());
+  const float width = std::max(rect.size().x, 1.0f);
+  const float t = std::clamp((point.x - rect.min.x) / width, 0.0f, 1.0f);
+  slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
+}
+
+void Focus(InputField* field) {
+  std::function<void(const Transform&)> blur = [&](const Transform& node) {
+    if (auto* other = node.gameObject().GetComponent<InputField>(); other && other != field) {
+      other->focused = false;
+    }
+    for (const Transform* child : node.children()) blur(*child);
+  };
+  for (const Transform* root : Engine::Get().rootTransforms()) blur(*root);
+  if (field) field->focused = true;
 }
 
 }  // namespace
 
 void DispatchInterfaceTouches() {
-  auto& pressed = PressedButtons();
+  auto& fingers = Fingers();
+  const float dt = std::max(Engine::Get().time.unscaledDeltaTime, 1e-4f);
   for (const Touch& touch : Engine::Get().input.touches()) {
     if (touch.phase == Touch::Phase::Began) {
-      pressed[touch.id] = ButtonAt(touch.position);
-    } else if (touch.phase == Touch::Phase::Ended) {
-      auto it = pressed.find(touch.id);
-      if (it == pressed.end()) continue;
-      Button* button = it->second.get();
-      pressed.erase(it);
-      if (button && ButtonAt(touch.position) == button) button->Click();
+      Hit hit = WidgetAt(touch.position);
+      if (auto* slider = dynamic_cast<Slider*>(hit.widget.get())) SlideTo(*slider, hit.start);
+      if (auto* scroll = dynamic_cast<ScrollView*>(hit.widget.get())) hit.scroll = scroll;
+      if (hit.scroll) {
+        hit.scroll->dragging = true;
+        hit.scroll->velocity = 0.0f;
+      }
+      Focus(dynamic_cast<InputField*>(hit.widget.get()));
+      fingers[touch.id] = hit;
+      continue;
     }
+    auto it = fingers.find(touch.id);
+    if (it == fingers.end()) continue;
+    Hit& hit = it->second;
+    if (!hit.canvas) {
+      if (touch.phase == Touch::Phase::Ended) fingers.erase(it);
+      continue;
+    }
+    const glm::vec2 point = CanvasPoint(*hit.canvas, touch.position);
+    if (auto* slider = dynamic_cast<Slider*>(hit.widget.get())) {
+      SlideTo(*slider, point);
+    } else if (ScrollView* scroll = hit.scroll.get()) {
+      // A finger that drags inside a list scrolls it instead of pressing the row it started on.
+      if (glm::length(point - hit.start) > kDragStart) hit.widget = scroll;
+      if (hit.widget.get() == scroll) {
+        const float delta = point.y - hit.last.y;
+        scroll->ScrollBy(delta);
+        scroll->velocity = delta / dt;
+      }
+    }
+    hit.last = point;
+    if (touch.phase != Touch::Phase::Ended) continue;
+    if (auto* button = dynamic_cast<Button*>(hit.widget.get())) {
+      Hit under = WidgetAt(touch.position);
+      if (under.widget.get() == button) button->Click();
+    }
+    if (ScrollView* scroll = hit.scroll.get()) scroll->dragging = false;
+    fingers.erase(it);
   }
+}
+
+bool CallOn(GameObject& self, const Weak<GameObject>& target, const std::string& operation) {
+  if (operation.empty()) return false;
+  GameObject* on = target ? target.get() : &self;
+  for (const auto& component : on->components()) {
+    if (component->CallOperation(operation)) return true;
+  }
+  Log::Warning(self.name(), ": no component of ", on->name(), " does ", operation);
+  return false;
+}
+
+void Slider::SetValue(float newValue) {
+  float v = std::clamp(newValue, std::min(minValue, maxValue), std::max(minValue, maxValue));
+  if (wholeNumbers) v = std::round(v);
+  if (v == value) return;
+  value = v;
+  if (!operation.empty()) CallOn(gameObject(), target, operation);
+}
+
+float Slider::normalizedValue() const {
+  return maxValue == minValue ? 0.0f : (value - minValue) / (maxValue - minValue);
+}
+
+void Slider::ReadFields(const FieldReader& fields) {
+  minValue = fields.Float("minValue", minValue);
+  maxValue = fields.Float("maxValue", maxValue);
+  value = fields.Float("value", value);
+  wholeNumbers = fields.Bool("wholeNumbers", wholeNumbers);
+  operation = fields.String("operation", operation);
+  target = fields.Object("target");
+  interactable = fields.Bool("interactable", interactable);
+}
+
+float ScrollView::ScrollRange() const {
+  GameObject* list = content.get();
+  if (!list) return 0.0f;
+  return std::max(0.0f, LayoutRect(*list).size().y - LayoutRect(gameObject()).size().y);
+}
+
+void ScrollView::ScrollBy(float delta) {
+  GameObject* list = content.get();
+  if (!list) return;
+  auto* rect = list->GetComponent<UIRect>();
+  if (!rect) return;
+  rect->anchoredPosition.y = std::clamp(rect->anchoredPosition.y + delta, 0.0f, ScrollRange());
+}
+
+void ScrollView::Update() {
+  if (dragging || velocity == 0.0f) return;
+  const float dt = Engine::Get().time.unscaledDeltaTime;
+  ScrollBy(velocity * dt);
+  velocity *= std::pow(decelerationRate, dt);
+  if (std::abs(velocity) < 1.0f) velocity = 0.0f;
+}
+
+void ScrollView::ReadFields(const FieldReader& fields) {
+  content = fields.Object("content");
+  elasticity = fields.Float("elasticity", elasticity);
+  decelerationRate = fields.Float("decelerationRate", decelerationRate);
+}
+
+void InputField::Update() {
+  if (!focused) return;
+  const Input& input = Engine::Get().input;
+  auto characters = [](const std::string& t) {
+    return std::count_if(t.begin(), t.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  };
+  const std::string& typed = input.typedText();
+  for (size_t i = 0; i < typed.size();) {
+    size_t next = i + 1;  // one whole character: its lead byte and continuation bytes
+    while (next < typed.size() && (static_cast<unsigned char>(typed[next]) & 0xC0) == 0x80) ++next;
+    if (characterLimit > 0 && characters(text) >= characterLimit) break;
+    text.append(typed, i, next - i);
+    i = next;
+  }
+  if (input.GetKeyDown(Key::Backspace) && !text.empty()) {
+    // Remove one whole character, not one byte of it.
+    size_t cut = text.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.erase(cut);
+  }
+  if (input.GetKeyDown(Key::Enter)) {
+    focused = false;
+    CallOn(gameObject(), target, operation);
+  }
+}
+
+void InputField::ReadFields(const FieldReader& fields) {
+  text = fields.String("text", text);
+  characterLimit = fields.Int("characterLimit", characterLimit);
+  operation = fields.String("operation", operation);
+  target = fields.Object("target");
 }
 
 void Button::ReadFields(const FieldReader& fields) {
@@ -116,13 +286,7 @@ void Button::ReadFields(const FieldReader& fields) {
 
 bool Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return false;
-  GameObject* on = target ? target.get() : &gameObject();
-  for (const auto& component : on->components()) {
-    if (component->CallOperation(operation)) return true;
-  }
-  Log::Warning("button ", gameObject().name(), ": no component of ", on->name(), " does ",
-               operation);
-  return false;
+  return CallOn(gameObject(), target, operation);
 }
 
 }  // namespace engine

@@ -64,4 +64,56 @@ class Button : public Component {
   void ReadFields(const FieldReader& fields) override;
 };
 
+// A horizontal slider: dragging along it sets the value between its bounds and calls the
+// named operation of its target, as the settings screen's sensitivity slider needs.
+class Slider : public Component {
+ public:
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  float value = 0.0f;
+  bool wholeNumbers = false;
+  std::string operation;  // called after each change; empty: none
+  Weak<GameObject> target;
+  bool interactable = true;
+
+  // Clamped to the bounds (and rounded with wholeNumbers); calls the operation on a change.
+  void SetValue(float newValue);
+  float normalizedValue() const;
+  void ReadFields(const FieldReader& fields) override;
+};
+
+// A list that scrolls by dragging: its content object (with a UIRect, anchored at the top)
+// moves vertically and keeps some speed after the finger leaves.
+class ScrollView : public Component {
+ public:
+  Weak<GameObject> content;
+  float elasticity = 0.1f;          // 0: stops hard at the ends
+  float decelerationRate = 0.135f;  // speed kept per second after a fling; 0: none
+  float velocity = 0.0f;            // reference pixels per second, positive scrolls down the list
+  bool dragging = false;
+
+  void ScrollBy(float delta);
+  // How far the content can move: its height beyond the view's.
+  float ScrollRange() const;
+  void Update() override;
+  void ReadFields(const FieldReader& fields) override;
+};
+
+// A one-line text box: a tap focuses it, typed text goes in, Enter ends the edit and calls the
+// named operation of its target.
+class InputField : public Component {
+ public:
+  std::string text;
+  int characterLimit = 0;  // 0: no limit
+  bool focused = false;
+  std::string operation;  // called when the edit ends
+  Weak<GameObject> target;
+
+  void Update() override;
+  void ReadFields(const FieldReader& fields) override;
+};
+
+// Calls the first component of `target` (or of `self` when target is empty) that has it.
+bool CallOn(GameObject& self, const Weak<GameObject>& target, const std::string& operation);
+
 }  // namespace engine

@@ -35,6 +35,13 @@ bool KeyFor(SDL_Scancode code, engine::Key& key) {
     case SDL_SCANCODE_SPACE:
       key = engine::Key::Space;
       return true;
+    case SDL_SCANCODE_BACKSPACE:
+      key = engine::Key::Backspace;
+      return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      key = engine::Key::Enter;
+      return true;
     default:
       return false;
   }
@@ -183,6 +190,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Engine& engine) {
       if (!event.key.repeat && KeyFor(event.key.keysym.scancode, key)) engine.input.Press(key);
       break;
     }
+    case SDL_TEXTINPUT:
+      engine.input.AddText(event.text.text);
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
         mouseDown_ = true;

@@ -86,4 +86,82 @@ TEST_F(UITest, TouchesPressTheTopmostButtonUnderTheFinger) {
   EXPECT_EQ(target->presses, 1);
 }
 
+TEST_F(UITest, SlidersFollowTheFingerWithinTheirBounds) {
+  auto& engine = engine::Engine::Get();
+  engine.input.SetWindowSize({540, 960});
+  auto* page = engine.CreateObject("Settings")->AddComponent<Counter>();
+  GameObject* track = Widget(canvas_, "Sensitivity", {0.5f, 0.5f}, {400, 40});  // x 70..470
+  auto* slider = track->AddComponent<engine::Slider>();
+  slider->maxValue = 100;
+  slider->wholeNumbers = true;
+  slider->operation = "Press";
+  slider->target = &page->gameObject();
+  engine.input.AddTouch({0, engine::Touch::Phase::Began, {170, 480}});
+  engine.Tick(0.016f);
+  EXPECT_EQ(slider->value, 25);
+  engine.input.AddTouch({0, engine::Touch::Phase::Moved, {900, 480}});  // past the end
+  engine.input.AddTouch({0, engine::Touch::Phase::Ended, {900, 480}});
+  engine.Tick(0.016f);
+  EXPECT_EQ(slider->value, 100);
+  EXPECT_EQ(page->presses, 2);
+}
+
+TEST_F(UITest, DraggingAListScrollsItInsteadOfPressingTheRow) {
+  auto& engine = engine::Engine::Get();
+  engine.input.SetWindowSize({540, 960});
+  GameObject* view = Widget(canvas_, "Ranking", {0.5f, 0.5f}, {400, 300});  // y 330..630
+  auto* scroll = view->AddComponent<engine::ScrollView>();
+  scroll->decelerationRate = 0.0f;
+  GameObject* list = Widget(view, "Content", {0.5f, 1.0f}, {400, 1000});
+  list->GetComponent<engine::UIRect>()->pivot = {0.5f, 1.0f};
+  scroll->content = list;
+  GameObject* row = Widget(list, "Row", {0.5f, 1.0f}, {400, 100});
+  row->GetComponent<engine::UIRect>()->pivot = {0.5f, 1.0f};
+  auto* counter = row->AddComponent<Counter>();
+  row->AddComponent<engine::Button>()->operation = "Press";
+  EXPECT_EQ(scroll->ScrollRange(), 700);
+
+  Tap({270, 380}, {270, 380});  // a tap on the row presses it
+  EXPECT_EQ(counter->presses, 1);
+  engine.input.AddTouch({0, engine::Touch::Phase::Began, {270, 380}});
+  engine.Tick(0.016f);
+  engine.input.AddTouch({0, engine::Touch::Phase::Moved, {270, 200}});  // 180 px up the screen
+  engine.input.AddTouch({0, engine::Touch::Phase::Ended, {270, 200}});
+  engine.Tick(0.016f);
+  EXPECT_EQ(list->GetComponent<engine::UIRect>()->anchoredPosition.y, 180);
+  EXPECT_EQ(counter->presses, 1);
+  scroll->ScrollBy(5000);
+  EXPECT_EQ(list->GetComponent<engine::UIRect>()->anchoredPosition.y, 700);
+}
+
+TEST_F(UITest, InputFieldTakesTypedTextUpToItsLimit) {
+  auto& engine = engine::Engine::Get();
+  engine.input.SetWindowSize({540, 960});
+  auto* page = engine.CreateObject("Online")->AddComponent<Counter>();
+  GameObject* box = Widget(canvas_, "Name", {0.5f, 0.5f}, {300, 60});
+  auto* field = box->AddComponent<engine::InputField>();
+  field->characterLimit = 5;
+  field->operation = "Press";
+  field->target = &page->gameObject();
+  engine.input.AddText("ab");
+  engine.Tick(0.016f);
+  EXPECT_EQ(field->text, "");  // not focused yet
+  Tap({270, 480}, {270, 480});
+  engine.input.AddText("Zo\xC3\xAB!xyz");  // five characters fit, one of them two bytes
+  engine.Tick(0.016f);
+  EXPECT_EQ(field->text, "Zo\xC3\xAB!x");
+  engine.input.Press(engine::Key::Backspace);
+  engine.Tick(0.016f);
+  engine.input.Press(engine::Key::Backspace);
+  engine.Tick(0.016f);
+  EXPECT_EQ(field->text, "Zo\xC3\xAB");
+  engine.input.Press(engine::Key::Backspace);
+  engine.Tick(0.016f);
+  EXPECT_EQ(field->text, "Zo");  // the whole two-byte letter goes
+  engine.input.Press(engine::Key::Enter);
+  engine.Tick(0.016f);
+  EXPECT_FALSE(field->focused);
+  EXPECT_EQ(page->presses, 1);
+}
+
 }  // namespace

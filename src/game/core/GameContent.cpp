@@ -6,14 +6,18 @@
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/BoxCollider.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
+#include "engine/Image.h"
+#include "engine/Light.h"
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
+#include "engine/UI.h"
 #include "game/core/CreatePoolTerrains.h"
 #include "game/core/DebugController.h"
 #include "game/core/ListResourcesGame.h"
@@ -149,6 +153,14 @@ void RegisterGameComponents() {
   using engine::ComponentRegistry;
   ComponentRegistry::Register<engine::Text>("Text");
   ComponentRegistry::Register<engine::Image>("Image");
+  ComponentRegistry::Register<engine::Canvas>("Canvas");
+  ComponentRegistry::Register<engine::UIRect>("UIRect");
+  ComponentRegistry::Register<engine::Button>("Button");
+  ComponentRegistry::Register<engine::Slider>("Slider");
+  ComponentRegistry::Register<engine::ScrollView>("ScrollView");
+  ComponentRegistry::Register<engine::InputField>("InputField");
+  ComponentRegistry::Register<engine::Camera>("Camera");
+  ComponentRegistry::Register<engine::Light>("Light");
   ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");
   ComponentRegistry::Register<engine::ParticleSystem>("ParticleSystem");
   ComponentRegistry::Register<engine::AudioSource>("AudioSource");
@@ -161,4 +173,3 @@ void RegisterGameComponents() {
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();
 }
-
