@@ -155,6 +155,23 @@ glm::quat AnimationClip::Track::SampleRotation(float t) const {
                     keys[static_cast<size_t>(s.b)].rotation, s.blend);
 }
 
+bool AnimationClip::Track::ApplyTransform(Transform& transform, float time) const {
+  switch (property) {
+    case Property::LocalPosition:
+      transform.localPosition = SampleVector(time);
+      return true;
+    case Property::LocalRotation:
+      transform.localRotation = SampleRotation(time);
+      return true;
+    case Property::LocalScale:
+      transform.localScale = SampleVector(time);
+      return true;
+    case Property::Active:
+      return false;
+  }
+  return false;
+}
+
 bool AnimationClip::Track::SampleActive(float t) const {
   const int before = std::max(KeyBefore(keys, t), 0);
   return keys[static_cast<size_t>(before)].value.x != 0.0f;
@@ -322,22 +339,10 @@ void ClipPlayer::Pose(double at) const {
     GameObject* target = binding_->targets[i].get();
     if (!target || target->destroyRequested()) continue;
     const auto& track = c.tracks[i];
-    Transform& tr = target->transform();
-    switch (track.property) {
-      case AnimationClip::Property::LocalPosition:
-        tr.localPosition = track.SampleVector(t);
-        break;
-      case AnimationClip::Property::LocalRotation:
-        tr.localRotation = track.SampleRotation(t);
-        break;
-      case AnimationClip::Property::LocalScale:
-        tr.localScale = track.SampleVector(t);
-        break;
-      case AnimationClip::Property::Active:
-        target->SetActive(track.SampleActive(t));
-        // Showing or hiding runs hooks, which may replace what is playing.
-        if (serial != serial_) return;
-        break;
+    if (!track.ApplyTransform(target->transform(), t)) {
+      target->SetActive(track.SampleActive(t));
+      // Showing or hiding runs hooks, which may replace what is playing.
+      if (serial != serial_) return;
     }
   }
 }

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Transform;
+
 class GameObject;
 
 // A keyframed clip, as content files describe it. One clip may animate several objects of a
@@ -55,6 +57,9 @@ struct AnimationClip {
     glm::vec3 SampleVector(float t) const;
     glm::quat SampleRotation(float t) const;
     bool SampleActive(float t) const;
+    // Writes a position, rotation or scale key onto the transform; false for an "active" track,
+    // which the caller applies itself because showing and hiding runs hooks.
+    bool ApplyTransform(Transform& transform, float time) const;
   };
   struct Event {
     float time = 0.0f;

@@ -207,21 +207,7 @@ void Pose(const engine::ClipBinding& binding, float t) {
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     GameObject* target = binding.targets[i].get();
     if (!target) continue;
-    const auto& track = clip.tracks[i];
-    Transform& tr = target->transform();
-    switch (track.property) {
-      case AnimationClip::Property::LocalPosition:
-        tr.localPosition = track.SampleVector(t);
-        break;
-      case AnimationClip::Property::LocalRotation:
-        tr.localRotation = track.SampleRotation(t);
-        break;
-      case AnimationClip::Property::LocalScale:
-        tr.localScale = track.SampleVector(t);
-        break;
-      case AnimationClip::Property::Active:
-        break;
-    }
+    clip.tracks[i].ApplyTransform(target->transform(), t);  // visibility is not posed
   }
 }
 
