@@ -4,7 +4,7 @@
 #include <string_view>
 
 const char* const kUsage =
-    "usage: trambolt [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N]\n"
+    "usage: trambolt [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--script FILE]\n"
     "                [--seconds S] [--dump-state] [--system-language NAME]\n"
     "                [--prefs-list] [--prefs-set KEY=VALUE]... [--grant FIELD=VALUE]...\n"
     "                [--screenshot FILE.png --frames N]\n"
@@ -14,6 +14,8 @@ const char* const kUsage =
     "  --seconds S         simulate S seconds of frames, then stop\n"
     "  --dump-state        print the game state as one JSON object at the end\n"
     "  --seed N            seed the random generator so the run replays exactly\n"
+    "  --script FILE       timed input: '<seconds> tap|doubletap|back', 'swipe <dir>',\n"
+    "                      'key <name>', 'press <button operation>'\n"
     "  --system-language   pretend the device is set to this language (e.g. Spanish)\n"
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
@@ -50,6 +52,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       options.prefsList = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--script") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      options.script = std::string(*v);
     } else if (arg == "--screenshot") {
       auto v = value();
       if (!v) return std::nullopt;

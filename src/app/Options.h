@@ -17,6 +17,7 @@ struct Options {
   std::filesystem::path contentDir;
   std::optional<std::uint64_t> seed;
   double seconds = 0.0;
+  std::filesystem::path script;      // timed input for headless runs
   std::filesystem::path screenshot;  // window build: write a PNG after `frames` frames
   int frames = 0;
   std::optional<std::string> systemLanguage;
@@ -26,11 +27,11 @@ struct Options {
   // A window opens for a player: not for --headless, nor for the support tools.
   bool windowed() const {
     return !headless && !dumpState && !prefsList && prefsSet.empty() && grants.empty() &&
-           seconds <= 0;
+           seconds <= 0 && script.empty();
   }
   // The game itself starts unless only support tools on the store were asked for.
   bool runsGame() const {
-    return headless || dumpState || !grants.empty() || seconds > 0 ||
+    return headless || dumpState || !grants.empty() || seconds > 0 || !script.empty() ||
            (!prefsList && prefsSet.empty());
   }
 };

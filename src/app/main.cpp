@@ -3,12 +3,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "app/Script.h"
 #include "app/WindowApp.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -67,18 +71,23 @@ bool HasDisplay() {
 
 // The loading screen runs its course into the game scene, then the asked-for seconds, at a
 // fixed frame step as fast as the machine allows.
-void RunHeadless(double seconds) {
+// A script's times count from the start of the game; a run lasts until its last command has
+// played, and at least the asked-for seconds after loading.
+void RunHeadless(double seconds, ScriptPlayer* script) {
   auto& engine = engine::Engine::Get();
+  auto tick = [&] {
+    if (script) script->Feed();
+    engine.Tick(kHeadlessFrameStep);
+  };
   for (int frame = 0;
        frame < kMaxLoadingFrames && engine.activeScene() != "MainGame" && !engine.app.quitRequested;
        ++frame) {
-    engine.Tick(kHeadlessFrameStep);
+    tick();
   }
   if (engine.activeScene() != "MainGame") engine::Log::Error("loading did not reach the game");
   const auto frames = static_cast<long long>(std::ceil(seconds / kHeadlessFrameStep));
-  for (long long frame = 0; frame < frames && !engine.app.quitRequested; ++frame) {
-    engine.Tick(kHeadlessFrameStep);
-  }
+  for (long long frame = 0; frame < frames && !engine.app.quitRequested; ++frame) tick();
+  while (script && !script->finished() && !engine.app.quitRequested) tick();
 }
 
 // A hand edit keeps the kind of entry it changes: a whole number stays a number.
@@ -163,7 +172,20 @@ int main(int argc, char** argv) {
     }
 
     if (!options.windowed()) {
-      RunHeadless(options.seconds);
+      std::optional<ScriptPlayer> script;
+      if (!options.script.empty()) {
+        std::ifstream in(options.script);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto commands = in ? ParseScript(text.str(), error) : std::nullopt;
+        if (!in) error = "cannot read " + options.script.string();
+        if (!commands) {
+          std::cerr << "trambolt: --script: " << error << '\n';
+          return 2;
+        }
+        script.emplace(std::move(*commands));
+      }
+      RunHeadless(options.seconds, script ? &*script : nullptr);
     } else {
       auto text =
           platform::CreateTextRasterizer(platform::FontTable::Load(contentDir / "fonts.json"));

@@ -162,11 +162,14 @@ void DispatchInterfaceTouches() {
       continue;
     }
     const glm::vec2 point = CanvasPoint(*hit.canvas, touch.position);
+    const bool dragged = glm::length(point - hit.start) > kDragStart;
     if (auto* slider = dynamic_cast<Slider*>(hit.widget.get())) {
       SlideTo(*slider, point);
+    } else if (dragged && !hit.scroll && dynamic_cast<Button*>(hit.widget.get())) {
+      hit.widget.reset();  // a swipe across a button is not a press
     } else if (ScrollView* scroll = hit.scroll.get()) {
       // A finger that drags inside a list scrolls it instead of pressing the row it started on.
-      if (glm::length(point - hit.start) > kDragStart) hit.widget = scroll;
+      if (dragged) hit.widget = scroll;
       if (hit.widget.get() == scroll) {
         const float delta = point.y - hit.last.y;
         scroll->ScrollBy(delta);

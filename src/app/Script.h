@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Timed input for headless runs, one command a line:
+//   <seconds> tap | doubletap | back
+//   <seconds> swipe left|right|up|down
+//   <seconds> key <back|left|right|up|down|space|enter|backspace>
+//   <seconds> press <operation>      (the active button bound to that operation)
+//   # a comment
+struct ScriptCommand {
+  enum class Kind { Tap, DoubleTap, Back, Swipe, Key, Press };
+  double at = 0.0;
+  Kind kind = Kind::Tap;
+  std::string argument;
+};
+
+// Nothing, with the line and the reason in error, when a line is not a command.
+std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error);
+
+// Feeds the commands into the engine's input as their time comes, on unscaled time (a paused
+// game still takes the taps that resume it).
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(std::vector<ScriptCommand> commands);
+  // Called once a frame before the engine ticks.
+  void Feed();
+  bool finished() const { return next_ >= commands_.size() && pending_.empty(); }
+
+ private:
+  struct Pending {
+    int frame;  // frames from now
+    int id;
+    int phase;  // engine::Touch::Phase
+    float x, y;
+  };
+  void Run(const ScriptCommand& command);
+  void Touch(int delayFrames, int phase, float x, float y);
+
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+  std::vector<Pending> pending_;
+};
