@@ -90,6 +90,18 @@ void RunHeadless(double seconds, ScriptPlayer* script) {
   while (script && !script->finished() && !engine.app.quitRequested) tick();
 }
 
+std::optional<std::vector<ScriptCommand>> ReadScript(const std::filesystem::path& file,
+                                                     std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), error);
+}
+
 // A hand edit keeps the kind of entry it changes: a whole number stays a number.
 void SetByHand(engine::PreferenceStore& store, const std::string& key, const std::string& value) {
   const auto& entries = store.entries();
@@ -174,11 +186,7 @@ int main(int argc, char** argv) {
     if (!options.windowed()) {
       std::optional<ScriptPlayer> script;
       if (!options.script.empty()) {
-        std::ifstream in(options.script);
-        std::stringstream text;
-        text << in.rdbuf();
-        auto commands = in ? ParseScript(text.str(), error) : std::nullopt;
-        if (!in) error = "cannot read " + options.script.string();
+        auto commands = ReadScript(options.script, error);
         if (!commands) {
           std::cerr << "trambolt: --script: " << error << '\n';
           return 2;
