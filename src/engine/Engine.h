@@ -125,7 +125,6 @@ class Engine {
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<HttpClient> http_;
   std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
-  bool releasing_ = false;
 };
 
 // Short ways in for game code.
