@@ -25,6 +25,7 @@
 #include "game/core/LoadDataGame.h"
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
+#include "game/runner/HeroController.h"
 #include "game/track/BarrierController.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
@@ -170,6 +171,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<BarrierInformation>("BarrierInformation");
   ComponentRegistry::Register<HighItemsController>("HighItemsController");
   ComponentRegistry::Register<BonusRoadDown>("BonusRoadDown");
+  ComponentRegistry::Register<HeroController>("HeroController");
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();
 }
