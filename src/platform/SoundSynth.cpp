@@ -499,14 +499,16 @@ Buffer ShowMessage(double length) {
   return b;
 }
 
+// A wobble that runs a whole number of cycles per loop, so it repeats with the loop.
+auto LoopWobble(double length) {
+  return [length](double t, int cycles) { return SinAt(std::fmod(t * cycles / length, 1.0)); };
+}
+
 Buffer Rocket(double length) {
-  // The jetpack: dark roaring noise, a hiss on top and a rumble under it. Every wobble runs
-  // a whole number of cycles per loop, so it repeats with the loop.
+  // The jetpack: dark roaring noise, a hiss on top and a rumble under it.
   const double overlap = 0.3;
   const double total = length + overlap;
-  const auto lfo = [length](double t, int cycles) {
-    return SinAt(std::fmod(t * cycles / length, 1.0));
-  };
+  const auto lfo = LoopWobble(length);
   Buffer noise = Blank(total);
   Add(noise, 0.0, total,
       [rng = Rng(91), lp1 = OnePole(900.0), lp2 = OnePole(900.0), hiss = Svf(2600.0, 0.8),
@@ -532,9 +534,7 @@ Buffer Cable(double length) {
   // The hoverbike: a detuned saw hum firing in pulses, a sub under it and a turbine whine.
   const double overlap = 0.3;
   const double total = length + overlap;
-  const auto lfo = [length](double t, int cycles) {
-    return SinAt(std::fmod(t * cycles / length, 1.0));
-  };
+  const auto lfo = LoopWobble(length);
   Buffer tone = Blank(total);
   Add(tone, 0.0, total,
       [a = Osc{}, c = Osc{}, sub = Osc{}, whine = Osc{}, f = Svf(700.0, 1.1), lfo,

@@ -35,6 +35,15 @@ void Fill(const engine::FieldReader& fields, const char* key, Pool& pool) {
   for (engine::GameObject* object : fields.Objects(key)) pool.emplace_back(object);
 }
 
+// The first idle effect of the pool, moved to the point and played; none when all are busy.
+void PlayEffectAt(const Pool& pool, const glm::vec3& point) {
+  if (engine::ParticleSystem* effect = IdleEffect(pool)) {
+    effect->transform().setPosition(point);
+    effect->gameObject().SetActive(true);
+    effect->Play();
+  }
+}
+
 }  // namespace
 
 HighItemsController* HighItemsController::Find() {
@@ -171,17 +180,9 @@ void HighItemsController::PlayEffectCoin(engine::GameObject* parent) {
 }
 
 void HighItemsController::PlayEffectEatCoins(const glm::vec3& point) {
-  if (engine::ParticleSystem* effect = IdleEffect(listParEatCoins)) {
-    effect->transform().setPosition(point);
-    effect->gameObject().SetActive(true);
-    effect->Play();
-  }
+  PlayEffectAt(listParEatCoins, point);
 }
 
 void HighItemsController::PlayEffectEatItems(const glm::vec3& point) {
-  if (engine::ParticleSystem* effect = IdleEffect(listParEatItems)) {
-    effect->transform().setPosition(point);
-    effect->gameObject().SetActive(true);
-    effect->Play();
-  }
+  PlayEffectAt(listParEatItems, point);
 }
