@@ -456,10 +456,15 @@ float Animation::clipLength(std::string_view name) const {
 }
 
 bool Animation::Play(std::string_view name, float speed) {
+  const ClipBinding* binding = FindClip(name);
+  return Play(name, speed, binding && binding->clip->wrap == AnimationClip::Wrap::Loop);
+}
+
+bool Animation::Play(std::string_view name, float speed, bool loop) {
   for (auto& entry : clips_) {
     if (entry->clip->name != name) continue;
     entry->Resolve(gameObject());
-    player_.Start(entry.get(), entry->clip->wrap == AnimationClip::Wrap::Loop, speed);
+    player_.Start(entry.get(), loop, speed);
     return true;
   }
   Log::Warning(gameObject().name(), ": Animation has no clip ", name);

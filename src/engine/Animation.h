@@ -153,6 +153,8 @@ class Animation : public Component {
   // Plays from the start, even if that clip was playing; false (and a log line) if unknown.
   // A speed below 0 is read as 0.
   bool Play(std::string_view name, float speed = 1.0f);
+  // The same, looping or not whatever the clip's own wrap mode says.
+  bool Play(std::string_view name, float speed, bool loop);
   // Stops where it is, keeping the pose; Play starts over.
   void Stop();
   bool IsPlaying() const { return player_.playing(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/Animation.h"
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
@@ -17,6 +18,27 @@
 namespace {
 
 constexpr float kStep = 0.02f;
+
+// Every clip the hero asks for by default, each 0.6 s long (0.2 s at the one-shot speed).
+std::vector<std::string> AllClipNames() {
+  const HeroController defaults;
+  std::vector<std::string> names;
+#define TEST_CLIP(name) names.push_back(defaults.name);
+#define TEST_CLIP_LIST(name, count) names.insert(names.end(), defaults.name.begin(), defaults.name.end());
+  TRAMBOLT_HERO_CLIPS(TEST_CLIP)
+  TRAMBOLT_HERO_CLIP_LISTS(TEST_CLIP_LIST)
+#undef TEST_CLIP
+#undef TEST_CLIP_LIST
+  return names;
+}
+
+std::shared_ptr<const engine::AnimationClip> TestClip(const std::string& name) {
+  auto clip = std::make_shared<engine::AnimationClip>();
+  clip->name = name;
+  clip->length = 0.6f;
+  clip->tracks.push_back({"", engine::AnimationClip::Property::LocalScale, {{0.0f, glm::vec3(1.0f)}}});
+  return clip;
+}
 
 class HeroTest : public TestWorld {
  protected:
@@ -58,7 +80,12 @@ class HeroTest : public TestWorld {
     shape->transform().localPosition = {0, 2, 0};
     shape->transform().localScale = {1.6f, 4, 1.6f};
     engine::Engine::Get().CreateObject("Probe", object)->transform().localPosition = {0, 0.5f, 0};
+    engine::GameObject* model = engine::Engine::Get().CreateObject("Model", object);
+    auto* animation = model->AddComponent<engine::Animation>();
+    animation->playAutomatically = false;
+    for (const std::string& name : AllClipNames()) animation->AddClip(TestClip(name));
     hero_ = object->AddComponent<HeroController>();
+    fields["aniHero"] = "Model";
     fields["pointCheckRay"] = "Probe";
     fields["myCollider"] = "Collider";
     for (const char* speed : {"speedMoveLeftRight", "speedJumpNormal", "speedJumpPower"})
@@ -345,29 +372,26 @@ TEST_F(HeroTest, RollInMidAirCancelsTheJumpAndSlamsDown) {
 TEST_F(HeroTest, RollHalvesTheColliderUntilTheClipEnds) {
   FlatGround();
   MakeHero();
-  bool clipOver = false;
-  hero_->isOneShotClipOver = [&] { return clipOver; };
-  hero_->MoveDown(true);
+  hero_->MoveDown(true);  // the roll clip lasts 0.6 / 3 = 0.2 s
+  EXPECT_EQ(hero_->mesAniRunNow, TypeAniRun::downNormal);
   EXPECT_FLOAT_EQ(hero_->ColliderScaleY(), 2.0f);
   EXPECT_FLOAT_EQ(Body()->size.y, 2.0f);
   EXPECT_FLOAT_EQ(Body()->center.y, 1.0f);
-  Frames(10);
+  Frames(8);
   EXPECT_TRUE(hero_->isDown);
   EXPECT_NEAR(Pos().y, 0.0f, 0.01f);
-  clipOver = true;
-  Frames(1);
+  Frames(4);
   EXPECT_FALSE(hero_->isDown);
   EXPECT_FLOAT_EQ(Body()->size.y, 4.0f);
   EXPECT_FLOAT_EQ(Body()->center.y, 2.0f);
   EXPECT_EQ(hero_->statusHero, StatusHero::run);
+  EXPECT_EQ(hero_->mesAniRunNow, TypeAniRun::runNormal);
 
   // A roll swiped during a roll waits for the return to running, then rolls again.
-  clipOver = false;
   hero_->MoveDown(true);
   hero_->MoveDown(true);
   EXPECT_EQ(hero_->addMoreMove, 4);
-  clipOver = true;
-  Frames(1);
+  Frames(12);
   EXPECT_TRUE(hero_->isDown);
   EXPECT_EQ(hero_->addMoreMove, 0);
   EXPECT_FLOAT_EQ(Body()->size.y, 2.0f);

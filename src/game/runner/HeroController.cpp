@@ -54,6 +54,8 @@ void HeroController::ReadFields(const engine::FieldReader& fields) {
   speedJumpCable = fields.Float("speedJumpCable", speedJumpCable);
   jumpBonusHeight = fields.Float("jumpBonusHeight", jumpBonusHeight);
   speedJumpBonus = fields.Float("speedJumpBonus", speedJumpBonus);
+  numSpeedAct = fields.Float("numSpeedAct", numSpeedAct);
+  ReadClipFields(fields);
 }
 
 void HeroController::Awake() {
@@ -72,8 +74,10 @@ void HeroController::Awake() {
   DefineOperation("MoveUp", [this] { MoveUp(true); });
   DefineOperation("MoveDown", [this] { MoveDown(true); });
   DefineOperation("ReStart", [this] { ReStart(); });
-  DefineOperation("UpdateFarEnemy", [this] { Call(onUpdateFarEnemy); });
-  DefineOperation("CheckCeintBlock", [this] { Call(onCheckCeintBlock); });
+  DefineOperation("UpdateFarEnemy", [this] { UpdateFarEnemy(); });
+  DefineOperation("CheckCeintBlock", [this] { CheckCeintBlock(); });
+  DefineOperation("ShowBoxSaveMe", [this] { ShowBoxSaveMe(); });
+  DefineOperation("SetBackObjectFollow", [this] { SetBackObjectFollow(); });
 }
 
 void HeroController::Start() {
@@ -170,7 +174,7 @@ void HeroController::ReStart() {
   AddForceHero(7.0f);
   typeAniRun = TypeAniRun::runNormal;
   statusHero = StatusHero::run;
-  Call(onPlayRunClip);
+  PlayRunClip();
   CancelInvoke();
   Invoke("UpdateFarEnemy", static_cast<float>(Modules::timeFarEnemy));
   InvokeRepeating("CheckCeintBlock", 0.5f, 0.5f);
@@ -181,12 +185,13 @@ void HeroController::Update() {
   ReturnRunBasic();
   RunMoveHero();
   RunJumpHero();
-  // The back-off step and the balloon flight run in their own components.
+  RunBackHero();
+  // The balloon flight step comes with the balloon.
   if (engine::Rigidbody* body = Body(); body && body->IsSleeping()) body->WakeUp();
   if (!Playing()) return;
   const glm::vec3 p = transform().position();
   if (Modules::useBonus && p.y < kOutBonusY) {
-    Call(onFallBonusRoad);
+    if (onFallBonusRoad) onFallBonusRoad(0);
     return;
   }
   if (p.y < kOutY || p.x > kOutX || p.x < -kOutX) {
@@ -222,7 +227,7 @@ void HeroController::MoveSideways(bool left, bool checkMoreMove) {
   Modules::PlayAudioClipFree(Modules::audioSwipeMove, false);
   MoveHero(left);
   const bool normalJump = !doneJumpHero && !FlyingItemActive();
-  if (!normalJump && !checkFalling) Call(onChooseMoveClip);
+  if (!normalJump && !checkFalling) ChooseMoveClip(left);
 }
 
 void HeroController::MoveHero(bool moveLeft) {
@@ -293,15 +298,14 @@ void HeroController::AutoControlLast() {
 
 void HeroController::MoveUp(bool checkMoreMove) {
   if (!Playing()) return;
-  const bool clipAllows = !FlyingItemActive() && (!allowJumpByClip || allowJumpByClip());
-  if (!doneBackHero || !doneJumpHero || !clipAllows) {
+  if (!doneBackHero || !doneJumpHero || !CheckAniAllowJump()) {
     if (checkMoreMove) addMoreMove = 3;
     return;
   }
   AdvanceGuide(2);
   Modules::PlayAudioClipFree(Modules::audioSwipeUp, false);
   JumpHero();
-  Call(onChooseJumpClip);
+  ChooseJumpClip();
   statusHero = StatusHero::jump;
 }
 
@@ -384,11 +388,7 @@ void HeroController::RunJumpHero() {
 void HeroController::SetFallJumpHero() {
   if (handleJumpSkisWall != 0) {
     handleJumpSkisWall = 0;
-    if (doneBackHero && onStartBackOff) {
-      doneMoveLeftRight = true;
-      stopMoveLeftRight = true;
-      onStartBackOff(0.5f);
-    }
+    HandleBackHero(0.5f);
     return;
   }
   RemoveSpeedSlow();
@@ -423,7 +423,7 @@ void HeroController::SetFallJumpHero() {
 
 void HeroController::MoveDown(bool checkMoreMove) {
   if (!Playing()) return;
-  if (!doneBackHero || isDown || FlyingItemActive()) {
+  if (!doneBackHero || isDown || !CheckAniAllowDown()) {
     if (checkMoreMove) addMoreMove = 4;
     return;
   }
@@ -431,17 +431,13 @@ void HeroController::MoveDown(bool checkMoreMove) {
   Modules::PlayAudioClipFree(Modules::audioSwipeDown, false);
   SetRigibodyNormal();
   AddForceHero(20.0f);
-  Call(onChooseDownClip);
+  ChooseDownClip();
   SetColliderShape(originScaleY * 0.5f, originPointY * 0.5f);
   isDown = true;
   mesStartJump = false;
   doneJumpHero = true;
   addMoreMove = 0;
-  if (handleJumpSkisWall != 0 && doneBackHero && onStartBackOff) {
-    doneMoveLeftRight = true;
-    stopMoveLeftRight = true;
-    onStartBackOff(1.0f);
-  }
+  if (handleJumpSkisWall != 0) HandleBackHero(1.0f);
 }
 
 bool HeroController::ResetDown(bool addFore, bool checkDown) {
@@ -466,11 +462,6 @@ bool HeroController::SetFallingAfterAction(bool addFore, bool checkDown) {
     return true;
   }
   return false;
-}
-
-void HeroController::SetAniFalling() {
-  statusHero = StatusHero::fall;
-  Call(onPlayFallClip);
 }
 
 bool HeroController::CheckNearGround(float heightCheck) const {
@@ -537,31 +528,35 @@ void HeroController::HandleOnTerrain() {
 }
 
 void HeroController::ReturnRunBasic() {
-  // Balloon flight and the crash panel are handled with those features.
-  if (Playing() && isOneShotClipOver && isOneShotClipOver()) SetReturnRunBasic(true);
+  // The balloon's climb and landing clips hand over with the balloon flight.
+  const StatusGame status = Modules::statusGame;
+  if (status == StatusGame::over && statusHero == StatusHero::fallB && IsClipOver()) {
+    ShowPanelCrack();
+  } else if (status == StatusGame::play && !CheckAniRunBasic() && IsClipOver()) {
+    SetReturnRunBasic(true);
+  }
 }
 
 void HeroController::SetReturnRunBasic(bool autoReturn) {
   if (ResetDown(true, true)) return;
   if (overBonusRoad) return;
-  if (autoReturn && (statusHero == StatusHero::jump || statusHero == StatusHero::fall)) return;
-  Call(onPlayRunClip);
+  if (autoReturn && !CheckAniAllowReturnRun()) return;
+  if (mesAniRunNow == TypeAniRun::callSkis) {
+    // After calling up the board only a board run restarts; nothing else changes.
+    if (typeAniRun == TypeAniRun::runSkis || typeAniRun == TypeAniRun::runSkisMagnet) {
+      if (onShowHiddenSkis) onShowHiddenSkis();
+      PlayRunClip();
+    }
+    RemoveSpeedSlow();
+    statusHero = StatusHero::run;
+    return;
+  }
+  if (typeAniRun == TypeAniRun::runSkis || typeAniRun == TypeAniRun::runSkisMagnet) {
+    if (onShowHiddenSkis) onShowHiddenSkis();
+  }
+  PlayRunClip();
   statusHero = StatusHero::run;
   AutoControlLast();
-}
-
-void HeroController::OnCollisionEnter(const engine::Collision& collision) {
-  const StatusGame status = Modules::statusGame;
-  if (status != StatusGame::play && status != StatusGame::flyScene) return;
-  // Touched from above: the other side's normal points up at the hero.
-  const bool bottom = collision.normal.y > 0.5f;
-  if (bottom && checkFalling && !FlyingItemActive() && status == StatusGame::play) {
-    HandleOnTerrain();
-    if (!isDown) SetReturnRunBasic(false);
-    AutoControlLast();
-  }
-  doneJumpHero = true;
-  if (bottom && collision.gameObject) checkEnterExitCol = collision.gameObject->GetInstanceID();
 }
 
 void HeroController::OnCollisionExit(const engine::Collision& collision) {

@@ -1,24 +1,32 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/Animation.h"
+#include "engine/BoxCollider.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/core/Enums.h"
+#include "game/runner/HeroClips.h"
 
 namespace engine {
-class BoxCollider;
 class Rigidbody;
 }  // namespace engine
+class BarrierInformation;
 
-// The player's character: three lanes, jump, roll, falling and landing. The hero stays at
-// z = 0; the track moves. The body box is the BoxCollider on the hero's own object; when
-// myCollider names a child, that child's local scale and position describe the box and the
-// body collider follows them (so halving the child's height halves the body).
+// The player's character: three lanes, jump, roll, falling and landing (HeroController.cpp),
+// which clip plays (HeroAnimation.cpp), and what touching the world does (HeroCollision.cpp).
+// The hero stays at z = 0; the track moves. The body box is the BoxCollider on the hero's own
+// object; when myCollider names a child, that child's local scale and position describe the
+// box and the body collider follows them (so halving the child's height halves the body).
 class HeroController : public engine::Component {
  public:
+  HeroController();  // clip fields start at their scene values
+
   // Scene objects.
   engine::Weak<engine::GameObject> pointCheckRay;
   engine::Weak<engine::GameObject> myCollider;
@@ -78,32 +86,49 @@ class HeroController : public engine::Component {
   bool overBonusRoad = false;
   bool hideMeshBonus = false;
 
-  // Run kind of the run clip; the animation code reads it.
+  // Animation: the clip playing is tagged with its kind; the run kind picks the clip variants.
+  engine::Weak<engine::Animation> aniHero;
+  float numSpeedAni = 3.0f;
+  TypeAniRun mesAniRunNow = TypeAniRun::runNormal;
   TypeAniRun typeAniRun = TypeAniRun::runNormal;
+#define TRAMBOLT_CLIP_FIELD(name) std::string name;
+#define TRAMBOLT_CLIP_LIST_FIELD(name, count) std::vector<std::string> name;
+  TRAMBOLT_HERO_CLIPS(TRAMBOLT_CLIP_FIELD)
+  TRAMBOLT_HERO_CLIP_LISTS(TRAMBOLT_CLIP_LIST_FIELD)
+#undef TRAMBOLT_CLIP_FIELD
+#undef TRAMBOLT_CLIP_LIST_FIELD
 
-  // Back-off state owned by the collision handling; read here to refuse gestures.
+  // Collisions and back-off.
+  TypeCollider typeCollider = TypeCollider::top;
   bool mesStartBack = false;
   bool doneBackHero = true;
+  float speedBack = 1.0f;
+  int sightCheckBack = 1;
+  std::vector<engine::Weak<engine::BoxCollider>> listCollCheck;
+  engine::Weak<engine::GameObject> itemCamera;
+  engine::Weak<engine::GameObject> myHotAirBalloon;
+  std::string valueChallenge;
+  int indexChallenge = -1;
 
-  // Hooks into the animation, power-up, collision, chaser and game-over code. Unset hooks do
-  // nothing, so the movement runs on its own.
-  std::function<void()> onChooseMoveClip;     // lane-change clip
-  std::function<void()> onChooseJumpClip;     // jump clip
-  std::function<void()> onChooseDownClip;     // roll clip
-  std::function<void()> onPlayFallClip;       // fall clip
-  std::function<void()> onPlayRunClip;        // run clip for the current run kind
-  std::function<bool()> allowJumpByClip;      // false while a jump clip plays
-  std::function<bool()> isOneShotClipOver;    // a non-run clip (roll, jump...) has finished
+  // Hooks into the power-up, chaser, camera, bonus-road and game-over code. Unset hooks do
+  // nothing (the hoverboard ones end the hoverboard here), so the runner works on its own.
   std::function<void()> onResetCameraFollow;  // camera follow time back to normal
   std::function<void(float)> onCameraFollow;  // camera follow time for this jump
-  std::function<void(float)> onStartBackOff;  // wall-ride back-off with that extra time
-  std::function<bool()> isFlyingItemShown;    // a jetpack or hoverbike timer is running
-  std::function<void()> onEndFlyingItem;      // trampoline/jetpack/hoverbike ends at the fall
+  // Camera follows that object (the hero when null) with that follow time.
+  std::function<void(engine::GameObject*, float)> onCameraTarget;
+  std::function<bool()> isFlyingItemShown;  // a jetpack or hoverbike timer is running
+  std::function<void()> onEndFlyingItem;    // trampoline/jetpack/hoverbike ends at the fall
+  std::function<void()> onEndHoverboard;    // hoverboard timer panels closed with their end
+  std::function<void()> onShowHiddenSkis;   // the board hidden for a while shows again
+  std::function<void(bool)> onSkisSparks;   // board sparks on the left (true) or right side
+  // A pickup was taken: its kind and x position (the power-up dispatcher).
+  std::function<void(TypeItems, float)> onRunFunctionItem;
   std::function<void()> onGameOver;           // room reset and game-over screen
-  std::function<void()> onFallBonusRoad;      // fall from the bonus road
+  std::function<void(int)> onFallBonusRoad;   // fall from the bonus road (0 fell, 1 crashed)
+  std::function<void()> onBalloonLanding;     // touched down during the balloon flight
   std::function<void(int)> onGuideStep;       // the first-run guide reached that step
-  std::function<void()> onUpdateFarEnemy;     // the chaser drops back (timed from ReStart)
-  std::function<void()> onCheckCeintBlock;    // periodic ceiling check (timed from ReStart)
+  std::function<void()> onUpdateFarEnemy;     // the chaser drops back one stage
+  std::function<void()> onChaserMoveIn;       // the chaser closes in for the catch
 
   void ReadFields(const engine::FieldReader& fields) override;
   void Awake() override;
@@ -143,6 +168,55 @@ class HeroController : public engine::Component {
   void AutoControlLast();
   void RemoveSpeedSlow();
 
+  // Clips.
+  void CallAniNew(const std::string& aniClip, TypeAniRun typeAni, bool loopAni, float speedMore,
+                  float speedAdd, float maxSpeed);
+  float CallAniMenu(const std::string& aniClip, float speedAni, bool loopAni);
+  bool CheckAniRunBasic() const;
+  bool CheckAniAllowReturnRun() const;
+  bool CheckAniAllowJump() const;
+  bool CheckAniAllowDown() const;
+  bool CheckAniAllowSkis() const;
+  bool IsClipOver() const;  // the clip last played has finished (or there is none)
+  void PlayRunClip();
+  void ChooseMoveClip(bool left);
+  void ChooseJumpClip();
+  void ChooseDownClip();
+  void SetAniFalling();
+  void SetAniAfterFall();
+  void SetAniAddMagnet();
+  void SetAniRemoveMagnet();
+  void SetAniUseSkis();  // the clip side of taking a hoverboard
+  void SetAniRemoveSkis();
+  void SetAniAddRocket();
+  void SetAniAddCable();
+  void SetAniAddJumper();
+  void SetAniAddBalloon();
+  void SetAniAddBonus();
+  void SetAniRemoveJumperRocketCable();
+  void PlayWallRideClip(bool left);
+  void PlayLookBackClip();
+  void PlayIdleClip();
+
+  // Collisions.
+  TypeCollider ClassifyContact(const engine::Collision& collision,
+                               const BarrierInformation* barrier) const;
+  void ColliderWithBarrier(TypeFalling typeDie);
+  void ColliderObjectSlowSpeed();
+  void GetCollWhenBack();
+  void BackHero(float timeMore);
+  void HandleBackHero(float timeMore);
+  void RunBackHero();
+  void SetDoneBackHero();
+  void RebornSkis();
+  void ShowBoxSaveMe();
+  void SetStopGame();
+  void ShowPanelCrack();
+  void SetBackObjectFollow();
+  void CheckCeintBlock();
+  void UpdateFarEnemy();  // the chaser falls back one stage
+  void OnTriggerEnter(engine::BoxCollider& other) override;
+
   // The body collider's current height and centre height (what a roll halves).
   float ColliderScaleY() const;
   float ColliderPointY() const;
@@ -154,8 +228,11 @@ class HeroController : public engine::Component {
   glm::vec3 ProbePoint() const;
   bool FlyingItemActive() const;
   void MoveSideways(bool left, bool checkMoreMove);
-  void SetAniFalling();
   void AdvanceGuide(int fromStep);
+  void ReadClipFields(const engine::FieldReader& fields);
+  void SideContact(TypeCollider face, const BarrierInformation* barrier);
+  void EndHoverboard();
+  void TakePickup(engine::GameObject& pickup);
   static void Call(const std::function<void()>& hook) {
     if (hook) hook();
   }
