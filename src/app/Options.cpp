@@ -20,7 +20,8 @@ const char* const kUsage =
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
     "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n"
-    "  --screenshot FILE   in the window, write a PNG of frame N (--frames N, default 120)\n";
+    "  --screenshot FILE   in the window, write a PNG of frame N (--frames N, default 120);\n"
+    "                      with --script, the script plays in the window first\n";
 
 namespace {
 

@@ -27,7 +27,7 @@ struct Options {
   // A window opens for a player: not for --headless, nor for the support tools.
   bool windowed() const {
     return !headless && !dumpState && !prefsList && prefsSet.empty() && grants.empty() &&
-           seconds <= 0 && script.empty();
+           seconds <= 0 && (script.empty() || !screenshot.empty());
   }
   // The game itself starts unless only support tools on the store were asked for.
   bool runsGame() const {

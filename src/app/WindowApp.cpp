@@ -71,6 +71,7 @@ int RunWindowed(const WindowOptions& options) {
     const auto now = std::chrono::steady_clock::now();
     const float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;
+    if (options.beforeTick) options.beforeTick();
     engine.Tick(replay ? kReplayStep : std::min(elapsed, kLongestFrame));
     if (engine.app.quitRequested) break;
     if (!camera) camera = EnsureCamera();

@@ -29,6 +29,7 @@ struct WindowOptions {
   platform::TextRasterizer* text = nullptr;  // labels are left out without one
   std::function<int()> language;             // the interface language labels are drawn in
   std::function<void()> onFocusLost;         // the window went to the background
+  std::function<void()> beforeTick;          // scripted input, fed once a frame
 };
 
 // Runs the loaded scene in a window: events, Tick, render, swap, until the game quits (or the

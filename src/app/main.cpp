@@ -15,6 +15,7 @@
 #include "app/Script.h"
 #include "app/WindowApp.h"
 #include "engine/Audio.h"
+#include "engine/Animation.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -22,6 +23,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/Modules.h"
 #include "game/core/ModulesState.h"
+#include "game/runner/HeroController.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
 #include "platform/FontTable.h"
@@ -61,6 +63,25 @@ nlohmann::json TrackState() {
           {"firstZ", track->listShowTerrain.empty() ? 0.0f : SegmentZ(track->Segment(0))}};
 }
 
+nlohmann::json HeroState() {
+  engine::GameObject* object = Modules::mainCharacter.get();
+  const HeroController* hero = object ? object->GetComponent<HeroController>() : nullptr;
+  if (!hero) return nullptr;
+  const glm::vec3 p = hero->transform().position();
+  const engine::Animation* animation = hero->aniHero.get();
+  return {{"idHero", hero->idHero},
+          {"position", {p.x, p.y, p.z}},
+          {"lane", hero->numberLaneOld},
+          {"statusHero", static_cast<int>(hero->statusHero)},
+          {"typeAniRun", static_cast<int>(hero->typeAniRun)},
+          {"mesAniRunNow", static_cast<int>(hero->mesAniRunNow)},
+          {"clip", animation ? std::string(animation->currentClip()) : std::string()},
+          {"isDown", hero->isDown},
+          {"jumping", !hero->doneJumpHero},
+          {"backingOff", hero->mesStartBack},
+          {"typeCollider", static_cast<int>(hero->typeCollider)}};
+}
+
 // SDL would otherwise fall back to drivers that draw nowhere and run forever unseen.
 bool HasDisplay() {
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -75,6 +96,8 @@ bool HasDisplay() {
 // played, and at least the asked-for seconds after loading.
 void RunHeadless(double seconds, ScriptPlayer* script) {
   auto& engine = engine::Engine::Get();
+  // An imaginary portrait phone, so touches and swipes have a screen to be measured on.
+  engine.input.SetWindowSize({540.0f, 960.0f});
   auto tick = [&] {
     if (script) script->Feed();
     engine.Tick(kHeadlessFrameStep);
@@ -183,16 +206,16 @@ int main(int argc, char** argv) {
       engine::Log::Info("support grant: ", field, " = ", value);
     }
 
-    if (!options.windowed()) {
-      std::optional<ScriptPlayer> script;
-      if (!options.script.empty()) {
-        auto commands = ReadScript(options.script, error);
-        if (!commands) {
-          std::cerr << "trambolt: --script: " << error << '\n';
-          return 2;
-        }
-        script.emplace(std::move(*commands));
+    std::optional<ScriptPlayer> script;
+    if (!options.script.empty()) {
+      auto commands = ReadScript(options.script, error);
+      if (!commands) {
+        std::cerr << "trambolt: --script: " << error << '\n';
+        return 2;
       }
+      script.emplace(std::move(*commands));
+    }
+    if (!options.windowed()) {
       RunHeadless(options.seconds, script ? &*script : nullptr);
     } else {
       auto text =
@@ -202,13 +225,14 @@ int main(int argc, char** argv) {
       window.frames = options.frames;
       window.text = text.get();
       window.language = [] { return Modules::indexLanguage; };
+      if (script) window.beforeTick = [&script] { script->Feed(); };
       result = RunWindowed(window);
     }
   }
 
   if (options.dumpState && result == 0) {
     nlohmann::json state = modules_state::Dump();
-    state["hero"] = nullptr;  // no hero on the track yet
+    state["hero"] = HeroState();
     state["track"] = TrackState();
     std::cout << state.dump(2) << '\n';
   }

@@ -66,44 +66,53 @@ struct ClipRule {
   bool loop = false;
   Stance stance = Stance::Free;
   bool low = false;  // a roll: low enough to pass under a barrier halfway through
+  float speed = 1.0f;  // the rate the game plays it at; the lengths are seconds of play
 };
 
+// Rates as the hero plays them: run clips 1.75, lane changes 2.25, jumps 5.25, looping sneaker
+// jumps 6, other one-shots 3, the balloon drive 1.75, menu clips 1.
 std::vector<ClipRule> HeroRules() {
   std::vector<ClipRule> rules;
   auto add = [&](std::vector<std::string> fields, int variants, float lo, float hi, bool loop,
-                 Stance stance, bool low = false) {
-    for (auto& f : fields) rules.push_back({f, variants, lo, hi, loop, stance, low});
+                 Stance stance, float speed, bool low = false) {
+    for (auto& f : fields) rules.push_back({f, variants, lo, hi, loop, stance, low, speed});
   };
-  add({"aniRunNormal", "aniRunMagnet", "aniRunBonus"}, 1, 0.6f, 0.8f, true, Stance::Ground);
-  add({"aniRunSkis", "aniRunSkisMagnet", "aniRunCable", "aniRunCableMagnet"}, 1, 0.6f, 0.8f, true,
-      Stance::Board);
-  add({"aniRunRocket", "aniRunRocketMagnet", "aniRunJumper"}, 1, 0.6f, 0.8f, true, Stance::Free);
-  add({"aniJumpNormal", "aniJumpPower", "aniJumpMagnet", "aniJumpMagnetPower", "aniJumpSkis",
-       "aniJumpSkisPower", "aniJumpSkisMagnet", "aniJumpSkisMagnetPower"},
-      2, 0.7f, 0.9f, false, Stance::Free);
-  add({"aniDownNormal", "aniDownMagnet"}, 2, 0.5f, 0.7f, false, Stance::Free, true);
-  add({"aniDownSkis", "aniDownSkisMagnet"}, 2, 0.5f, 0.7f, false, Stance::Board, true);
-  add({"aniLeftNormal", "aniRightNormal", "aniLeftMagnet", "aniRightMagnet"}, 1, 0.25f, 0.35f,
-      false, Stance::Ground);
-  add({"aniLeftRocket", "aniRightRocket", "aniLeftRocketMagnet", "aniRightRocketMagnet"}, 1, 0.25f,
-      0.35f, false, Stance::Free);
+  add({"aniRunNormal", "aniRunMagnet"}, 1, 0.3f, 0.5f, true, Stance::Ground, 1.75f);
+  add({"aniRunBonus"}, 1, 0.5f, 0.8f, true, Stance::Ground, 3.0f);
+  add({"aniRunSkis", "aniRunSkisMagnet", "aniRunCable", "aniRunCableMagnet"}, 1, 0.3f, 0.5f, true,
+      Stance::Board, 1.75f);
+  add({"aniRunRocket", "aniRunRocketMagnet"}, 1, 0.3f, 0.5f, true, Stance::Free, 1.75f);
+  add({"aniRunJumper"}, 1, 0.5f, 0.8f, true, Stance::Free, 3.0f);
+  add({"aniJumpNormal", "aniJumpMagnet", "aniJumpSkis", "aniJumpSkisPower", "aniJumpSkisMagnet",
+       "aniJumpSkisMagnetPower"},
+      2, 0.8f, 1.1f, false, Stance::Free, 5.25f);
+  add({"aniJumpPower", "aniJumpMagnetPower"}, 2, 0.4f, 0.6f, false, Stance::Free, 6.0f);
+  add({"aniDownNormal", "aniDownMagnet"}, 2, 0.6f, 0.9f, false, Stance::Free, 3.0f, true);
+  add({"aniDownSkis", "aniDownSkisMagnet"}, 2, 0.6f, 0.9f, false, Stance::Board, 3.0f, true);
+  add({"aniLeftNormal", "aniRightNormal", "aniLeftMagnet", "aniRightMagnet"}, 1, 0.15f, 0.25f,
+      false, Stance::Ground, 2.25f);
+  add({"aniLeftRocket", "aniRightRocket", "aniLeftRocketMagnet", "aniRightRocketMagnet"}, 1, 0.15f,
+      0.25f, false, Stance::Free, 2.25f);
   add({"aniLeftSkis", "aniRightSkis", "aniLeftSkisMagnet", "aniRightSkisMagnet", "aniLeftCable",
        "aniRightCable", "aniLeftCableMagnet", "aniRightCableMagnet"},
-      1, 0.25f, 0.35f, false, Stance::Board);
+      1, 0.15f, 0.25f, false, Stance::Board, 2.25f);
   add({"aniLeftSkisWall", "aniRightSkisWall", "aniLeftSkisWallMagnet", "aniRightSkisWallMagnet"}, 1,
-      0.4f, 0.6f, false, Stance::Board);
-  add({"aniFallNormal", "aniFallMagnet", "aniFallRocket", "aniFallJumper"}, 1, 0.4f, 0.6f, true,
-      Stance::Free);
-  add({"aniFallSkis", "aniFallSkisMagnet", "aniFallCable"}, 1, 0.4f, 0.6f, true, Stance::Board);
-  add({"aniDieFront", "aniDieBack", "aniDieBackScene"}, 1, 1.0f, 1.5f, false, Stance::Free);
-  add({"aniDieCatch"}, 1, 1.0f, 1.5f, false, Stance::Ground);
-  add({"aniMoveUp", "aniMoveDown"}, 1, 0.8f, 1.2f, false, Stance::Free);
-  add({"aniDriver"}, 1, 0.8f, 1.6f, true, Stance::Free);
-  add({"aniCallSkis"}, 1, 0.4f, 0.6f, false, Stance::Free);
-  add({"aniSideLeft", "aniSideRight"}, 1, 0.5f, 0.7f, false, Stance::Ground);
-  add({"aniIdleMenu"}, 1, 1.5f, 2.5f, true, Stance::Ground);
-  add({"aniActionMenu"}, 1, 1.2f, 1.8f, false, Stance::Free);
-  add({"aniOhNoMenu"}, 1, 1.0f, 1.4f, false, Stance::Ground);
+      0.6f, 0.8f, false, Stance::Board, 3.0f);
+  add({"aniFallNormal", "aniFallMagnet", "aniFallRocket", "aniFallJumper"}, 1, 0.3f, 0.5f, true,
+      Stance::Free, 3.0f);
+  add({"aniFallSkis", "aniFallSkisMagnet", "aniFallCable"}, 1, 0.3f, 0.5f, true, Stance::Board,
+      3.0f);
+  // Each crash clip ends before the save-me offer opens (1, 2 and 3 s).
+  add({"aniDieFront", "aniDieBack"}, 1, 0.8f, 1.0f, false, Stance::Free, 3.0f);
+  add({"aniDieBackScene"}, 1, 1.2f, 1.8f, false, Stance::Free, 3.0f);
+  add({"aniDieCatch"}, 1, 1.6f, 2.6f, false, Stance::Ground, 3.0f);
+  add({"aniMoveUp", "aniMoveDown"}, 1, 0.8f, 1.2f, false, Stance::Free, 3.0f);
+  add({"aniDriver"}, 1, 0.5f, 1.0f, true, Stance::Free, 1.75f);
+  add({"aniCallSkis"}, 1, 0.4f, 0.6f, false, Stance::Free, 3.0f);
+  add({"aniSideLeft", "aniSideRight"}, 1, 0.5f, 0.7f, false, Stance::Ground, 3.0f);
+  add({"aniIdleMenu"}, 1, 1.5f, 2.5f, true, Stance::Ground, 1.0f);
+  add({"aniActionMenu"}, 1, 1.2f, 1.8f, false, Stance::Free, 1.0f);
+  add({"aniOhNoMenu"}, 1, 1.0f, 1.4f, false, Stance::Ground, 1.0f);
   return rules;
 }
 
@@ -433,8 +442,8 @@ TEST_F(ArtTest, EveryStateHasItsClipsWithSensibleLengths) {
         SCOPED_TRACE(name);
         auto clip = Clip(name);
         ASSERT_NE(clip, nullptr) << "missing";
-        EXPECT_GE(clip->length, rule.minLength);
-        EXPECT_LE(clip->length, rule.maxLength);
+        EXPECT_GE(clip->length / rule.speed, rule.minLength);
+        EXPECT_LE(clip->length / rule.speed, rule.maxLength);
         EXPECT_EQ(clip->wrap == AnimationClip::Wrap::Loop, rule.loop) << "wrap";
       }
     }

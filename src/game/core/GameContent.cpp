@@ -25,7 +25,10 @@
 #include "game/core/LoadDataGame.h"
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
+#include "game/runner/CameraController.h"
+#include "game/runner/HeroCharacter.h"
 #include "game/runner/HeroController.h"
+#include "game/ui/PageMainGame.h"
 #include "game/track/BarrierController.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
@@ -142,7 +145,7 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
     engine::LoadClipFolder(folder / "animations");
   LoadTrack(folder / "track.json", current);
   // Characters, boards, their items and the chaser, for the screens that build them.
-  for (const char* art : {"characters", "boards", "items", "police"}) {
+  for (const char* art : {"hero", "characters", "boards", "items", "police"}) {
     if (std::filesystem::is_directory(folder / art)) engine::LoadTemplateFolder(folder / art);
   }
   Log::Info("content: ", current.scenes.size(), " scenes, ", current.segmentTemplates.size(),
@@ -172,6 +175,9 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<HighItemsController>("HighItemsController");
   ComponentRegistry::Register<BonusRoadDown>("BonusRoadDown");
   ComponentRegistry::Register<HeroController>("HeroController");
+  ComponentRegistry::Register<HeroCharacter>("HeroCharacter");
+  ComponentRegistry::Register<PageMainGame>("PageMainGame");
+  ComponentRegistry::Register<CameraController>("CameraController");
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();
 }

@@ -19,7 +19,11 @@
 #include "game/core/Modules.h"
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
+#include "game/runner/BuildHero.h"
+#include "game/runner/CameraController.h"
+#include "game/runner/HeroController.h"
 #include "game/track/HighItemsController.h"
+#include "game/ui/PageMainGame.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
 
@@ -150,6 +154,25 @@ void BuildLoadingScene() {
   controller->SetActive(true);
 }
 
+// The hero hands its follow times and fixed shots to the camera.
+void ConnectCamera(HeroController& hero, CameraController& camera) {
+  engine::Weak<engine::Component> weak(&camera);
+  auto get = [weak] { return dynamic_cast<CameraController*>(weak.get()); };
+  hero.onResetCameraFollow = [get] {
+    if (auto* c = get()) c->ResetTimeFollow();
+  };
+  hero.onCameraFollow = [get](float time) {
+    if (auto* c = get()) c->timeFollow = time;
+  };
+  engine::Weak<engine::GameObject> self(&hero.gameObject());
+  hero.onCameraTarget = [get, self](engine::GameObject* target, float time) {
+    auto* c = get();
+    if (!c) return;
+    c->SetObjectFollow(target ? target : self.get());
+    if (time >= 0.0f) c->timeFollow = time;
+  };
+}
+
 void BuildMainGameScene() {
   GameContent& content = GameContent::Current();
   GameObject* camera = Make("Main Camera");
@@ -159,6 +182,15 @@ void BuildMainGameScene() {
   camera->SetActive(true);
   // The menu stands on the remembered place of the track.
   track->ResetTerrain();
+
+  auto* view = camera->AddComponent<CameraController>();
+  if (HeroController* hero = BuildHero(Modules::codeHeroUse)) {
+    hero->transform().setPosition({0.0f, Modules::pointHeroTerrain + 0.3f, 0.0f});
+    hero->CallAniMenu(hero->aniIdleMenu, 1.0f, true);
+    Modules::mainCharacter = &hero->gameObject();
+    ConnectCamera(*hero, *view);
+  }
+  camera->AddComponent<PageMainGame>();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/FieldReader.h"
 #include "engine/Physics.h"
 #include "engine/Rigidbody.h"

@@ -27,6 +27,10 @@ class HeroController : public engine::Component {
  public:
   HeroController();  // clip fields start at their scene values
 
+  // Who is running: copied from the character model's identity.
+  std::string idHero = "001";
+  std::string codeBody = "N01";
+
   // Scene objects.
   engine::Weak<engine::GameObject> pointCheckRay;
   engine::Weak<engine::GameObject> myCollider;
