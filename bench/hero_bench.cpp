@@ -32,11 +32,20 @@ void Drive(HeroController& hero, int frame) {
     hero.ReStart();
   }
   switch (frame % 120) {
-    case 0: hero.MoveLeft(true); break;
-    case 30: hero.MoveUp(true); break;
-    case 60: hero.MoveRight(true); break;
-    case 90: hero.MoveDown(true); break;
-    default: break;
+    case 0:
+      hero.MoveLeft(true);
+      break;
+    case 30:
+      hero.MoveUp(true);
+      break;
+    case 60:
+      hero.MoveRight(true);
+      break;
+    case 90:
+      hero.MoveDown(true);
+      break;
+    default:
+      break;
   }
 }
 

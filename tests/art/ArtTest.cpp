@@ -65,7 +65,7 @@ struct ClipRule {
   float maxLength = 0.0f;
   bool loop = false;
   Stance stance = Stance::Free;
-  bool low = false;  // a roll: low enough to pass under a barrier halfway through
+  bool low = false;    // a roll: low enough to pass under a barrier halfway through
   float speed = 1.0f;  // the rate the game plays it at; the lengths are seconds of play
 };
 

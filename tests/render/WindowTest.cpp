@@ -270,6 +270,18 @@ TEST_F(WindowTest, TheGameShowsItsLoadingScreenAndThenTheTrack) {
   EXPECT_GT(sky.b, sky.r + 0.1f) << "top: " << testing::PrintToString(sky);
   EXPECT_LT(std::abs(road.r - road.b), 0.1f) << "bottom: " << testing::PrintToString(road);
   EXPECT_LT(road.r, 0.5f) << "bottom: " << testing::PrintToString(road);
+
+  // A key starts the run; two seconds later the hero has run on down a different street.
+  engine.input.Press(engine::Key::Right);
+  for (int frame = 0; frame < 120; ++frame) engine.Tick(1.0f / 60.0f);
+  options.screenshot = dir_.path() / "run.png";
+  ASSERT_EQ(RunWindowed(options), 0);
+  const Picture run = LoadPng(dir_.path() / "run.png");
+  EXPECT_GT(DistinctColours(run), 200);
+  double moved = 0.0;
+  for (size_t i = 0; i < run.pixels.size(); ++i)
+    moved += std::abs(run.pixels[i] - game.pixels[i]) / 255.0;
+  EXPECT_GT(moved / static_cast<double>(run.pixels.size()), 0.02);
 }
 
 }  // namespace

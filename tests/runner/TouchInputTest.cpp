@@ -41,7 +41,7 @@ TEST_F(TouchInputTest, SwipesNeedTheScaledThresholdAndEachTouchMakesOne) {
   EXPECT_FLOAT_EQ(page_->minSwipeDistX, 48.0f);
   struct Case {
     float dx, dy;
-    int lane;      // lane after the lane change, if any
+    int lane;  // lane after the lane change, if any
     bool jumped;
   };
   for (const Case& c : {Case{-107, 0, 0, false}, Case{-109, 0, -1, false}, Case{0, -115, 0, false},

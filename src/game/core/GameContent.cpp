@@ -28,7 +28,6 @@
 #include "game/runner/CameraController.h"
 #include "game/runner/HeroCharacter.h"
 #include "game/runner/HeroController.h"
-#include "game/ui/PageMainGame.h"
 #include "game/track/BarrierController.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
@@ -36,6 +35,7 @@
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
+#include "game/ui/PageMainGame.h"
 
 using engine::GameObject;
 using engine::Log;

@@ -23,9 +23,9 @@
 #include "game/runner/CameraController.h"
 #include "game/runner/HeroController.h"
 #include "game/track/HighItemsController.h"
-#include "game/ui/PageMainGame.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
+#include "game/ui/PageMainGame.h"
 
 using engine::GameObject;
 

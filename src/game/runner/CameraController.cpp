@@ -103,8 +103,8 @@ void CameraController::LateUpdate() {
   const float dt = engine::time().deltaTime();
   if (dt <= 0.0f) return;
   const engine::Transform& t = target->transform();
-  transform().setPosition(
-      SmoothDamp(transform().position(), t.position() + deltaPoint, velocityPoint_, timeFollow, dt));
+  transform().setPosition(SmoothDamp(transform().position(), t.position() + deltaPoint,
+                                     velocityPoint_, timeFollow, dt));
   const glm::vec3 targetAngles = glm::degrees(glm::eulerAngles(t.rotation())) + deltaAngle;
   angles_ = SmoothDamp(angles_, targetAngles, velocityRotate_, timeFollow, dt);
   transform().setRotation(FromEuler(angles_));

@@ -135,16 +135,35 @@ bool HeroController::IsClipOver() const {
 void HeroController::PlayRunClip() {
   const std::string* clip = nullptr;
   switch (typeAniRun) {
-    case K::runNormal: clip = &aniRunNormal; break;
-    case K::runMagnet: clip = &aniRunMagnet; break;
-    case K::runSkis: clip = &aniRunSkis; break;
-    case K::runSkisMagnet: clip = &aniRunSkisMagnet; break;
-    case K::runRocket: clip = &aniRunRocket; break;
-    case K::runRocketMagnet: clip = &aniRunRocketMagnet; break;
-    case K::runCable: clip = &aniRunCable; break;
-    case K::runCableMagnet: clip = &aniRunCableMagnet; break;
-    case K::runJumper: clip = &aniRunJumper; break;
-    default: return;
+    case K::runNormal:
+      clip = &aniRunNormal;
+      break;
+    case K::runMagnet:
+      clip = &aniRunMagnet;
+      break;
+    case K::runSkis:
+      clip = &aniRunSkis;
+      break;
+    case K::runSkisMagnet:
+      clip = &aniRunSkisMagnet;
+      break;
+    case K::runRocket:
+      clip = &aniRunRocket;
+      break;
+    case K::runRocketMagnet:
+      clip = &aniRunRocketMagnet;
+      break;
+    case K::runCable:
+      clip = &aniRunCable;
+      break;
+    case K::runCableMagnet:
+      clip = &aniRunCableMagnet;
+      break;
+    case K::runJumper:
+      clip = &aniRunJumper;
+      break;
+    default:
+      return;
   }
   Play(*this, *clip, typeAniRun, RunSet());
 }
@@ -157,10 +176,12 @@ void HeroController::ChooseMoveClip(bool left) {
   Side side{nullptr, K::none};
   switch (typeAniRun) {
     case K::runNormal:
-      side = left ? Side{&aniLeftNormal, K::moveNormalLeft} : Side{&aniRightNormal, K::moveNormalRight};
+      side = left ? Side{&aniLeftNormal, K::moveNormalLeft}
+                  : Side{&aniRightNormal, K::moveNormalRight};
       break;
     case K::runMagnet:
-      side = left ? Side{&aniLeftMagnet, K::moveMagnetLeft} : Side{&aniRightMagnet, K::moveMagnetRight};
+      side = left ? Side{&aniLeftMagnet, K::moveMagnetLeft}
+                  : Side{&aniRightMagnet, K::moveMagnetRight};
       break;
     case K::runSkis:
       side = left ? Side{&aniLeftSkis, K::moveSkisLeft} : Side{&aniRightSkis, K::moveSkisRight};
@@ -170,7 +191,8 @@ void HeroController::ChooseMoveClip(bool left) {
                   : Side{&aniRightSkisMagnet, K::moveSkisMagnetRight};
       break;
     case K::runRocket:
-      side = left ? Side{&aniLeftRocket, K::moveRocketLeft} : Side{&aniRightRocket, K::moveRocketRight};
+      side = left ? Side{&aniLeftRocket, K::moveRocketLeft}
+                  : Side{&aniRightRocket, K::moveRocketRight};
       break;
     case K::runRocketMagnet:
       side = left ? Side{&aniLeftRocketMagnet, K::moveRocketMagnetLeft}
@@ -217,21 +239,39 @@ void HeroController::ChooseJumpClip() {
 
 void HeroController::ChooseDownClip() {
   switch (typeAniRun) {
-    case K::runNormal: Play(*this, Pick(aniDownNormal), K::downNormal, kOnce); break;
-    case K::runMagnet: Play(*this, Pick(aniDownMagnet), K::downMagnet, kOnce); break;
-    case K::runSkis: Play(*this, Pick(aniDownSkis), K::downSkis, kOnce); break;
-    case K::runSkisMagnet: Play(*this, Pick(aniDownSkisMagnet), K::downSkisMagnet, kOnce); break;
-    default: break;
+    case K::runNormal:
+      Play(*this, Pick(aniDownNormal), K::downNormal, kOnce);
+      break;
+    case K::runMagnet:
+      Play(*this, Pick(aniDownMagnet), K::downMagnet, kOnce);
+      break;
+    case K::runSkis:
+      Play(*this, Pick(aniDownSkis), K::downSkis, kOnce);
+      break;
+    case K::runSkisMagnet:
+      Play(*this, Pick(aniDownSkisMagnet), K::downSkisMagnet, kOnce);
+      break;
+    default:
+      break;
   }
 }
 
 void HeroController::SetAniFalling() {
   switch (typeAniRun) {
-    case K::runNormal: Play(*this, aniFallNormal, K::fallNormal, kOnce); break;
-    case K::runMagnet: Play(*this, aniFallMagnet, K::fallMagnet, kOnce); break;
-    case K::runSkis: Play(*this, aniFallSkis, K::fallSkis, kOnce); break;
-    case K::runSkisMagnet: Play(*this, aniFallSkisMagnet, K::fallSkisMagnet, kOnce); break;
-    default: break;
+    case K::runNormal:
+      Play(*this, aniFallNormal, K::fallNormal, kOnce);
+      break;
+    case K::runMagnet:
+      Play(*this, aniFallMagnet, K::fallMagnet, kOnce);
+      break;
+    case K::runSkis:
+      Play(*this, aniFallSkis, K::fallSkis, kOnce);
+      break;
+    case K::runSkisMagnet:
+      Play(*this, aniFallSkisMagnet, K::fallSkisMagnet, kOnce);
+      break;
+    default:
+      break;
   }
   statusHero = StatusHero::fall;
 }
@@ -239,11 +279,18 @@ void HeroController::SetAniFalling() {
 void HeroController::SetAniRemoveJumperRocketCable() {
   switch (typeAniRun) {
     case K::runRocket:
-    case K::runRocketMagnet: Play(*this, aniFallRocket, K::fallRocket, kOnce); break;
-    case K::runJumper: Play(*this, aniFallJumper, K::fallJumper, kOnce); break;
+    case K::runRocketMagnet:
+      Play(*this, aniFallRocket, K::fallRocket, kOnce);
+      break;
+    case K::runJumper:
+      Play(*this, aniFallJumper, K::fallJumper, kOnce);
+      break;
     case K::runCable:
-    case K::runCableMagnet: Play(*this, aniFallCable, K::fallCable, kOnce); break;
-    default: break;
+    case K::runCableMagnet:
+      Play(*this, aniFallCable, K::fallCable, kOnce);
+      break;
+    default:
+      break;
   }
   SetAniAfterFall();
 }
@@ -258,22 +305,40 @@ void HeroController::SetAniAfterFall() {
 
 void HeroController::SetAniAddMagnet() {
   switch (typeAniRun) {
-    case K::runNormal: typeAniRun = K::runMagnet; break;
-    case K::runSkis: typeAniRun = K::runSkisMagnet; break;
-    case K::runRocket: typeAniRun = K::runRocketMagnet; break;
-    case K::runCable: typeAniRun = K::runCableMagnet; break;
-    default: return;
+    case K::runNormal:
+      typeAniRun = K::runMagnet;
+      break;
+    case K::runSkis:
+      typeAniRun = K::runSkisMagnet;
+      break;
+    case K::runRocket:
+      typeAniRun = K::runRocketMagnet;
+      break;
+    case K::runCable:
+      typeAniRun = K::runCableMagnet;
+      break;
+    default:
+      return;
   }
   PlayRunClip();
 }
 
 void HeroController::SetAniRemoveMagnet() {
   switch (typeAniRun) {
-    case K::runMagnet: typeAniRun = K::runNormal; break;
-    case K::runSkisMagnet: typeAniRun = K::runSkis; break;
-    case K::runRocketMagnet: typeAniRun = K::runRocket; break;
-    case K::runCableMagnet: typeAniRun = K::runCable; break;
-    default: return;
+    case K::runMagnet:
+      typeAniRun = K::runNormal;
+      break;
+    case K::runSkisMagnet:
+      typeAniRun = K::runSkis;
+      break;
+    case K::runRocketMagnet:
+      typeAniRun = K::runRocket;
+      break;
+    case K::runCableMagnet:
+      typeAniRun = K::runCable;
+      break;
+    default:
+      return;
   }
   PlayRunClip();
 }

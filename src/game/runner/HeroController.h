@@ -127,12 +127,12 @@ class HeroController : public engine::Component {
   std::function<void(bool)> onSkisSparks;   // board sparks on the left (true) or right side
   // A pickup was taken: its kind and x position (the power-up dispatcher).
   std::function<void(TypeItems, float)> onRunFunctionItem;
-  std::function<void()> onGameOver;           // room reset and game-over screen
-  std::function<void(int)> onFallBonusRoad;   // fall from the bonus road (0 fell, 1 crashed)
-  std::function<void()> onBalloonLanding;     // touched down during the balloon flight
-  std::function<void(int)> onGuideStep;       // the first-run guide reached that step
-  std::function<void()> onUpdateFarEnemy;     // the chaser drops back one stage
-  std::function<void()> onChaserMoveIn;       // the chaser closes in for the catch
+  std::function<void()> onGameOver;          // room reset and game-over screen
+  std::function<void(int)> onFallBonusRoad;  // fall from the bonus road (0 fell, 1 crashed)
+  std::function<void()> onBalloonLanding;    // touched down during the balloon flight
+  std::function<void(int)> onGuideStep;      // the first-run guide reached that step
+  std::function<void()> onUpdateFarEnemy;    // the chaser drops back one stage
+  std::function<void()> onChaserMoveIn;      // the chaser closes in for the catch
 
   void ReadFields(const engine::FieldReader& fields) override;
   void Awake() override;
@@ -151,7 +151,9 @@ class HeroController : public engine::Component {
   void ResetStatus();
   void SetupShowMenu(int indexValue);
 
-  glm::vec3 GetOldPoint() const { return oldPointBefore; }
+  glm::vec3 GetOldPoint() const {
+    return oldPointBefore;
+  }
   float GetGroundNear() const;
   bool CheckNearGround(float heightCheck) const;
 

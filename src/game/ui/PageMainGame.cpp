@@ -159,5 +159,6 @@ void PageMainGame::StartMainGame() {
   Modules::statusGame = StatusGame::play;
   HeroController* hero = Hero();
   if (hero) hero->ReStart();
-  if (auto* camera = CameraController::Find()) camera->StartRunFollow(hero ? &hero->gameObject() : nullptr);
+  if (auto* camera = CameraController::Find())
+    camera->StartRunFollow(hero ? &hero->gameObject() : nullptr);
 }
