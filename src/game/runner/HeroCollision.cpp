@@ -60,8 +60,8 @@ TypeCollider HeroController::ClassifyContact(const engine::Collision& collision,
       face = TypeCollider::front;
     }
   } else if (local.x < -0.05f || local.x > 0.05f) {
-    face = ownLane ? TypeCollider::front
-                   : (local.x < 0.0f ? TypeCollider::left : TypeCollider::right);
+    face =
+        ownLane ? TypeCollider::front : (local.x < 0.0f ? TypeCollider::left : TypeCollider::right);
   } else if (at.z < transform().position().z) {
     face = TypeCollider::bottom;  // already behind the hero
   } else if (barrier && barrier->typeBarrier == TypeBarrier::neverFall && ownLane) {
@@ -341,8 +341,9 @@ void HeroController::RebornSkis() {
   Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
   engine::GameObject* center = Modules::mainCharacter.get();
   const glm::vec3 at = center ? center->transform().position() : transform().position();
+  // Pickups are triggers: the sweep has to include them to clear them too.
   for (engine::BoxCollider* collider : engine::physics().OverlapSphere(
-           at, Modules::rangeReborn * Modules::speedGame, engine::PhysicsWorld::kAllLayers)) {
+           at, Modules::rangeReborn * Modules::speedGame, engine::PhysicsWorld::kAllLayers, true)) {
     engine::GameObject& object = collider->gameObject();
     if (auto* barrier = object.GetComponent<BarrierInformation>()) {
       engine::GameObject* parent = barrier->parentBarrier.get();
@@ -400,8 +401,8 @@ void HeroController::TakePickup(engine::GameObject& pickup) {
     case TypeItems::balloon: {
       transform().setPosition(at);
       if (engine::GameObject* old = myHotAirBalloon.get()) engine::Destroy(old);
-      engine::GameObject* copy = engine::Instantiate(
-          &pickup, at, pickup.transform().rotation(), &gameObject());
+      engine::GameObject* copy =
+          engine::Instantiate(&pickup, at, pickup.transform().rotation(), &gameObject());
       if (copy) {
         if (auto* collider = copy->GetComponent<engine::BoxCollider>()) collider->setEnabled(false);
         if (auto* copyItem = copy->GetComponent<ItemInformation>()) copyItem->setEnabled(false);
