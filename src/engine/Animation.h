@@ -119,6 +119,7 @@ class ClipPlayer {
   double time() const { return time_; }
   float length() const;
   float speed = 1.0f;
+  void setLoop(bool loop) { loop_ = loop; }
   // Changes whenever playback is started or stopped, so callers can tell an event replaced it.
   std::uint32_t serial() const { return serial_; }
 
@@ -166,6 +167,8 @@ class Animation : public Component {
   float normalizedTime() const;
   float speed() const { return player_.speed; }
   void setSpeed(float value);
+  // Loops (or stops at the end) from now on, without restarting the clip.
+  void setLoop(bool loop) { player_.setLoop(loop); }
 
   void ReadFields(const FieldReader& fields) override;
   void OnEnable() override;

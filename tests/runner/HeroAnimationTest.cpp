@@ -629,6 +629,10 @@ TEST_F(HeroAnimationTest, MenuClipReturnsItsPlayingTimeAndLeavesTheClipKind) {
   EXPECT_FLOAT_EQ(hero_->CallAniMenu(hero_->aniIdleMenu, 1.5f, true), 0.4f);
   EXPECT_EQ(Ani().time(), time);
   EXPECT_FLOAT_EQ(Ani().speed(), 1.5f);
+  // Asked to play once, it stops at its end instead of starting over.
+  hero_->CallAniMenu(hero_->aniIdleMenu, 1.5f, false);
+  EXPECT_EQ(Ani().time(), time);
+  EXPECT_FALSE(Loops());
 
   for (const char* missing : {"", kNoClip}) {
     EXPECT_EQ(hero_->CallAniMenu(missing, 1.0f, true), 0.0f);

@@ -97,6 +97,7 @@ float HeroController::CallAniMenu(const std::string& aniClip, float speedAni, bo
   // The menu pages call this again and again: a clip already running keeps its place.
   if (animation->IsPlaying(aniClip)) {
     animation->setSpeed(speedAni);
+    animation->setLoop(loopAni);
   } else {
     animation->Play(aniClip, speedAni, loopAni);
   }
