@@ -36,6 +36,7 @@
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/ScreenEffects.h"
 
 using engine::GameObject;
 using engine::Log;
@@ -177,6 +178,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<HeroController>("HeroController");
   ComponentRegistry::Register<HeroCharacter>("HeroCharacter");
   ComponentRegistry::Register<PageMainGame>("PageMainGame");
+  ComponentRegistry::Register<CallAniRandom>("CallAniRandom");
+  ComponentRegistry::Register<RunEffectPanel>("RunEffectPanel");
   ComponentRegistry::Register<CameraController>("CameraController");
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();
