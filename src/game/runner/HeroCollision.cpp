@@ -445,5 +445,5 @@ void HeroController::TakePickup(engine::GameObject& pickup) {
   }
   item->ResetItem();
   if (kind != TypeItems::trampoline && kind != TypeItems::roadBonus) pickup.SetActive(false);
-  if (onRunFunctionItem) onRunFunctionItem(kind, at.x);
+  RunFunctionItem(kind, at.x, false);
 }

@@ -204,6 +204,9 @@ class HeroController : public engine::Component {
   void PlayLookBackClip();
   void PlayIdleClip();
 
+  // Power-ups: every pickup and booster ends here (HeroPowerUps.cpp).
+  void RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy);
+
   // Collisions.
   TypeCollider ClassifyContact(const engine::Collision& collision,
                                const BarrierInformation* barrier) const;
