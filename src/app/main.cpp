@@ -23,9 +23,11 @@
 #include "game/core/GameSettings.h"
 #include "game/core/Modules.h"
 #include "game/core/ModulesState.h"
+#include "game/core/RunFlow.h"
 #include "game/runner/HeroController.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
+#include "game/ui/PageMainGame.h"
 #include "platform/FontTable.h"
 #include "platform/OpenAlAudio.h"
 #include "platform/SqlitePreferences.h"
@@ -80,6 +82,30 @@ nlohmann::json HeroState() {
           {"jumping", !hero->doneJumpHero},
           {"backingOff", hero->mesStartBack},
           {"typeCollider", static_cast<int>(hero->typeCollider)}};
+}
+
+// Which boxes and pages a player would see now.
+nlohmann::json ScreenState() {
+  auto shown = [](const engine::Weak<engine::GameObject>& object) {
+    const engine::GameObject* o = object.get();
+    return o != nullptr && o->activeInHierarchy();
+  };
+  nlohmann::json screen = {{"mainGame", shown(Modules::containMainGame)},
+                           {"saveMe", shown(Modules::mesSaveMeBox)},
+                           {"notEnoughKeys", shown(Modules::mesNotEnoughKey)},
+                           {"bonusFirst", shown(Modules::bonusFirstBox)},
+                           {"highScorePage", shown(Modules::containHighScore)},
+                           {"boxPage", shown(Modules::containOpenBox)},
+                           {"rankingPage", shown(Modules::containAchievement)},
+                           {"guide", shown(Modules::panelGameGuide)},
+                           {"paused", engine::time().timeScale == 0.0f},
+                           {"interstitials", run_flow::InterstitialsShown()}};
+  if (const PageMainGame* page = PageMainGame::Find()) {
+    screen["pauseBox"] = shown(page->mesPauseGame);
+    screen["countdown"] = shown(page->mesCountTime);
+    screen["menu"] = shown(page->containUIMenu);
+  }
+  return screen;
 }
 
 // SDL would otherwise fall back to drivers that draw nowhere and run forever unseen.
@@ -233,6 +259,7 @@ int main(int argc, char** argv) {
   if (options.dumpState && result == 0) {
     nlohmann::json state = modules_state::Dump();
     state["hero"] = HeroState();
+    state["screen"] = ScreenState();
     state["track"] = TrackState();
     std::cout << state.dump(2) << '\n';
   }

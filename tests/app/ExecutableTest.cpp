@@ -8,40 +8,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GameProcess.h"
 #include "support/TestWorld.h"
 
 namespace {
 
-struct GameRun {
-  int exitCode = -1;
-  std::string out;
-};
-
-class ExecutableTest : public ::testing::Test {
- protected:
-  // Runs the game on this test's data folder; stderr (the log) is discarded.
-  GameRun Game(const std::string& args, const std::string& env = "LANG=C") {
-    const std::string command =
-        env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() + "' " + args + " 2>/dev/null";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-  }
-
-  nlohmann::json State(const std::string& args = "", const std::string& env = "LANG=C") {
-    const GameRun run = Game("--headless --dump-state " + args, env);
-    EXPECT_EQ(run.exitCode, 0) << args;
-    return nlohmann::json::parse(run.out, nullptr, false);
-  }
-
-  TempDir dir_;
-  std::filesystem::path data_ = dir_.path();
-};
+class ExecutableTest : public GameProcess {};
 
 TEST_F(ExecutableTest, FreshDataFolderStartsWithTheStartingWallet) {
   const nlohmann::json state = State();

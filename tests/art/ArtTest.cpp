@@ -500,6 +500,7 @@ TEST_F(ArtTest, ClipsAreWholeSeamlessAndResolveOnTheirFigures) {
       }
     }
     const bool hero = name.starts_with("hero_");
+    if (!hero && !name.starts_with("police_")) continue;  // interface clips animate no figure
     std::vector<Figure*> figures;
     if (hero) {
       for (auto& f : heroes) figures.push_back(&f);

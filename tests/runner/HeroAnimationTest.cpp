@@ -310,8 +310,9 @@ TEST_F(HeroAnimationTest, RollClipFollowsTheRunKindAndHandsBackToItsRun) {
             std::set<std::string>(hero_->aniDownNormal.begin(), hero_->aniDownNormal.end()));
 
   // When the roll clip ends the run clip of the same kind loops again, the board back on show.
-  int boardShown = 0;
-  hero_->onShowHiddenSkis = [&] { ++boardShown; };
+  engine::GameObject* board = engine::Engine::Get().CreateObject("Skis", &hero_->gameObject());
+  board->SetActive(false);  // hidden during a flight
+  hero_->skisHide = board;
   hero_->typeAniRun = K::runSkisMagnet;
   hero_->MoveDown(true);
   ASSERT_EQ(hero_->mesAniRunNow, K::downSkisMagnet);
@@ -319,7 +320,7 @@ TEST_F(HeroAnimationTest, RollClipFollowsTheRunKindAndHandsBackToItsRun) {
   EXPECT_FALSE(hero_->isDown);
   EXPECT_EQ(ClipNow(), "hero_aniRunSkisMagnet");
   EXPECT_EQ(hero_->mesAniRunNow, K::runSkisMagnet);
-  EXPECT_EQ(boardShown, 1);
+  EXPECT_TRUE(board->activeSelf());
   EXPECT_TRUE(Loops());
 }
 
@@ -488,8 +489,9 @@ TEST_F(HeroAnimationTest, MagnetEndingInAHoverbikeFlightRestartsTheHoverbikeRun)
 }
 
 TEST_F(HeroAnimationTest, BoardCallUpHandsOverToTheBoardRun) {
-  int boardShown = 0;
-  hero_->onShowHiddenSkis = [&] { ++boardShown; };
+  engine::GameObject* board = engine::Engine::Get().CreateObject("Skis", &hero_->gameObject());
+  board->SetActive(false);  // hidden during a flight
+  hero_->skisHide = board;
   Modules::useSkis = true;
   hero_->SetAniUseSkis();
   ASSERT_EQ(hero_->mesAniRunNow, K::callSkis);
@@ -497,7 +499,7 @@ TEST_F(HeroAnimationTest, BoardCallUpHandsOverToTheBoardRun) {
   EXPECT_EQ(ClipNow(), "hero_aniRunSkis");
   EXPECT_EQ(hero_->mesAniRunNow, K::runSkis);
   EXPECT_EQ(hero_->statusHero, StatusHero::run);
-  EXPECT_EQ(boardShown, 1);
+  EXPECT_TRUE(board->activeSelf());
   EXPECT_FLOAT_EQ(Ani().speed(), kRun);
   EXPECT_TRUE(Loops());
 

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "HeroFixture.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
+#include "game/runner/PowerUpParts.h"
 #include "game/track/BarrierController.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/ItemInformation.h"
@@ -463,14 +465,28 @@ TEST_F(HeroCollisionTest, HoverboardRidesAlongAWallThatAllowsItThenBacksOff) {
     wall->supportSkis = true;
     Modules::useSkis = true;
     Modules::distanceEnemy = 2;
-    std::vector<bool> sparks;
-    hero_->onSkisSparks = [&](bool left) { sparks.push_back(left); };
+    engine::GameObject* board = engine::Engine::Get().CreateObject("Skis", &hero_->gameObject());
+    auto* sparks = board->AddComponent<PlaySparksSkis>();
+    auto effect = [&](const char* name) {
+      engine::GameObject* side = engine::Engine::Get().CreateObject(name, board);
+      auto* particles = side->AddComponent<engine::ParticleSystem>();
+      particles->duration = 10.0f;
+      return particles;
+    };
+    engine::ParticleSystem* sparksLeft = effect("SparksLeft");
+    engine::ParticleSystem* sparksRight = effect("SparksRight");
+    sparks->parLeft = &sparksLeft->gameObject();
+    sparks->parRight = &sparksRight->gameObject();
+    hero_->skisNow = board;
     c.right ? hero_->MoveRight(true) : hero_->MoveLeft(true);
     ASSERT_TRUE(RunUntilTouch());
     EXPECT_EQ(hero_->handleJumpSkisWall, c.right ? 2 : 1);
     EXPECT_TRUE(hero_->mesStartJump);
     EXPECT_EQ(hero_->mesAniRunNow, c.right ? TypeAniRun::wallRightSkis : TypeAniRun::wallLeftSkis);
-    EXPECT_EQ(sparks, std::vector<bool>{!c.right});
+    EXPECT_EQ(sparksLeft->isPlaying(), !c.right);
+    EXPECT_EQ(sparksRight->isPlaying(), c.right);
+    sparksLeft->Stop();
+    sparksRight->Stop();
     EXPECT_TRUE(hero_->stopMoveLeftRight);
     EXPECT_FALSE(hero_->mesStartBack);
     EXPECT_EQ(Modules::distanceEnemy, 2);  // no stumble
@@ -479,7 +495,7 @@ TEST_F(HeroCollisionTest, HoverboardRidesAlongAWallThatAllowsItThenBacksOff) {
     const float top = hero_->maxHeightJump;
     Frames(2);
     hero_->OnCollisionEnter(Contact(wall, {Pos().x + (c.right ? 0.8f : -0.8f), Pos().y + 2, 0}));
-    EXPECT_EQ(sparks.size(), 1u);
+    EXPECT_FALSE(sparksLeft->isPlaying() || sparksRight->isPlaying());
     EXPECT_FLOAT_EQ(hero_->maxHeightJump, top);
     EXPECT_FALSE(hero_->mesStartBack);
     EXPECT_EQ(Modules::distanceEnemy, 2);

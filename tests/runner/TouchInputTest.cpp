@@ -17,7 +17,8 @@ class TouchInputTest : public HeroTest {
     hero_->DefineOperation("UseSkis", [this] { ++boards_; });
     engine::input().SetWindowSize({1080.0f, 1920.0f});
     page_ = engine::Engine::Get().CreateObject("Main Camera")->AddComponent<PageMainGame>();
-    Frames(1);
+    Frames(1);  // the page starts in the menu
+    Modules::statusGame = StatusGame::play;
   }
 
   // Screen pixels, y down, as the window reports them.
@@ -90,12 +91,17 @@ TEST_F(TouchInputTest, KeysSwipeAndSpaceCallsTheBoard) {
   EXPECT_EQ(boards_, 1);
 }
 
-TEST_F(TouchInputTest, TheFirstTouchInTheMenuStartsTheRun) {
+TEST_F(TouchInputTest, InTheMenuTouchesDoNotSwipeAndKeysStartTheRun) {
   Modules::statusGame = StatusGame::menu;
-  Touch(engine::Touch::Phase::Began, 500, 1000);
-  EXPECT_EQ(Modules::statusGame, StatusGame::play);
-  Touch(engine::Touch::Phase::Moved, 800, 1000);  // the starting touch never swipes
+  Drag(300, 0);
   Frames(30);
+  EXPECT_EQ(Modules::statusGame, StatusGame::menu);
+  EXPECT_EQ(hero_->numberLaneOld, 0);
+  engine::input().Press(engine::Key::Up);
+  Frames(1);
+  EXPECT_EQ(Modules::statusGame, StatusGame::start);  // the start animation runs first
+  Frames(40);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
   EXPECT_EQ(hero_->numberLaneOld, 0);
 }
 

@@ -26,8 +26,10 @@
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
 #include "game/runner/CameraController.h"
+#include "game/runner/EnemyController.h"
 #include "game/runner/HeroCharacter.h"
 #include "game/runner/HeroController.h"
+#include "game/runner/MagnetController.h"
 #include "game/track/BarrierController.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
@@ -36,6 +38,7 @@
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/RunMessages.h"
 #include "game/ui/ScreenEffects.h"
 
 using engine::GameObject;
@@ -146,7 +149,7 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
     engine::LoadClipFolder(folder / "animations");
   LoadTrack(folder / "track.json", current);
   // Characters, boards, their items and the chaser, for the screens that build them.
-  for (const char* art : {"hero", "characters", "boards", "items", "police"}) {
+  for (const char* art : {"hero", "characters", "boards", "items", "police", "ui"}) {
     if (std::filesystem::is_directory(folder / art)) engine::LoadTemplateFolder(folder / art);
   }
   Log::Info("content: ", current.scenes.size(), " scenes, ", current.segmentTemplates.size(),
@@ -177,9 +180,19 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<BonusRoadDown>("BonusRoadDown");
   ComponentRegistry::Register<HeroController>("HeroController");
   ComponentRegistry::Register<HeroCharacter>("HeroCharacter");
+  ComponentRegistry::Register<MagnetController>("MagnetController");
+  ComponentRegistry::Register<EnemyController>("EnemyController");
+  ComponentRegistry::Register<MoveToMagnet>("MoveToMagnet");
   ComponentRegistry::Register<PageMainGame>("PageMainGame");
   ComponentRegistry::Register<CallAniRandom>("CallAniRandom");
   ComponentRegistry::Register<RunEffectPanel>("RunEffectPanel");
+  ComponentRegistry::Register<EffectUpScore>("EffectUpScore");
+  ComponentRegistry::Register<AutoDisableMe>("AutoDisableMe");
+  ComponentRegistry::Register<CheckActiveMain>("CheckActiveMain");
+  ComponentRegistry::Register<DeactiveMessageBox>("DeactiveMessageBox");
+  ComponentRegistry::Register<DisableMe>("DisableMe");
+  ComponentRegistry::Register<PlayAudioOnEnable>("PlayAudioOnEnable");
+  ComponentRegistry::Register<UpdateCountTime>("UpdateCountTime");
   ComponentRegistry::Register<CameraController>("CameraController");
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();

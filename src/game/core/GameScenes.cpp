@@ -19,13 +19,13 @@
 #include "game/core/Modules.h"
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
-#include "game/runner/BuildHero.h"
 #include "game/runner/CameraController.h"
-#include "game/runner/HeroController.h"
+#include "game/runner/EnemyController.h"
 #include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/RunScreen.h"
 
 using engine::GameObject;
 
@@ -154,22 +154,20 @@ void BuildLoadingScene() {
   controller->SetActive(true);
 }
 
-// The hero hands its follow times and fixed shots to the camera.
-void ConnectCamera(HeroController& hero, CameraController& camera) {
-  engine::Weak<engine::Component> weak(&camera);
-  auto get = [weak] { return dynamic_cast<CameraController*>(weak.get()); };
-  hero.onResetCameraFollow = [get] {
-    if (auto* c = get()) c->ResetTimeFollow();
+// The police wait beside the hero in the menu and give chase from the run's start.
+void ConnectChaser(PageMainGame& page) {
+  page.enemyLeft = engine::Engine::Get().templates.Find("PoliceChaser");
+  page.pointStartEnemyLeft = {-4.0f, 0.0f, 1.0f};
+  page.onStartChaserRun = [] {
+    EnemyController* chaser = EnemyController::Find();
+    PageMainGame* screen = PageMainGame::Find();
+    if (!chaser || !screen) return;
+    chaser->CallAniMenu(chaser->aniRun, 1.0f);
+    screen->pointEnemyLeftTarget = {chaser->pointX, chaser->transform().position().y,
+                                    chaser->pointZNear};
   };
-  hero.onCameraFollow = [get](float time) {
-    if (auto* c = get()) c->timeFollow = time;
-  };
-  engine::Weak<engine::GameObject> self(&hero.gameObject());
-  hero.onCameraTarget = [get, self](engine::GameObject* target, float time) {
-    auto* c = get();
-    if (!c) return;
-    c->SetObjectFollow(target ? target : self.get());
-    if (time >= 0.0f) c->timeFollow = time;
+  page.onRestartChaser = [] {
+    if (EnemyController* chaser = EnemyController::Find()) chaser->ReStart(false);
   };
 }
 
@@ -179,18 +177,16 @@ void BuildMainGameScene() {
   camera->SetActive(false);
   auto* track = camera->AddComponent<TerrainController>();
   track->ReadFields(engine::FieldReader(content.terrainController, camera, "track.json"));
+  camera->AddComponent<CameraController>();
+  GameObject* main = Make("ContainMainGame");
+  Modules::containMainGame = main;
+  auto* page = camera->AddComponent<PageMainGame>();
+  BuildRunScreen(*page, main);
+  ConnectChaser(*page);
   camera->SetActive(true);
-  // The menu stands on the remembered place of the track.
+  // The menu stands on the remembered place of the track from the first frame; the page
+  // builds the characters and shows the menu when it starts.
   track->ResetTerrain();
-
-  auto* view = camera->AddComponent<CameraController>();
-  if (HeroController* hero = BuildHero(Modules::codeHeroUse)) {
-    hero->transform().setPosition({0.0f, Modules::pointHeroTerrain + 0.3f, 0.0f});
-    hero->CallAniMenu(hero->aniIdleMenu, 1.0f, true);
-    Modules::mainCharacter = &hero->gameObject();
-    ConnectCamera(*hero, *view);
-  }
-  camera->AddComponent<PageMainGame>();
 }
 
 }  // namespace

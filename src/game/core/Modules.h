@@ -90,6 +90,22 @@ struct Modules {
   // The banner of the bonus road: 2 when the road turns round and runs forwards.
   static void ShowMessageBonusRoad(int typeMessage);
 
+  // The run flow (RunFlow.cpp).
+  static void ResetGame();
+  static bool HandleReborn();  // false when the keys are short
+  static void RebornGame();
+  static void ShowBonusFirst();
+  static void HandleGameOver();
+  static void CheckShowAds();
+
+  // Item models on the character (PowerUpParts.cpp).
+  static engine::GameObject* SetModelUseItem(engine::GameObject* tran, const std::string& codeBody,
+                                             engine::GameObject* itemAdd,
+                                             const std::string& nameItem, bool autoScale);
+  static void RemoveModelUseItem(engine::GameObject* tran, const std::string& nameItem);
+  static engine::GameObject* HideModelUseItem(engine::GameObject* tran,
+                                              const std::string& nameItem);
+
   // Saved progress.
   static void LoadDataSave();
   static void SaveNewDateTime(const std::string& firstSave);

@@ -5,13 +5,18 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
+#include "game/core/Modules.h"
+#include "game/runner/HeroController.h"
 
 namespace {
 
 engine::Weak<engine::Component> current;
+constexpr float kPollAnimation = 0.1f;
 
 // A critically damped spring towards target that arrives in about smoothTime seconds.
 float SmoothDamp(float from, float to, float& velocity, float smoothTime, float dt) {
@@ -26,7 +31,7 @@ float SmoothDamp(float from, float to, float& velocity, float smoothTime, float 
   // Never overshoot the target.
   if ((to - from > 0.0f) == (result > to)) {
     result = to;
-    velocity = dt > 0.0f ? (result - to) / dt : 0.0f;
+    velocity = 0.0f;
   }
   return result;
 }
@@ -42,6 +47,10 @@ glm::quat FromEuler(const glm::vec3& degrees) {
   return glm::quat(glm::radians(degrees));
 }
 
+glm::vec3 ToEuler(const glm::quat& rotation) {
+  return glm::degrees(glm::eulerAngles(rotation));
+}
+
 }  // namespace
 
 CameraController* CameraController::Find() {
@@ -52,38 +61,84 @@ void CameraController::ReadFields(const engine::FieldReader& fields) {
   originPoint = fields.Vec3("originPoint", originPoint);
   originAngle = fields.Vec3("originAngle", originAngle);
   timeFollow = fields.Float("timeFollow", timeFollow);
+  heightBasic = fields.Float("heightBasic", heightBasic);
+  heightUnder = fields.Float("heightUnder", heightUnder);
+  heightMaxAllow = fields.Float("heightMaxAllow", heightMaxAllow);
+  const float conver = fields.Float("numConver", numConver);
+  if (conver > 0.0f) {
+    numConver = conver;
+  } else {
+    engine::Log::Warning("CameraController: numConver ", conver, " must be above 0, keeping ",
+                         numConver);
+  }
 }
 
 void CameraController::Awake() {
   current = this;
-  originTimeFollow = timeFollow;
   allowFollow = true;
-  DefineOperation("StartAllowFollow", [this] { allowFollow = true; });
+  originTimeFollow = timeFollow;
+  DefineOperation("StartAllowFollow", [this] { StartAllowFollow(); });
+  DefineOperation("CheckDoneAnimation", [this] { CheckDoneAnimation(); });
   ResetPointAngle();
 }
 
+void CameraController::OnEnable() {
+  CancelInvoke();
+  Invoke("CheckDoneAnimation", kPollAnimation);
+}
+
+void CameraController::OnDisable() {
+  CancelInvoke();
+}
+
 void CameraController::ResetPointAngle() {
-  angles_ = originAngle;
-  transform().setPosition(originPoint);
-  transform().setRotation(FromEuler(originAngle));
+  transform().localPosition = originPoint;
+  transform().localRotation = FromEuler(originAngle);
+  angles_ = ToEuler(transform().rotation());
 }
 
 void CameraController::CallStart() {
   CancelInvoke();
+  // The menu pose holds until the run camera starts again; following on with no offset
+  // would put the camera inside the hero.
   mesStartFollow = false;
   deltaPoint = deltaAngle = glm::vec3(0.0f);
   allowFollow = true;
   ResetPointAngle();
   timeFollow = originTimeFollow;
-  velocityPoint_ = velocityRotate_ = glm::vec3(0.0f);
+  velocityPoint = velocityRotate = glm::vec3(0.0f);
+  Invoke("CheckDoneAnimation", kPollAnimation);
+}
+
+void CameraController::CheckDoneAnimation() {
+  const auto* animator = gameObject().GetComponent<engine::Animator>();
+  // An animator with nothing to play, or switched off, is not moving the camera.
+  const bool animating = animator && animator->controller() && animator->isActiveAndEnabled() &&
+                         !animator->IsInState("CameraMenuRun");
+  engine::GameObject* hero = Modules::mainCharacter.get();
+  if (animating || !hero) {
+    Invoke("CheckDoneAnimation", kPollAnimation);
+    return;
+  }
+  StartFollowing(hero);
 }
 
 void CameraController::StartRunFollow(engine::GameObject* hero) {
-  objectFollow = hero;
-  // The menu pose is the run pose, so the offset is the pose seen from the hero.
-  const glm::vec3 at = hero ? hero->transform().position() : glm::vec3(0.0f);
-  deltaPoint = originDeltaPoint = originPoint - at;
+  if (!hero) hero = Modules::mainCharacter.get();
+  if (!hero) {
+    engine::Log::Warning("CameraController: no hero to follow yet");
+    return;
+  }
+  CancelInvoke("CheckDoneAnimation");
+  StartFollowing(hero);
+}
+
+void CameraController::StartFollowing(engine::GameObject* target) {
+  objectFollow = target;
+  if (auto* animator = gameObject().GetComponent<engine::Animator>()) animator->setEnabled(false);
+  deltaPoint = originDeltaPoint = originPoint;
   deltaAngle = originAngle;
+  angles_ = ToEuler(transform().rotation());
   mesStartFollow = true;
 }
 
@@ -91,10 +146,26 @@ void CameraController::SetPointAngle(const glm::vec3& newPoint, const glm::vec3&
                                      float timeStay, float newTimeFollow) {
   timeFollow = newTimeFollow;
   allowFollow = false;
-  angles_ = newAngle;
-  transform().setPosition(newPoint);
-  transform().setRotation(FromEuler(newAngle));
+  transform().localPosition = newPoint;
+  transform().localRotation = FromEuler(newAngle);
+  angles_ = ToEuler(transform().rotation());
   Invoke("StartAllowFollow", timeStay);
+}
+
+glm::vec3 CameraController::FollowOffset(const glm::vec3& target) const {
+  glm::vec3 offset = deltaPoint;
+  // Tunnels and roofs: the camera comes down with the hero instead of hitting the ceiling.
+  const HeroController* hero = nullptr;
+  if (engine::GameObject* main = Modules::mainCharacter.get())
+    hero = main->GetComponent<HeroController>();
+  const bool lowCeiling = !Modules::allowUseHoverbike && !Modules::useRocket &&
+                          !Modules::useJumper && !Modules::useCable &&
+                          Modules::statusGame != StatusGame::flyScene &&
+                          !(hero && hero->hideMeshBonus);
+  if (!lowCeiling) return offset;
+  const float ground = target.y < heightBasic ? heightUnder : heightBasic;
+  if (target.y < ground + heightMaxAllow) offset.y -= (target.y - ground) / numConver;
+  return offset;
 }
 
 void CameraController::LateUpdate() {
@@ -103,9 +174,25 @@ void CameraController::LateUpdate() {
   const float dt = engine::time().deltaTime();
   if (dt <= 0.0f) return;
   const engine::Transform& t = target->transform();
-  transform().setPosition(SmoothDamp(transform().position(), t.position() + deltaPoint,
-                                     velocityPoint_, timeFollow, dt));
-  const glm::vec3 targetAngles = glm::degrees(glm::eulerAngles(t.rotation())) + deltaAngle;
-  angles_ = SmoothDamp(angles_, targetAngles, velocityRotate_, timeFollow, dt);
+  const glm::vec3 at = t.position();
+  transform().setPosition(
+      SmoothDamp(transform().position(), at + FollowOffset(at), velocityPoint, timeFollow, dt));
+  angles_ = SmoothDamp(angles_, ToEuler(t.rotation()) + deltaAngle, velocityRotate, timeFollow, dt);
   transform().setRotation(FromEuler(angles_));
+}
+
+void CameraController::ConnectHero(HeroController& hero) {
+  hero.onResetCameraFollow = [] {
+    if (CameraController* camera = Find()) camera->ResetTimeFollow();
+  };
+  hero.onCameraFollow = [](float time) {
+    if (CameraController* camera = Find()) camera->timeFollow = time;
+  };
+  engine::Weak<engine::GameObject> self(&hero.gameObject());
+  hero.onCameraTarget = [self](engine::GameObject* target, float time) {
+    CameraController* camera = Find();
+    if (!camera) return;
+    camera->SetObjectFollow(target ? target : self.get());
+    if (time >= 0.0f) camera->timeFollow = time;
+  };
 }

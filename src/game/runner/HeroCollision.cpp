@@ -17,6 +17,7 @@
 #include "game/track/BarrierInformation.h"
 #include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
+#include "game/ui/ItemBoosters.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void HeroController::SideContact(TypeCollider face, const BarrierInformation* ba
     JumpHero();
     handleJumpSkisWall = left ? 1 : 2;
     PlayWallRideClip(left);
-    if (onSkisSparks) onSkisSparks(left);
+    PlaySkisSparks(left);
     doneMoveLeftRight = true;
     stopMoveLeftRight = true;
     return;
@@ -324,26 +325,16 @@ void HeroController::ShowPanelCrack() {
 }
 
 void HeroController::EndHoverboard() {
-  if (onEndHoverboard) {
-    onEndHoverboard();
-    return;
-  }
-  // Without timer panels the hoverboard simply ends here.
-  Modules::useSkis = false;
-  SetAniRemoveSkis();
+  RemoveProgress(TypeItems::hoverboard);
+  // Without a timer panel (a board given by other means) the hoverboard ends here.
+  if (Modules::useSkis && !FindPanelShowItem(TypeItems::hoverboard)) RemoveSkisItem(true);
 }
 
-void HeroController::RebornSkis() {
-  if (engine::GameObject* effect = Modules::parSkisCollider.get()) {
-    effect->transform().setPosition(transform().position());
-    if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Play();
-  }
-  Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
-  engine::GameObject* center = Modules::mainCharacter.get();
-  const glm::vec3 at = center ? center->transform().position() : transform().position();
+void HeroController::ClearTheWay(const glm::vec3& center) {
   // Pickups are triggers: the sweep has to include them to clear them too.
   for (engine::BoxCollider* collider : engine::physics().OverlapSphere(
-           at, Modules::rangeReborn * Modules::speedGame, engine::PhysicsWorld::kAllLayers, true)) {
+           center, Modules::rangeReborn * Modules::speedGame, engine::PhysicsWorld::kAllLayers,
+           true)) {
     engine::GameObject& object = collider->gameObject();
     if (auto* barrier = object.GetComponent<BarrierInformation>()) {
       engine::GameObject* parent = barrier->parentBarrier.get();
@@ -359,6 +350,16 @@ void HeroController::RebornSkis() {
       object.SetActive(false);
     }
   }
+}
+
+void HeroController::RebornSkis() {
+  if (engine::GameObject* effect = Modules::parSkisCollider.get()) {
+    effect->transform().setPosition(transform().position());
+    if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Play();
+  }
+  Modules::PlayAudioClipFree(Modules::audioParColSkis, false);
+  engine::GameObject* center = Modules::mainCharacter.get();
+  ClearTheWay(center ? center->transform().position() : transform().position());
   EndHoverboard();
   Modules::distanceEnemy = 2;
   statusHero = StatusHero::run;

@@ -10,8 +10,10 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Rigidbody.h"
+#include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
+#include "game/ui/AllLanguages.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
 #include "game/track/TerrainController.h"
@@ -79,6 +81,7 @@ void HeroController::Awake() {
   DefineOperation("CheckCeintBlock", [this] { CheckCeintBlock(); });
   DefineOperation("ShowBoxSaveMe", [this] { ShowBoxSaveMe(); });
   DefineOperation("SetBackObjectFollow", [this] { SetBackObjectFollow(); });
+  DefinePowerUpOperations();
 }
 
 void HeroController::Start() {
@@ -205,6 +208,31 @@ void HeroController::Update() {
 void HeroController::AdvanceGuide(int fromStep) {
   if (Modules::gameGuide != "YES" || Modules::stepGuide != fromStep) return;
   Modules::stepGuide = fromStep + 1;
+  // The next instruction, and where its arrow points (none once the swipes are learnt).
+  struct Step {
+    const AllLanguages::Texts* text;
+    float arrow;
+  };
+  const Step steps[] = {{&AllLanguages::playSwipeRight, 180.0f},
+                        {&AllLanguages::playSwipeUp, 270.0f},
+                        {&AllLanguages::playSwipeDown, 90.0f},
+                        {&AllLanguages::playUseHoverboard, -1.0f}};
+  const Step& step = steps[std::clamp(fromStep, 0, 3)];
+  if (engine::GameObject* guide = Modules::panelGameGuide.get()) {
+    if (engine::Transform* text = guide->transform().Find("TextGuide")) {
+      if (auto* label = text->gameObject().GetComponent<engine::Text>()) {
+        const int language = std::clamp(Modules::indexLanguage, 0, AllLanguages::kLanguageCount - 1);
+        label->text = (*step.text)[static_cast<size_t>(language)];
+      }
+    }
+    if (engine::Transform* arrow = guide->transform().Find("ArrowGuide")) {
+      if (step.arrow < 0.0f) {
+        arrow->gameObject().SetActive(false);
+      } else {
+        arrow->localRotation = glm::angleAxis(glm::radians(step.arrow), glm::vec3(0, 0, 1));
+      }
+    }
+  }
   if (onGuideStep) onGuideStep(Modules::stepGuide);
 }
 
@@ -394,7 +422,7 @@ void HeroController::SetFallJumpHero() {
   }
   RemoveSpeedSlow();
   // A jetpack or hoverbike keeps the hero at flying height until it runs out.
-  if (isFlyingItemShown && isFlyingItemShown()) return;
+  if (FlyingItemShown()) return;
   // The bonus-road switch holds the hero at the top until the road is ready.
   if (Modules::statusGame == StatusGame::bonusEffect && !overBonusRoad) return;
   const float dt = engine::time().deltaTime();
@@ -417,7 +445,7 @@ void HeroController::SetFallJumpHero() {
   oldPointBefore = {numberLaneOld * moveLeftRight, transform().position().y, 0.0f};
   AddForceHero(7.0f);
   if (FlyingItemActive()) {
-    Call(onEndFlyingItem);
+    EndFlyingItem();
     Call(onResetCameraFollow);
   }
 }
@@ -545,7 +573,7 @@ void HeroController::SetReturnRunBasic(bool autoReturn) {
   if (mesAniRunNow == TypeAniRun::callSkis) {
     // After calling up the board only a board run restarts; nothing else changes.
     if (typeAniRun == TypeAniRun::runSkis || typeAniRun == TypeAniRun::runSkisMagnet) {
-      if (onShowHiddenSkis) onShowHiddenSkis();
+      ShowHiddenSkis();
       PlayRunClip();
     }
     RemoveSpeedSlow();
@@ -553,7 +581,7 @@ void HeroController::SetReturnRunBasic(bool autoReturn) {
     return;
   }
   if (typeAniRun == TypeAniRun::runSkis || typeAniRun == TypeAniRun::runSkisMagnet) {
-    if (onShowHiddenSkis) onShowHiddenSkis();
+    ShowHiddenSkis();
   }
   PlayRunClip();
   statusHero = StatusHero::run;

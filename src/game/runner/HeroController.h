@@ -111,21 +111,22 @@ class HeroController : public engine::Component {
   std::vector<engine::Weak<engine::BoxCollider>> listCollCheck;
   engine::Weak<engine::GameObject> itemCamera;
   engine::Weak<engine::GameObject> myHotAirBalloon;
+
+  // Power-ups: the board model of the run (a hidden model built from a board template), the
+  // board attached while the hoverboard runs, and the board hidden during a flight.
+  engine::Weak<engine::GameObject> mySkis;
+  engine::Weak<engine::GameObject> skisNow;
+  engine::Weak<engine::GameObject> skisHide;
   std::string valueChallenge;
   int indexChallenge = -1;
 
-  // Hooks into the power-up, chaser, camera, bonus-road and game-over code. Unset hooks do
-  // nothing (the hoverboard ones end the hoverboard here), so the runner works on its own.
+  // Hooks into the chaser, camera, bonus-road and game-over code. Unset hooks do nothing, so
+  // the runner works on its own.
   std::function<void()> onResetCameraFollow;  // camera follow time back to normal
   std::function<void(float)> onCameraFollow;  // camera follow time for this jump
   // Camera follows that object (the hero when null) with that follow time.
   std::function<void(engine::GameObject*, float)> onCameraTarget;
-  std::function<bool()> isFlyingItemShown;  // a jetpack or hoverbike timer is running
-  std::function<void()> onEndFlyingItem;    // trampoline/jetpack/hoverbike ends at the fall
-  std::function<void()> onEndHoverboard;    // hoverboard timer panels closed with their end
-  std::function<void()> onShowHiddenSkis;   // the board hidden for a while shows again
-  std::function<void(bool)> onSkisSparks;   // board sparks on the left (true) or right side
-  // A pickup was taken: its kind and x position (the power-up dispatcher).
+  // Told of every pickup and booster the dispatcher applies: its kind and x position.
   std::function<void(TypeItems, float)> onRunFunctionItem;
   std::function<void()> onGameOver;          // room reset and game-over screen
   std::function<void(int)> onFallBonusRoad;  // fall from the bonus road (0 fell, 1 crashed)
@@ -206,6 +207,22 @@ class HeroController : public engine::Component {
 
   // Power-ups: every pickup and booster ends here (HeroPowerUps.cpp).
   void RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy);
+  void UseSkis();  // the player calls up a hoverboard (double tap)
+  void RemovePowerItem();
+  void RemoveMagnetItem(bool setAni);
+  void RemoveXPointItem();
+  void RemoveSkisItem(bool setAni);
+  void RemoveRocketItem(bool setAni);
+  void RemoveCableItem(bool setAni);
+  void RemoveJumperItem(bool setAni);
+  // Closes every timer panel of that kind with its end action.
+  void RemoveProgress(TypeItems codeItem);
+  void SetLaneFollowItem(float pointItems);
+  void CreateEffectItemFly(float speedMore);
+  void RemoveEffectItemFly();
+  void UpdateXPoint();
+  void ResetItemUse();  // strips the item models at a revive
+  void RemoveGuide();   // the end of the first-run guide
 
   // Collisions.
   TypeCollider ClassifyContact(const engine::Collision& collision,
@@ -218,6 +235,8 @@ class HeroController : public engine::Component {
   void RunBackHero();
   void SetDoneBackHero();
   void RebornSkis();
+  // Hides the barriers and pickups within rangeReborn x speedGame of center (saves, revives).
+  static void ClearTheWay(const glm::vec3& center);
   void ShowBoxSaveMe();
   void SetStopGame();
   void ShowPanelCrack();
@@ -241,6 +260,18 @@ class HeroController : public engine::Component {
   void ReadClipFields(const engine::FieldReader& fields);
   void SideContact(TypeCollider face, const BarrierInformation* barrier);
   void EndHoverboard();
+  // Power-ups (HeroPowerUps.cpp).
+  void DefinePowerUpOperations();
+  bool FlyingItemShown() const;  // a jetpack or hoverbike timer panel is up
+  void EndFlyingItem();          // the flight in use ends at the fall
+  void ShowHiddenSkis();
+  void PlaySkisSparks(bool leftSide);
+  void SetColliderScaleX(float scaleX);
+  engine::GameObject* AttachItem(const engine::Weak<engine::GameObject>& item, const char* nameItem,
+                                 bool autoScale);
+  void EndFlightsForRocketOrCable(bool rocket);
+  void TakeMissionItem();
+  void TakeChallengeLetter();
   void TakePickup(engine::GameObject& pickup);
   static void Call(const std::function<void()>& hook) {
     if (hook) hook();

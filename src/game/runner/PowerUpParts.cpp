@@ -1,1 +1,207 @@
-// filled in by the change that builds it
+// Item models on the character, and the small parts that carry items and boards.
+#include "game/runner/PowerUpParts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/FieldReader.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/ParticleSystem.h"
+#include "game/core/Modules.h"
+
+using engine::GameObject;
+using engine::Log;
+
+namespace {
+
+glm::vec3 Vec3Of(const nlohmann::json& record, const char* key, glm::vec3 fallback) {
+  auto it = record.find(key);
+  if (it == record.end() || !it->is_array() || it->size() != 3) return fallback;
+  for (const auto& v : *it) {
+    if (!v.is_number()) return fallback;
+  }
+  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+std::string TextOf(const nlohmann::json& record, const char* key) {
+  auto it = record.find(key);
+  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Depth first, like GetChildObject, but blind to objects already on their way out, so a model
+// removed and attached again in one frame is found afresh.
+GameObject* FindLive(GameObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  for (engine::Transform* child : root->transform().children()) {
+    GameObject& object = child->gameObject();
+    if (object.destroyRequested()) continue;
+    if (object.name() == name) return &object;
+    if (GameObject* found = FindLive(&object, name)) return found;
+  }
+  return nullptr;
+}
+
+void RestartParticles(GameObject& root) {
+  for (const auto& component : root.components()) {
+    if (auto* particles = dynamic_cast<engine::ParticleSystem*>(component.get())) {
+      particles->Stop();
+      particles->Play();
+    }
+  }
+  for (engine::Transform* child : root.transform().children())
+    RestartParticles(child->gameObject());
+}
+
+}  // namespace
+
+GameObject* Modules::SetModelUseItem(GameObject* tran, const std::string& codeBody,
+                                     GameObject* itemAdd, const std::string& nameItem,
+                                     bool autoScale) {
+  if (!tran || !itemAdd) return nullptr;
+  const auto* records = itemAdd->GetComponent<ItemAddHero>();
+  const SetupItemBody* record = records ? records->Find(codeBody) : nullptr;
+  if (!record) {
+    Log::Warning("item ", itemAdd->name(), " has no place on body ", codeBody, "; not attached");
+    return nullptr;
+  }
+  GameObject* bone = FindLive(tran, record->nameBoneAdd);
+  if (!bone) {
+    Log::Warning(tran->name(), " has no bone ", record->nameBoneAdd, " for ", nameItem);
+    return nullptr;
+  }
+  GameObject* copy = engine::Instantiate(itemAdd, bone->transform().position(),
+                                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bone);
+  if (!copy) return nullptr;
+  copy->setName(nameItem);
+  engine::Transform& t = copy->transform();
+  t.localPosition = record->localPoint;
+  t.localRotation = glm::quat(glm::radians(record->localAngle));
+  if (autoScale) t.localScale *= record->localScale;
+  return copy;
+}
+
+void Modules::RemoveModelUseItem(GameObject* tran, const std::string& nameItem) {
+  if (GameObject* model = FindLive(tran, nameItem)) engine::Destroy(model);
+}
+
+GameObject* Modules::HideModelUseItem(GameObject* tran, const std::string& nameItem) {
+  GameObject* model = FindLive(tran, nameItem);
+  if (model) model->SetActive(false);
+  return model;
+}
+
+const SetupItemBody* ItemAddHero::Find(const std::string& codeBody) const {
+  for (const SetupItemBody& record : setupItem) {
+    if (record.codeBody == codeBody) return &record;
+  }
+  return nullptr;
+}
+
+void ItemAddHero::ReadFields(const engine::FieldReader& fields) {
+  if (!fields.Has("setupItem")) return;
+  const nlohmann::json& list = fields.json()["setupItem"];
+  if (!list.is_array()) {
+    Log::Warning("ItemAddHero: setupItem should be a list of records");
+    return;
+  }
+  setupItem.clear();
+  for (const auto& record : list) {
+    if (!record.is_object()) continue;
+    setupItem.emplace_back(TextOf(record, "codeBody"), TextOf(record, "nameBoneAdd"),
+                           Vec3Of(record, "localPoint", glm::vec3(0.0f)),
+                           Vec3Of(record, "localAngle", glm::vec3(0.0f)),
+                           Vec3Of(record, "localScale", glm::vec3(1.0f)));
+  }
+}
+
+void ChangeMeshHoverboard::ReadFields(const engine::FieldReader& fields) {
+  if (!fields.Has("listHoverboard") || !fields.json()["listHoverboard"].is_array()) return;
+  listHoverboard.clear();
+  for (const auto& record : fields.json()["listHoverboard"]) {
+    if (!record.is_object()) continue;
+    listHoverboard.emplace_back(TextOf(record, "id"), TextOf(record, "mesh"),
+                                TextOf(record, "material"));
+  }
+}
+
+void ChangeMeshHoverboard::OnEnable() {
+  engine::Transform* parent = transform().parent();
+  if (!parent) return;
+  for (const SetupMeshHoverboard& skin : listHoverboard) {
+    if (skin.id != Modules::codeSkisUse) continue;
+    if (auto* renderer = parent->gameObject().GetComponent<engine::MeshRenderer>()) {
+      if (!skin.mesh.empty()) renderer->mesh = skin.mesh;
+      if (!skin.material.empty())
+        renderer->material = engine::Engine::Get().material(skin.material);
+    }
+    return;
+  }
+}
+
+void CheckUseSkis::ReadFields(const engine::FieldReader& fields) {
+  if (fields.Has("boneControllSkis")) boneControllSkis = fields.Object("boneControllSkis");
+  if (fields.Has("meshShowSkis")) meshShowSkis = fields.Object("meshShowSkis");
+}
+
+void CheckUseSkis::FixedUpdate() {
+  GameObject* mesh = meshShowSkis.get();
+  if (!mesh) return;
+  const GameObject* bone = boneControllSkis.get();
+  const bool boardInUse = bone && bone->transform().childCount() > 0;
+  const bool show = !boardInUse && Modules::totalSkis > 0;
+  if (mesh->activeSelf() != show) mesh->SetActive(show);
+}
+
+void PlaySparksSkis::PlayParticle(bool leftSide) {
+  if (GameObject* effect = (leftSide ? parLeft : parRight).get()) RestartParticles(*effect);
+}
+
+void PlaySparksSkis::ReadFields(const engine::FieldReader& fields) {
+  if (fields.Has("parLeft")) parLeft = fields.Object("parLeft");
+  if (fields.Has("parRight")) parRight = fields.Object("parRight");
+}
+
+void AddChangeMesh::ReadFields(const engine::FieldReader& fields) {
+  if (fields.Has("objectCheck")) objectCheck = fields.TemplateRef("objectCheck");
+}
+
+void AddChangeMesh::Awake() {
+  if (objectCheck) engine::Instantiate(objectCheck, &gameObject());
+}
+
+void SkisController::ReadFields(const engine::FieldReader& fields) {
+  idSkis = fields.String("idSkis", idSkis);
+  costSkis = fields.Float("costSkis", costSkis);
+  noteSkis = fields.Int("noteSkis", noteSkis);
+  if (fields.Has("iconSale")) iconSale = fields.Object("iconSale");
+}
+
+GameObject* HiddenModel(const std::string& templateName, GameObject* holder) {
+  auto source = engine::Engine::Get().templates.Find(templateName);
+  if (!source) {
+    Log::Warning("content: no template ", templateName, "; that power-up shows no model");
+    return nullptr;
+  }
+  GameObject* model = engine::Instantiate(source, holder);
+  model->SetActive(false);
+  return model;
+}
+
+void PublishItemModels(GameObject* holder) {
+  Modules::itemShoeLeft = HiddenModel("ShoeLeft", holder);
+  Modules::itemShoeRight = HiddenModel("ShoeRight", holder);
+  Modules::itemMagnet = HiddenModel("Magnet", holder);
+  Modules::itemRocket = HiddenModel("Rocket", holder);
+  Modules::itemCable = HiddenModel("Cable", holder);
+}
+
+void RegisterPowerUpComponents() {
+  using engine::ComponentRegistry;
+  ComponentRegistry::Register<ItemAddHero>("ItemAddHero");
+  ComponentRegistry::Register<ChangeMeshHoverboard>("ChangeMeshHoverboard");
+  ComponentRegistry::Register<CheckUseSkis>("CheckUseSkis");
+  ComponentRegistry::Register<PlaySparksSkis>("PlaySparksSkis");
+  ComponentRegistry::Register<AddChangeMesh>("AddChangeMesh");
+  ComponentRegistry::Register<SkisController>("SkisController");
+}

@@ -1,6 +1,8 @@
 #include "game/ui/AllLanguages.h"
 
-const std::string AllLanguages::gameName = "Trambolt - Multiplayer Runner";
+#include "engine/Log.h"
+
+// The texts themselves are in TextTables.cpp.
 
 const AllLanguages::Texts AllLanguages::listLanguage = {
     "English", "Русский", "Français", "Deutsche", "Español",    "Português",
@@ -15,30 +17,71 @@ const std::array<bool, AllLanguages::kLanguageCount> AllLanguages::listSupport =
     true, true, true, true, true, true, true, true, true, true, true,
 };
 
-const AllLanguages::Texts AllLanguages::topNoName = {
-    "No name", "Без имени", "Sans nom",  "Kein Name", "Sin nombre", "Sem nome",
-    "بلا اسم", "名無し",    "이름 없음", "无名",      "Không tên",
-};
+std::vector<AllLanguages::Picture> AllLanguages::listIconLang;
+std::vector<AllLanguages::LanguageFont> AllLanguages::listFontLangA;
+std::vector<AllLanguages::LanguageFont> AllLanguages::listFontLangB;
 
-const AllLanguages::Texts AllLanguages::topLoading = {
-    "Loading", "Загрузка", "Chargement", "Laden", "Cargando", "Carregando",
-    "جار التحميل", "読み込み中", "로딩 중", "加载中", "Đang tải",
-};
+namespace {
 
-const AllLanguages::Texts AllLanguages::menuWaitMoment = {
-    "Wait a moment...", "Подождите немного...", "Un instant...", "Einen Moment...",
-    "Espera un momento...", "Aguarde um momento...", "انتظر لحظة...", "少々お待ちください...",
-    "잠시만 기다려 주세요...", "请稍候...", "Chờ một chút...",
-};
+// A bad index means a caller lost track of the language; English is always there to show.
+std::size_t LanguageOrEnglish(std::size_t indexLanguage) {
+  if (indexLanguage < static_cast<std::size_t>(AllLanguages::kLanguageCount)) return indexLanguage;
+  engine::Log::Warning("text tables: language index ", static_cast<long long>(indexLanguage),
+                       " is not one of ours; showing English");
+  return 0;
+}
 
-const AllLanguages::Texts AllLanguages::playHighScore = {
-    "BEST SCORE", "РЕКОРД", "MEILLEUR SCORE", "BESTLEISTUNG", "MEJOR PUNTUACIÓN", "RECORDE",
-    "أفضل نتيجة", "ベストスコア", "최고 점수", "最高分", "ĐIỂM CAO NHẤT",
-};
+AllLanguages::LanguageFont PickFont(const std::vector<AllLanguages::LanguageFont>& list,
+                                    int indexLanguage, bool second) {
+  const std::size_t language = LanguageOrEnglish(static_cast<std::size_t>(indexLanguage));
+  if (language < list.size()) return list[language];
+  return {static_cast<int>(language), second};
+}
+
+}  // namespace
+
+const std::string& AllLanguages::Texts::operator[](std::size_t indexLanguage) const {
+  return byLanguage[LanguageOrEnglish(indexLanguage)];
+}
+
+const AllLanguages::Texts& AllLanguages::TextList::operator[](std::size_t item) const {
+  if (item < items.size()) return items[item];
+  static const Texts kEmpty{};
+  engine::Log::Warning("text tables: no item ", static_cast<long long>(item), " among ",
+                       items.size(), "; showing nothing");
+  return kEmpty;
+}
 
 int AllLanguages::IndexOfShort(const std::string& code) {
   for (int i = 0; i < kLanguageCount; ++i) {
-    if (listLangShort[static_cast<size_t>(i)] == code) return i;
+    if (listLangShort.byLanguage[static_cast<std::size_t>(i)] == code) return i;
   }
   return -1;
+}
+
+AllLanguages::LanguageFont AllLanguages::FontA(int indexLanguage) {
+  return PickFont(listFontLangA, indexLanguage, false);
+}
+
+AllLanguages::LanguageFont AllLanguages::FontB(int indexLanguage) {
+  return PickFont(listFontLangB, indexLanguage, true);
+}
+
+AllLanguages::Picture AllLanguages::IconLang(int indexLanguage) {
+  const std::size_t language = LanguageOrEnglish(static_cast<std::size_t>(indexLanguage));
+  return language < listIconLang.size() ? listIconLang[language] : nullptr;
+}
+
+std::vector<std::pair<std::string, const AllLanguages::Texts*>> AllLanguages::Entries() {
+  std::vector<std::pair<std::string, const Texts*>> entries;
+#define ALL_LANGUAGES_ENTRY(name) entries.emplace_back(#name, &name);
+  ALL_LANGUAGES_TEXTS(ALL_LANGUAGES_ENTRY)
+#undef ALL_LANGUAGES_ENTRY
+#define ALL_LANGUAGES_ENTRY(name)                                              \
+  for (std::size_t i = 0; i < name.size(); ++i) {                              \
+    entries.emplace_back(#name "[" + std::to_string(i) + "]", &name.items[i]); \
+  }
+  ALL_LANGUAGES_LISTS(ALL_LANGUAGES_ENTRY)
+#undef ALL_LANGUAGES_ENTRY
+  return entries;
 }

@@ -1,1 +1,669 @@
-// filled in by the change that builds it
+// The in-run booster buttons, the power-up timer panels and the free-reward dialogs.
+#include "game/ui/ItemBoosters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/FieldReader.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
+#include "engine/UI.h"
+#include "game/runner/HeroController.h"
+#include "game/track/ButtonItemBuy.h"
+
+using engine::GameObject;
+using engine::Log;
+using nlohmann::json;
+
+const std::string& LocalText(const AllLanguages::Texts& entry) {
+  return entry[static_cast<std::size_t>(std::max(Modules::indexLanguage, 0))];
+}
+
+namespace {
+
+HeroController* Hero() {
+  GameObject* object = Modules::mainCharacter.get();
+  return object ? object->GetComponent<HeroController>() : nullptr;
+}
+
+engine::Text* LabelOf(GameObject* parent, const char* name) {
+  GameObject* child = Modules::GetChildObject(parent, name);
+  return child ? child->GetComponent<engine::Text>() : nullptr;
+}
+
+engine::Image* PictureOf(GameObject* parent, const char* name) {
+  GameObject* child = Modules::GetChildObject(parent, name);
+  return child ? child->GetComponent<engine::Image>() : nullptr;
+}
+
+void Trigger(GameObject& object, const char* trigger) {
+  auto* animator = object.GetComponent<engine::Animator>();
+  if (!animator) return;
+  animator->ResetTrigger("TriOpen");
+  animator->ResetTrigger("TriClose");
+  animator->SetTrigger(trigger);
+}
+
+bool FlightKind(TypeItems kind) {
+  return kind == TypeItems::jetpack || kind == TypeItems::hoverbike;
+}
+
+// Falls at speed towards target, never rises; true once there.
+bool Settle(engine::UIRect* rect, float target, float speed) {
+  if (!rect) return true;
+  float& y = rect->anchoredPosition.y;
+  if (y > target) y = std::max(target, y - speed * engine::time().deltaTime());
+  return y <= target;
+}
+
+// Days since 1970-01-01 of a civil date, for any field values (a saved date may be anything).
+long long DaysFromCivil(long long y, long long m, long long d) {
+  y -= m <= 2 ? 1 : 0;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+long long SecondsOf(const engine::LocalDateTime& t) {
+  return DaysFromCivil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL +
+         t.second;
+}
+
+}  // namespace
+
+// --- timer panels ---------------------------------------------------------------------------
+
+Picture IconItem(int index) {
+  const auto& icons = Modules::listIconItem;
+  return index >= 0 && index < static_cast<int>(icons.size()) ? icons[static_cast<size_t>(index)]
+                                                              : nullptr;
+}
+
+std::vector<PanelShowUseItem*> PanelsShowItem() {
+  std::vector<PanelShowUseItem*> panels;
+  GameObject* holder = Modules::containMesItems.get();
+  if (!holder) return panels;
+  for (engine::Transform* child : holder->transform().children()) {
+    if (child->gameObject().destroyRequested()) continue;
+    if (auto* panel = child->gameObject().GetComponent<PanelShowUseItem>()) panels.push_back(panel);
+  }
+  return panels;
+}
+
+PanelShowUseItem* FindPanelShowItem(TypeItems codeItem) {
+  for (PanelShowUseItem* panel : PanelsShowItem()) {
+    if (panel->codeItemNow == codeItem) return panel;
+  }
+  return nullptr;
+}
+
+void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
+  GameObject* holder = Modules::containMesItems.get();
+  if (!holder) {
+    Log::Warning("power-up ", static_cast<int>(codeItem), ": no timer panel holder");
+    return;
+  }
+  if (PanelShowUseItem* panel = FindPanelShowItem(codeItem)) {
+    Trigger(panel->gameObject(), "TriOpen");
+    panel->ResetTime(Modules::GetTimeItemUse(codeItem));
+    return;
+  }
+  // Booster buttons stand in the left column while the player holds any.
+  const bool rightOnly = Modules::totalHeadStart > 0 || Modules::totalScoreBooster > 0;
+  std::vector<int> used;
+  for (PanelShowUseItem* panel : PanelsShowItem()) used.push_back(panel->numberSlot);
+  int slot = rightOnly ? 1 : 0;
+  while (std::find(used.begin(), used.end(), slot) != used.end()) slot += rightOnly ? 2 : 1;
+
+  const bool left = slot % 2 == 0;
+  GameObject* source =
+      (left ? Modules::panelShowEatItemsLeft : Modules::panelShowEatItemsRight).get();
+  GameObject* copy =
+      engine::Instantiate(source, holder->transform().position(), glm::quat(1, 0, 0, 0), holder);
+  if (!copy) {
+    Log::Warning("power-up ", static_cast<int>(codeItem), ": no timer panel template");
+    return;
+  }
+  auto* panel = copy->AddComponent<PanelShowUseItem>();
+  if (auto* rect = copy->GetComponent<engine::UIRect>()) {
+    panel->baseY = rect->anchoredPosition.y;
+    rect->anchoredPosition.y = panel->baseY + PanelShowUseItem::kRowHeight * (slot / 2);
+  }
+  panel->numberSlot = slot;
+  panel->codeItemNow = codeItem;
+  panel->timeUseItem = Modules::GetTimeItemUse(codeItem);
+  panel->ResetTime(panel->timeUseItem);
+  if (engine::Image* picture = PictureOf(copy, "Icon")) picture->sprite = icon;
+  if (engine::Text* number = LabelOf(copy, "Number")) {
+    number->text =
+        codeItem == TypeItems::hoverboard ? std::to_string(Modules::totalSkis - 1) : std::string();
+  }
+  Trigger(*copy, "TriOpen");
+}
+
+void PanelShowUseItem::Awake() {
+  DefineOperation("DestroyPanel", [this] { DestroyPanel(); });
+  if (engine::Image* bar = PictureOf(&gameObject(), "RunTime")) imgProgressBar = bar;
+}
+
+void PanelShowUseItem::ResetTime(glm::vec2 timeUse) {
+  timeUseItem = timeUse;
+  const float seconds = std::round(engine::random().Range(timeUse.x, timeUse.y));
+  totalTime = Modules::SecondsToTimePerFrame(static_cast<int>(std::max(seconds, 0.0f)));
+  runTimeCool = 0;
+  handleContent = true;
+  // Taken again while closing: the power-up goes on, so the close is called off.
+  if (closing_ && !destroyed_) {
+    CancelInvoke("DestroyPanel");
+    closing_ = false;
+  }
+  if (engine::Image* bar = imgProgressBar.get()) bar->fillAmount = 1.0f;
+}
+
+void PanelShowUseItem::FixedUpdate() {
+  if (destroyed_) return;
+  Settle(gameObject().GetComponent<engine::UIRect>(), baseY + kRowHeight * (numberSlot / 2),
+         kDropSpeed);
+  if (Modules::statusGame == StatusGame::over) {
+    // A crash takes every panel away; the revive clears the power-ups itself.
+    destroyed_ = true;
+    engine::Destroy(&gameObject());
+    return;
+  }
+  engine::Image* bar = imgProgressBar.get();
+  if (runTimeCool >= totalTime) {
+    if (bar) bar->fillAmount = 0.0f;
+    if (!closing_) SetClosePanel();
+    return;
+  }
+  const bool flying = Modules::useRocket || Modules::useJumper || Modules::useCable;
+  if (FlightKind(codeItemNow) || (Modules::statusGame == StatusGame::play && !flying))
+    ++runTimeCool;
+  if (bar) {
+    bar->fillAmount = std::clamp(
+        static_cast<float>(totalTime - runTimeCool) / static_cast<float>(totalTime), 0.0f, 1.0f);
+  }
+}
+
+void PanelShowUseItem::SetClosePanel() {
+  closing_ = true;
+  Trigger(gameObject(), "TriClose");
+  Invoke("DestroyPanel", kCloseTime);
+}
+
+void PanelShowUseItem::RemovePanel(bool handle) {
+  handleContent = handle;
+  runTimeCool = totalTime;
+}
+
+void PanelShowUseItem::DestroyPanel() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (handleContent) {
+    // The jetpack and the hoverbike end when the hero comes down without their panel.
+    HeroController* hero = Hero();
+    if (!hero) {
+      Log::Warning("timer panel: no hero to end power-up ", static_cast<int>(codeItemNow));
+    } else if (codeItemNow == TypeItems::sneaker) {
+      hero->RemovePowerItem();
+    } else if (codeItemNow == TypeItems::magnet) {
+      hero->RemoveMagnetItem(true);
+    } else if (codeItemNow == TypeItems::xpoint) {
+      hero->RemoveXPointItem();
+    } else if (codeItemNow == TypeItems::hoverboard) {
+      hero->RemoveSkisItem(true);
+    }
+  }
+  for (PanelShowUseItem* other : PanelsShowItem()) {
+    if (other == this || other->destroyed_) continue;
+    if (other->numberSlot % 2 == numberSlot % 2 && other->numberSlot > numberSlot)
+      other->numberSlot -= 2;
+  }
+  engine::Destroy(&gameObject());
+}
+
+// --- booster buttons ------------------------------------------------------------------------
+
+void ButtonItemBuy::ReadFields(const engine::FieldReader& fields) {
+  codeItem = fields.String("codeItem", codeItem);
+  rowHeight = fields.Float("rowHeight", rowHeight);
+}
+
+void ButtonItemBuy::Awake() {
+  DefineOperation("ClickButton", [this] { ClickButton(); });
+  DefineOperation("AddForeDown", [this] { AddForeDown(); });
+  DefineOperation("RemoveGuide", [this] { RemoveGuide(); });
+  DefineOperation("AudoHideChallenge", [] {
+    if (GameObject* panel = Modules::panelChallenge.get()) panel->SetActive(false);
+  });
+  DefineOperation("HideButton", [this] {
+    gameObject().SetActive(false);
+    AddForeDown();
+  });
+}
+
+void ButtonItemBuy::SetNumber(int total) {
+  if (engine::Text* number = LabelOf(&gameObject(), "Number")) number->text = std::to_string(total);
+}
+
+void ButtonItemBuy::CloseButton() {
+  Trigger(gameObject(), "TriClose");
+  Invoke("HideButton", PanelShowUseItem::kCloseTime);
+}
+
+void ButtonItemBuy::ClickButton() {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  if (Modules::statusGame != StatusGame::play) return;
+  HeroController* hero = Hero();
+  if (!hero) {
+    Log::Warning("booster ", codeItem, ": no hero to use it on");
+    return;
+  }
+  const float heroX = hero->transform().position().x;
+  if (codeItem == "headStart") {
+    if (!Modules::allowUseHoverbike) return;
+    if (Modules::gameGuide == "YES") {
+      if (Modules::stepGuide != 5) return;
+      Modules::stepGuide = 6;
+      SetGuideText(LocalText(AllLanguages::playBeginMove));
+      ShowGuideIcon(false);
+      Modules::gameGuide = "NO";
+      Modules::SaveGameGuide();
+      Invoke("RemoveGuide", 1.0f);
+    }
+    if (Modules::totalHeadStart < 1) return;
+    Modules::totalHeadStart -= 1;
+    Modules::SaveHeadStart();
+    SetNumber(Modules::totalHeadStart);
+    hero->RunFunctionItem(TypeItems::hoverbike, heroX, true);
+    if (Modules::totalHeadStart == 0) CloseButton();
+  } else if (codeItem == "scoreBooster") {
+    if (Modules::gameGuide == "YES" || Modules::totalScoreBooster < 1) return;
+    Modules::totalScoreBooster -= 1;
+    Modules::SaveScoreBooster();
+    SetNumber(Modules::totalScoreBooster);
+    hero->RunFunctionItem(TypeItems::scoreBooster, heroX, true);
+    if (Modules::totalScoreBooster == 0) CloseButton();
+  }
+}
+
+void ButtonItemBuy::RemoveGuide() {
+  RemoveGameGuide(*this);
+}
+
+void ButtonItemBuy::AddForeDown() {
+  engine::Transform* holder = transform().parent();
+  if (!holder) return;
+  for (engine::Transform* child : holder->children()) {
+    auto* other = child->gameObject().GetComponent<ButtonItemBuy>();
+    if (other && other != this && other->codeItem != codeItem) other->Drop();
+  }
+}
+
+void ButtonItemBuy::Drop() {
+  auto* rect = gameObject().GetComponent<engine::UIRect>();
+  engine::Transform* holder = transform().parent();
+  if (!rect || !holder) return;
+  // Lands on the highest shown button below it, or at the foot of the stack.
+  const float y = rect->anchoredPosition.y;
+  float floor = 0.0f;
+  for (engine::Transform* child : holder->children()) {
+    const GameObject& object = child->gameObject();
+    auto* other = object.GetComponent<ButtonItemBuy>();
+    auto* otherRect = object.GetComponent<engine::UIRect>();
+    if (!other || other == this || !otherRect || !object.activeSelf() || object.destroyRequested())
+      continue;
+    const float otherY = other->dropping_ ? other->dropTo_ : otherRect->anchoredPosition.y;
+    if (otherY < y) floor = std::max(floor, otherY + rowHeight);
+  }
+  dropTo_ = std::min(floor, y);
+  dropping_ = true;
+}
+
+void ButtonItemBuy::FixedUpdate() {
+  if (dropping_ && Settle(gameObject().GetComponent<engine::UIRect>(), dropTo_, dropSpeed))
+    dropping_ = false;
+}
+
+GameObject* CallButtonItemBuy(GameObject* buttonTemplate, glm::vec2 point, const Picture& icon,
+                              int total, const std::string& codeItem) {
+  GameObject* holder = Modules::containButtonBuy.get();
+  if (!holder) {
+    Log::Warning("booster ", codeItem, ": no holder for its button");
+    return nullptr;
+  }
+  GameObject* button = engine::Instantiate(buttonTemplate, holder->transform().position(),
+                                           glm::quat(1, 0, 0, 0), holder);
+  if (!button) return nullptr;
+  if (auto* rect = button->GetComponent<engine::UIRect>()) rect->anchoredPosition += point;
+  button->AddComponent<ButtonItemBuy>()->codeItem = codeItem;
+  if (engine::Image* picture = PictureOf(button, "Icon")) picture->sprite = icon;
+  if (engine::Text* number = LabelOf(button, "Number")) number->text = std::to_string(total);
+  if (GameObject* lock = Modules::GetChildObject(button, "IconLock")) {
+    if (codeItem != "headStart") {
+      lock->SetActive(false);
+    } else {
+      // A new button shows the lock as it stands now; later changes come through the hub.
+      if (auto* picture = lock->GetComponent<engine::Image>())
+        picture->setEnabled(!Modules::allowUseHoverbike);
+      for (engine::Transform* part : lock->transform().children())
+        part->gameObject().SetActive(!Modules::allowUseHoverbike);
+    }
+  }
+  Trigger(*button, "TriOpen");
+  return button;
+}
+
+void CreateButtonItemBuys(GameObject* buttonTemplate) {
+  constexpr float kSecondSlot = 120.0f;
+  const bool headStart = Modules::totalHeadStart > 0;
+  if (headStart) {
+    CallButtonItemBuy(buttonTemplate, {0.0f, 0.0f}, Modules::iconHeadStart, Modules::totalHeadStart,
+                      "headStart");
+  }
+  if (Modules::totalScoreBooster >= 1) {
+    CallButtonItemBuy(buttonTemplate, {0.0f, headStart ? kSecondSlot : 0.0f},
+                      Modules::iconScoreBooster, Modules::totalScoreBooster, "scoreBooster");
+  }
+  Modules::SetAllowHoverbike(false);
+}
+
+// --- the first-run guide --------------------------------------------------------------------
+
+void SetGuideText(const std::string& text) {
+  if (engine::Text* label = LabelOf(Modules::panelGameGuide.get(), "TextGuide")) label->text = text;
+}
+
+void ShowGuideIcon(bool show) {
+  if (engine::Image* icon = PictureOf(Modules::panelGameGuide.get(), "IconItemBuy"))
+    icon->setEnabled(show);
+}
+
+void RemoveGameGuide(engine::Component& timer) {
+  if (GameObject* guide = Modules::panelGameGuide.get()) guide->SetActive(false);
+  // The banners' contents are refreshed by the missions code when it shows them.
+  if (!Modules::dataMissionsUse.empty()) {
+    if (GameObject* panel = Modules::panelMissions.get()) panel->SetActive(true);
+  }
+  if (!Modules::dataChallengeUse.empty()) {
+    if (GameObject* panel = Modules::panelChallenge.get()) panel->SetActive(true);
+    timer.Invoke("AudoHideChallenge", 2.0f);
+  }
+}
+
+// --- free-reward dialogs --------------------------------------------------------------------
+
+CooldownKey::CooldownKey()
+    : CooldownBox({"GetKey", "Key", &AllLanguages::menuGetKeys, &AllLanguages::menuNoteKeys}) {}
+
+CooldownSkis::CooldownSkis()
+    : CooldownBox({"GetSkis", "Skis", &AllLanguages::menuGetHoverboard,
+                   &AllLanguages::menuNoteHoverboard}) {}
+
+void CooldownBox::ReadFields(const engine::FieldReader& fields) {
+  secondsCooldown = fields.Int("secondsCooldown", secondsCooldown);
+}
+
+CooldownBox::CooldownBox(Kind kind) : kind_(kind) {
+  // Callable while the dialog is still hidden, as the menu opens it.
+  DefineOperation("ShowMessageBox", [this] { ShowMessageBox(); });
+  DefineOperation("UpdateTime", [this] { UpdateTime(); });
+  DefineOperation("ButtonCloseClick", [this] { ButtonCloseClick(); });
+  DefineOperation("ButtonViewAdsClick", [this] { ButtonViewAdsClick(); });
+  DefineOperation("HideBox", [this] {
+    if (GameObject* box = messageBox.get()) box->SetActive(false);
+  });
+}
+
+void CooldownBox::Awake() {
+  if (!messageBox) messageBox = &gameObject();
+}
+
+int CooldownBox::Total() const {
+  return std::string(kind_.reward) == "Key" ? Modules::totalKey : Modules::totalSkis;
+}
+
+void CooldownBox::ShowMessageBox() {
+  if (GameObject* box = messageBox.get()) {
+    box->SetActive(true);
+    Trigger(*box, "TriOpen");
+  }
+  CancelInvoke("HideBox");
+  if (engine::Text* title = textTitle.get()) {
+    title->secondFont = false;
+    title->text = LocalText(*kind_.title);
+  }
+  if (engine::Text* info = textInfo.get()) {
+    info->secondFont = true;
+    info->text = LocalText(*kind_.info);
+  }
+  if (engine::Text* status = textStatus.get()) status->secondFont = false;
+  UpdateTime();
+  CancelInvoke("UpdateTime");
+  InvokeRepeating("UpdateTime", 1.0f, 1.0f);
+}
+
+void CooldownBox::UpdateTime() {
+  const long long elapsed = SecondsOf(engine::device().clock.Now()) -
+                            SecondsOf(Modules::LoadOldDateTime(kind_.timeStamp));
+  if (elapsed < 0) {
+    // The clock was set back: the wait starts again from now.
+    Log::Info("reward ", kind_.reward, ": the clock is behind the last reward; waiting again");
+    Modules::SaveNewDateTime(kind_.timeStamp);
+    allowClick = false;
+    CloseBox();
+    return;
+  }
+  const float fraction = secondsCooldown > 0
+                             ? static_cast<float>(elapsed) / static_cast<float>(secondsCooldown)
+                             : 1.0f;
+  allowClick = fraction >= 1.0f;
+  if (engine::Text* status = textStatus.get())
+    status->text =
+        LocalText(allowClick ? AllLanguages::menuClickView : AllLanguages::menuPleaseWait);
+  if (engine::Image* bar = runProgress.get()) bar->fillAmount = std::min(fraction, 1.0f);
+}
+
+void CooldownBox::ButtonViewAdsClick() {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  if (!allowClick) return;
+  Modules::SaveNewDateTime(kind_.timeStamp);
+  Modules::itemBonusViewAds = kind_.reward;
+  // The rewarded video comes with the advert layer; the reward does not wait for it.
+  Log::Info("ads: rewarded video requested for ", kind_.reward);
+  Modules::RewardKeysSkis();
+  if (engine::Text* label = textNumMenu.get()) label->text = std::to_string(Total());
+  UpdateTime();
+}
+
+void CooldownBox::ButtonCloseClick() {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  CloseBox();
+}
+
+void CooldownBox::CloseBox() {
+  CancelInvoke("UpdateTime");
+  if (GameObject* box = messageBox.get()) Trigger(*box, "TriClose");
+  Invoke("HideBox", PanelShowUseItem::kCloseTime);
+}
+
+// --- building the widgets -------------------------------------------------------------------
+
+namespace {
+
+// Opens and closes on "TriOpen" and "TriClose" from any state.
+const json& PopupController() {
+  static const json controller = json::parse(R"({
+    "name": "popup",
+    "states": [{"name": "Open"}, {"name": "Close"}],
+    "transitions": [{"from": "Any", "to": "Open", "trigger": "TriOpen"},
+                    {"from": "Any", "to": "Close", "trigger": "TriClose"}]})");
+  return controller;
+}
+
+json PopupAnimator() {
+  return {{"type", "Animator"}, {"fields", {{"controller", PopupController()}}}};
+}
+
+json Rect(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+  return {{"type", "UIRect"},
+          {"fields",
+           {{"anchorMin", {anchor.x, anchor.y}},
+            {"anchorMax", {anchor.x, anchor.y}},
+            {"pivot", {pivot.x, pivot.y}},
+            {"anchoredPosition", {position.x, position.y}},
+            {"sizeDelta", {size.x, size.y}}}}};
+}
+
+json ImageData(glm::vec4 color, float fill = 1.0f) {
+  return {{"type", "Image"},
+          {"fields", {{"color", {color.r, color.g, color.b, color.a}}, {"fillAmount", fill}}}};
+}
+
+json TextData(float size) {
+  return {{"type", "Text"}, {"fields", {{"fontSize", size}, {"text", ""}}}};
+}
+
+json Node(const char* name, json components, json children = json::array()) {
+  return {{"name", name}, {"components", std::move(components)}, {"children", std::move(children)}};
+}
+
+// A hidden model under holder, built from template data, so copies can be made of it.
+GameObject* HiddenCopySource(const json& data, GameObject* holder) {
+  auto source = std::make_shared<const engine::Template>(engine::Template::FromJson(data));
+  return engine::Instantiate(source, holder);
+}
+
+json TimerPanel(const char* name, bool left) {
+  const glm::vec2 anchor{left ? 0.0f : 1.0f, 0.0f};
+  const glm::vec2 at{left ? 12.0f : -12.0f, 0.0f};
+  return Node(
+      name,
+      json::array(
+          {Rect(anchor, anchor, at, {236, 52}), ImageData({0, 0, 0, 0.45f}), PopupAnimator()}),
+      json::array({Node("Icon", json::array({Rect({0, 0.5f}, {0, 0.5f}, {6, 0}, {44, 44}),
+                                             ImageData({1, 1, 1, 1})})),
+                   Node("RunTime", json::array({Rect({0, 0.5f}, {0, 0.5f}, {58, -8}, {168, 12}),
+                                                ImageData({1, 0.82f, 0.25f, 1})})),
+                   Node("Number", json::array({Rect({0, 0.5f}, {0, 0.5f}, {58, 10}, {168, 28}),
+                                               TextData(22)}))}));
+}
+
+json BoosterButton() {
+  return Node(
+      "ButtonItemBuy",
+      json::array({Rect({0, 0}, {0, 0}, {12, 0}, {110, 110}),
+                   ImageData({0.12f, 0.16f, 0.3f, 0.85f}),
+                   {{"type", "Button"}, {"fields", {{"operation", "ClickButton"}}}},
+                   PopupAnimator()}),
+      json::array(
+          {Node("Icon", json::array({Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 8}, {76, 76}),
+                                     ImageData({1, 1, 1, 1})})),
+           Node("Number", json::array({Rect({1, 0}, {1, 0}, {-6, 4}, {60, 32}), TextData(26)})),
+           Node("IconLock",
+                json::array({Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110}),
+                             ImageData({0, 0, 0, 0.6f})}),
+                json::array({Node("Padlock",
+                                  json::array({Rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 48}),
+                                               ImageData({0.85f, 0.85f, 0.9f, 1})}))}))}));
+}
+
+GameObject* Make(const char* name, GameObject* parent) {
+  return engine::Engine::Get().CreateObject(name, parent);
+}
+
+GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                   glm::vec2 position, glm::vec2 size) {
+  GameObject* widget = Make(name, parent);
+  auto* rect = widget->AddComponent<engine::UIRect>();
+  rect->anchorMin = anchorMin;
+  rect->anchorMax = anchorMax;
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return widget;
+}
+
+engine::Text* AddLabel(GameObject* parent, const char* name, glm::vec2 position, glm::vec2 size,
+                       float fontSize) {
+  GameObject* object = Widget(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  auto* text = object->AddComponent<engine::Text>();
+  text->fontSize = fontSize;
+  return text;
+}
+
+template <class Box>
+Box* BuildRewardBox(GameObject* canvas, const char* name) {
+  GameObject* root = Widget(canvas, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  root->SetActive(false);
+  root->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.55f};
+  root->AddComponent<engine::Animator>()->SetController(
+      std::make_shared<const engine::AnimatorController>(
+          engine::AnimatorController::FromJson(PopupController())));
+  GameObject* panel = Widget(root, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 440});
+  panel->AddComponent<engine::Image>()->color = {0.12f, 0.16f, 0.3f, 1.0f};
+  auto* box = root->AddComponent<Box>();
+  box->messageBox = root;
+  box->textTitle = AddLabel(panel, "TextTitle", {0, 170}, {420, 60}, 38.0f);
+  box->textInfo = AddLabel(panel, "TextInfo", {0, 80}, {420, 100}, 26.0f);
+  Widget(panel, "ProgressBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {360, 24})
+      ->AddComponent<engine::Image>()
+      ->color = {0.0f, 0.0f, 0.0f, 0.5f};
+  GameObject* bar = Widget(panel, "RunProgress", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {352, 16});
+  auto* barImage = bar->AddComponent<engine::Image>();
+  barImage->color = {1.0f, 0.82f, 0.25f, 1.0f};
+  box->runProgress = barImage;
+  auto button = [&](const char* buttonName, glm::vec2 at, glm::vec2 size, const char* operation) {
+    GameObject* object = Widget(panel, buttonName, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
+    object->AddComponent<engine::Image>()->color = {0.2f, 0.65f, 0.3f, 1.0f};
+    auto* press = object->AddComponent<engine::Button>();
+    press->operation = operation;
+    press->target = root;
+    return object;
+  };
+  // The status reads as the caption of the watch button.
+  GameObject* watch = button("ButtonViewAds", {0, -130}, {280, 80}, "ButtonViewAdsClick");
+  box->textStatus = AddLabel(watch, "TextStatus", {0, 0}, {260, 70}, 30.0f);
+  GameObject* close = button("ButtonClose", {200, 190}, {56, 56}, "ButtonCloseClick");
+  AddLabel(close, "TextClose", {0, 0}, {56, 56}, 30.0f)->text = "X";
+  return box;
+}
+
+}  // namespace
+
+ItemWidgets BuildItemPanels(GameObject* canvas) {
+  ItemWidgets widgets;
+  // Timer panels and booster buttons share the lower part of the screen: while the player holds
+  // boosters, their buttons take the left column and the panels the right one.
+  GameObject* panels = Widget(canvas, "ContainMesItems", {0, 0}, {1, 0}, {0, 170}, {0, 360});
+  panels->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
+  GameObject* buttons = Widget(canvas, "ContainButtonBuy", {0, 0}, {1, 0}, {0, 170}, {0, 360});
+  buttons->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
+  GameObject* models = Make("ItemPanelModels", canvas);
+  models->SetActive(false);
+  Modules::containMesItems = panels;
+  Modules::containButtonBuy = buttons;
+  Modules::panelShowEatItemsLeft =
+      HiddenCopySource(TimerPanel("PanelShowEatItemsLeft", true), models);
+  Modules::panelShowEatItemsRight =
+      HiddenCopySource(TimerPanel("PanelShowEatItemsRight", false), models);
+  widgets.containMesItems = panels;
+  widgets.containButtonBuy = buttons;
+  widgets.panelShowBuyItems = HiddenCopySource(BoosterButton(), models);
+  widgets.cooldownKey = BuildRewardBox<CooldownKey>(canvas, "CooldownKey");
+  widgets.cooldownSkis = BuildRewardBox<CooldownSkis>(canvas, "CooldownSkis");
+  return widgets;
+}
+
+void RegisterBoosterComponents() {
+  using engine::ComponentRegistry;
+  ComponentRegistry::Register<ButtonItemBuy>("ButtonItemBuy");
+  ComponentRegistry::Register<PanelShowUseItem>("PanelShowUseItem");
+  ComponentRegistry::Register<CooldownKey>("CooldownKey");
+  ComponentRegistry::Register<CooldownSkis>("CooldownSkis");
+}

@@ -1,13 +1,25 @@
 #include "game/ui/PageMainGame.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/UI.h"
+#include "game/runner/BuildHero.h"
 #include "game/runner/CameraController.h"
+#include "game/runner/EnemyController.h"
+#include "game/runner/HeroCharacter.h"
 #include "game/runner/HeroController.h"
+#include "game/track/TerrainController.h"
+#include "game/ui/AllLanguages.h"
+#include "game/ui/Boxes.h"
+#include "game/ui/RunMessages.h"
 
 namespace {
 
@@ -16,13 +28,50 @@ constexpr float kReferenceWidth = 480.0f;
 constexpr float kReferenceHeight = 800.0f;
 constexpr float kDoubleTapDistance = 10.0f;
 constexpr float kDoubleTapTime = 0.25f;
+constexpr float kStartWalkSpeed = 7.5f;
+
+engine::Weak<engine::Component> current;
 
 glm::vec2 ScreenSize() {
   const glm::vec2 size = engine::input().windowSize();
   return {size.x > 0.0f ? size.x : kReferenceWidth, size.y > 0.0f ? size.y : kReferenceHeight};
 }
 
+const std::string& Local(const AllLanguages::Texts& entry) {
+  const int index = Modules::indexLanguage;
+  return entry[index >= 0 && index < AllLanguages::kLanguageCount ? static_cast<size_t>(index) : 0];
+}
+
+void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
+  if (engine::Text* l = label.get()) l->text = text;
+}
+
+void Show(const engine::Weak<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+bool Shown(const engine::Weak<engine::GameObject>& object) {
+  const engine::GameObject* o = object.get();
+  return o && o->activeSelf();
+}
+
+glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float step) {
+  const glm::vec3 delta = to - from;
+  const float length = glm::length(delta);
+  return length <= step ? to : from + delta * (step / length);
+}
+
+// The hero hands its follow times and fixed shots to the camera, and its end of run to us.
+void WireHero(HeroController& hero) {
+  CameraController::ConnectHero(hero);
+  hero.onGameOver = [] { Modules::HandleGameOver(); };
+}
+
 }  // namespace
+
+PageMainGame* PageMainGame::Find() {
+  return dynamic_cast<PageMainGame*>(current.get());
+}
 
 void PageMainGame::ReadFields(const engine::FieldReader& fields) {
   minSwipeDistX = fields.Float("minSwipeDistX", minSwipeDistX);
@@ -30,12 +79,34 @@ void PageMainGame::ReadFields(const engine::FieldReader& fields) {
 }
 
 void PageMainGame::Awake() {
+  current = this;
   originSwipeDistX = minSwipeDistX;
   originSwipeDistY = minSwipeDistY;
   Modules::swipeThresholdTarget = this;
   Modules::UpdateValueSensitivity();
   DefineOperation("ResetDoubleTap", [this] { oldTap = kNoTap; });
   DefineOperation("ClickPlayGame", [this] { ClickPlayGame(true); });
+  DefineOperation("StartMainGame", [this] { StartMainGame(); });
+  DefineOperation("ButtonPauseGameClick", [this] { ButtonPauseGameClick(); });
+  DefineOperation("EffectAddSkisKeys", [this] { EffectAddSkisKeys(); });
+  DefineOperation("UpdateNewTotalSkis",
+                  [this] { SetText(textSkis, std::to_string(Modules::totalSkis)); });
+  DefineOperation("UpdateNewTotalKey",
+                  [this] { SetText(textKey, std::to_string(Modules::totalKey)); });
+  DefineOperation("AudoHideChallenge", [] { Show(Modules::panelChallenge, false); });
+  DefineOperation("ButtonRankingClick", [this] { OpenPage(Modules::containAchievement); });
+  DefineOperation("ButtonHeroClick", [this] { OpenPage(Modules::containHeroConstruct); });
+  DefineOperation("ButtonShopClick", [this] { OpenPage(Modules::containShopItem); });
+  DefineOperation("ButtonSettingClick", [this] {
+    Modules::PlayAudioClipFree(Modules::audioButton, false);
+    boxes::Open(mesSetting.get());
+  });
+  ChangeAllLanguage();
+}
+
+void PageMainGame::Start() {
+  InvokeRepeating("EffectAddSkisKeys", 2.0f, 2.0f);
+  ResetGame();
 }
 
 void PageMainGame::ApplySensitivityOffset(int offset) {
@@ -48,6 +119,225 @@ HeroController* PageMainGame::Hero() const {
   return hero ? hero->GetComponent<HeroController>() : nullptr;
 }
 
+void PageMainGame::ResetGame() {
+  if (auto* effect = Modules::parSpeedFly.get()) {
+    if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Stop();
+  }
+  Show(rateBox, false);
+  Show(containUIMenu, true);
+  Show(containUIPlay, false);
+  SetText(Modules::textCoinPlay, "0");
+  Modules::PlayAudioClipLoop(Modules::audioBackgrond, &gameObject());
+  if (auto* animator = gameObject().GetComponent<engine::Animator>()) {
+    animator->SetTrigger("TriReset");
+    animator->setEnabled(true);
+  }
+  Show(Modules::containMainGame, true);
+  for (const SceneObject* page : {&Modules::containHeroConstruct, &Modules::containAchievement,
+                                  &Modules::containShopItem, &Modules::containHighScore,
+                                  &Modules::containOpenBox})
+    Show(*page, false);
+  SetText(textTotalSkis, std::to_string(Modules::totalSkis));
+  SetText(textTotalKeys, std::to_string(Modules::totalKey));
+  Modules::ResetGame();
+  if (auto* track = TerrainController::Find()) track->ResetTerrain();
+  if (auto* camera = CameraController::Find()) camera->CallStart();
+  CreateCharacters();
+  CheckTapNow();
+}
+
+void PageMainGame::CheckTapNow() {
+  if (Modules::autoTapPlay) {
+    Modules::autoTapPlay = false;
+    ClickPlayGame(false);
+  }
+  // The rate box comes with the social features.
+}
+
+void PageMainGame::CreateCharacters() {
+  engine::GameObject* parent = Modules::containMainGame.get();
+  HeroController* hero = BuildHero(Modules::codeHeroUse, parent);
+  if (hero) {
+    // The new one first: without content for it, the hero on the street stays.
+    if (engine::GameObject* old = Modules::mainCharacter.get()) engine::Destroy(old);
+    hero->transform().setPosition({0.0f, Modules::pointHeroTerrain + 0.3f, 0.0f});
+    hero->CallAniMenu(hero->aniIdleMenu, 1.0f, true);
+    Modules::mainCharacter = &hero->gameObject();
+    WireHero(*hero);
+  }
+  if (enemyLeft) {
+    if (engine::GameObject* old = createEnemyLeft.get()) engine::Destroy(old);
+    engine::GameObject* police = engine::Instantiate(enemyLeft, parent);
+    police->transform().setPosition(pointStartEnemyLeft +
+                                    glm::vec3(0.0f, Modules::pointHeroTerrain, 0.0f));
+    createEnemyLeft = police;
+    if (auto* chaser = police->GetComponent<EnemyController>())
+      chaser->CallAniMenu(chaser->aniIdleStart, 1.0f);
+  }
+}
+
+void PageMainGame::RestartChaser() {
+  if (onRestartChaser) onRestartChaser();
+}
+
+void PageMainGame::ClickPlayGame(bool playAudio) {
+  if (Modules::statusGame != StatusGame::menu || mesAniStart) return;
+  if (playAudio) Modules::PlayAudioClipFree(Modules::audioTapPlay, false);
+  Modules::PlayAudioClipFree(Modules::audioPoStart, false);
+  Show(rateBox, false);
+  auto* animator = gameObject().GetComponent<engine::Animator>();
+  if (animator && animator->controller()) {
+    animator->SetTrigger("TriPlay");  // its start event calls StartMainGame
+  } else {
+    StartMainGame();
+  }
+}
+
+void PageMainGame::StartMainGame() {
+  if (Modules::statusGame != StatusGame::menu) return;
+  Modules::statusGame = StatusGame::start;
+  Modules::PlayAudioClipFree(Modules::audioSurprise, false);
+  HeroController* hero = Hero();
+  if (!hero) {
+    BeginPlay();
+    return;
+  }
+  pointHeroTarget = hero->transform().position();
+  hero->transform().setPosition({pointShowHero.x, Modules::pointHeroTerrain, pointShowHero.z});
+  timeAniStart = hero->CallAniMenu(hero->aniOhNoMenu, 1.0f, false);
+  runTimeAniStart = 0.0f;
+  mesAniStart = true;
+  if (onStartChaserRun) onStartChaserRun();
+}
+
+void PageMainGame::AdvanceStart() {
+  if (!mesAniStart) return;
+  const float dt = engine::time().deltaTime();
+  HeroController* hero = Hero();
+  if (runTimeAniStart < timeAniStart) {
+    if (hero) {
+      hero->transform().setPosition(
+          MoveTowards(hero->transform().position(), pointHeroTarget, kStartWalkSpeed * dt));
+    }
+    if (engine::GameObject* police = createEnemyLeft.get()) {
+      police->transform().setPosition(
+          MoveTowards(police->transform().position(), pointEnemyLeftTarget, kStartWalkSpeed * dt));
+    }
+    runTimeAniStart += dt;
+    return;
+  }
+  mesAniStart = false;
+  if (hero) hero->transform().setPosition(pointHeroTarget);
+  BeginPlay();
+}
+
+void PageMainGame::BeginPlay() {
+  Modules::statusGame = StatusGame::play;
+  Show(containUIPlay, true);
+  Show(containUIMenu, false);
+  if (engine::GameObject* pause = buttonPause.get()) {
+    if (auto* button = pause->GetComponent<engine::Button>())
+      button->interactable = !Modules::startViewOnline;
+  }
+  if (onCreateButtonItemBuys) onCreateButtonItemBuys();
+  if (HeroController* hero = Hero()) {
+    hero->SetupShowMenu(0);
+    hero->ReStart();
+    if (auto* camera = CameraController::Find()) camera->StartRunFollow(&hero->gameObject());
+  }
+  RestartChaser();
+  Show(Modules::panelMissions, false);
+  Show(Modules::panelChallenge, false);
+  if (Modules::gameGuide == "YES") {
+    if (Modules::startViewOnline) {
+      Modules::gameGuide = "NO";
+    } else {
+      Modules::SetAllowHoverbike(false);
+      Show(Modules::panelGameGuide, true);
+      if (engine::GameObject* guide = Modules::panelGameGuide.get()) {
+        if (engine::Transform* text = guide->transform().Find("TextGuide")) {
+          if (auto* label = text->gameObject().GetComponent<engine::Text>())
+            label->text = Local(AllLanguages::playSwipeLeft);
+        }
+      }
+      Modules::distanceEnemy = 2;
+    }
+  } else {
+    ShowMissionsChallenge();
+  }
+}
+
+void PageMainGame::ShowMissionsChallenge() {
+  // The banners fill in once missions and challenges exist.
+  if (!Modules::dataMissionsUse.empty()) Show(Modules::panelMissions, true);
+  if (!Modules::dataChallengeUse.empty()) {
+    Show(Modules::panelChallenge, true);
+    Invoke("AudoHideChallenge", 2.0f);
+  }
+}
+
+void PageMainGame::ButtonPauseGameClick() {
+  if (Modules::startViewOnline || Modules::statusGame != StatusGame::play) return;
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  boxes::Open(mesPauseGame.get());
+  if (engine::GameObject* box = mesPauseGame.get()) {
+    if (auto* pause = box->GetComponent<MessagePauseGame>()) {
+      pause->ShowMessageBox();
+      return;
+    }
+  }
+  engine::time().timeScale = 0.0f;
+}
+
+bool PageMainGame::CheckNoMessageShow() const {
+#define TRAMBOLT_BOX_SHOWN(name) \
+  if (Shown(name)) return false;
+  TRAMBOLT_PAGE_BOXES(TRAMBOLT_BOX_SHOWN)
+#undef TRAMBOLT_BOX_SHOWN
+  for (const SceneObject* box : {&Modules::mesSaveMeBox, &Modules::mesNotEnoughKey,
+                                 &Modules::bonusFirstBox, &Modules::resultOnlineBox})
+    if (Shown(*box)) return false;
+  return true;
+}
+
+void PageMainGame::EffectAddSkisKeys() {
+  if (Modules::statusGame != StatusGame::menu) return;
+  if (Modules::totalSkis != oldValueSkis) {
+    Modules::ShowPanelEffectAddPoint(Modules::totalSkis - oldValueSkis, glm::vec3(0.0f),
+                                     parentSkis.get(), 0.3f);
+    Invoke("UpdateNewTotalSkis", 0.3f);
+    oldValueSkis = Modules::totalSkis;
+  }
+  if (Modules::totalKey != oldValueKeys) {
+    Modules::ShowPanelEffectAddPoint(Modules::totalKey - oldValueKeys, glm::vec3(0.0f),
+                                     parentKey.get(), 0.3f);
+    Invoke("UpdateNewTotalKey", 0.3f);
+    oldValueKeys = Modules::totalKey;
+  }
+}
+
+void PageMainGame::UpdateKeys() {
+  SetText(textTotalKeySave, std::to_string(Modules::totalKey));
+}
+
+void PageMainGame::UpdateNeedKeys(int total) {
+  SetText(textNeedKeys, Local(AllLanguages::playKeyNeed) + " " + std::to_string(total));
+}
+
+void PageMainGame::ChangeAllLanguage() {
+  SetText(textTapToPlay, Local(AllLanguages::menuTapToPlay));
+}
+
+void PageMainGame::OpenPage(const SceneObject& holder) {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  engine::GameObject* page = holder.get();
+  if (!page) return;
+  Show(Modules::containMainGame, false);
+  page->SetActive(true);
+  if (engine::Transform* camera = page->transform().Find("MainCamera"))
+    engine::CallOn(camera->gameObject(), {}, "CallStart");
+}
+
 void PageMainGame::Update() {
   if (engine::time().timeScale == 0.0f) {
     // A touch that spans a pause never swipes.
@@ -56,42 +346,60 @@ void PageMainGame::Update() {
     return;
   }
   const engine::Input& input = engine::input();
-  for (const engine::Touch& touch : input.touches()) {
-    // Screen pixels with y up, so an upward swipe is positive.
-    const glm::vec2 p{touch.position.x, ScreenSize().y - touch.position.y};
-    switch (touch.phase) {
-      case engine::Touch::Phase::Began:
-        if (Modules::statusGame == StatusGame::menu) {
-          ClickPlayGame(true);
-        } else {
-          InputButtonDown(p);
-        }
-        break;
-      case engine::Touch::Phase::Moved:
-        InputButtonStay(p);
-        break;
-      case engine::Touch::Phase::Ended:
-        InputButtonStay(p);
-        InputButtonUp();
-        break;
+  if (input.GetKeyDown(engine::Key::Back)) {
+    if (!CheckNoMessageShow()) return;
+    if (Modules::statusGame == StatusGame::play) {
+      ButtonPauseGameClick();
+      return;
+    }
+    if (Modules::statusGame == StatusGame::menu) {
+      Modules::PlayAudioClipFree(Modules::audioButton, false);
+      boxes::Open(mesSetting.get());
     }
   }
-  // Desktop players: arrows or WASD swipe, Space double-taps.
+  AdvanceStart();
+
+  const StatusGame status = Modules::statusGame;
+  if (status != StatusGame::menu) {
+    for (const engine::Touch& touch : input.touches()) {
+      // Screen pixels with y up, so an upward swipe is positive.
+      const glm::vec2 p{touch.position.x, ScreenSize().y - touch.position.y};
+      switch (touch.phase) {
+        case engine::Touch::Phase::Began:
+          InputButtonDown(p);
+          break;
+        case engine::Touch::Phase::Moved:
+          InputButtonStay(p);
+          break;
+        case engine::Touch::Phase::Ended:
+          InputButtonStay(p);
+          InputButtonUp();
+          break;
+      }
+    }
+  }
+  // Desktop players: arrows or WASD swipe, Space double-taps; in the menu they start the run.
   const std::pair<engine::Key, const char*> keys[] = {{engine::Key::Left, "left"},
                                                       {engine::Key::Right, "right"},
                                                       {engine::Key::Up, "up"},
                                                       {engine::Key::Down, "down"}};
   for (const auto& [key, direction] : keys) {
     if (!input.GetKeyDown(key)) continue;
-    if (Modules::statusGame == StatusGame::menu) {
-      ClickPlayGame(true);
+    if (status == StatusGame::menu) {
+      if (CheckNoMessageShow()) ClickPlayGame(true);
     } else {
       oldSwipe.clear();
       Swipe(direction);
       oldSwipe.clear();
     }
   }
-  if (input.GetKeyDown(engine::Key::Space) && Modules::statusGame != StatusGame::menu) UseSkis();
+  if (input.GetKeyDown(engine::Key::Space)) {
+    if (status == StatusGame::menu) {
+      if (CheckNoMessageShow()) ClickPlayGame(true);
+    } else {
+      UseSkis();
+    }
+  }
 }
 
 void PageMainGame::InputButtonDown(glm::vec2 position) {
@@ -144,21 +452,5 @@ void PageMainGame::Swipe(const char* direction) {
 }
 
 void PageMainGame::UseSkis() {
-  // The hoverboard itself comes with the power-ups.
   if (HeroController* hero = Hero()) hero->CallOperation("UseSkis");
-}
-
-void PageMainGame::ClickPlayGame(bool playAudio) {
-  if (Modules::statusGame != StatusGame::menu) return;
-  if (playAudio) Modules::PlayAudioClipFree(Modules::audioTapPlay, false);
-  StartMainGame();
-}
-
-void PageMainGame::StartMainGame() {
-  // The start animation, boosters and the guide join this with the run flow.
-  Modules::statusGame = StatusGame::play;
-  HeroController* hero = Hero();
-  if (hero) hero->ReStart();
-  if (auto* camera = CameraController::Find())
-    camera->StartRunFollow(hero ? &hero->gameObject() : nullptr);
 }

@@ -1,19 +1,53 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Template.h"
+#include "engine/Text.h"
 #include "game/core/Modules.h"
 
 class HeroController;
 
-// The main screen: turns touches and keys into hero commands and starts a run from the menu.
+// The boxes of the main screen that are not published to Modules (those are read from there).
+#define TRAMBOLT_PAGE_BOXES(X)                                                             \
+  X(mesSetting) X(mesPauseGame) X(mesCountTime) X(getSkisBox) X(getKeysBox) X(missionsBox) \
+  X(challengeBox) X(listLanguageBox) X(rateBox) X(shareFBBox) X(inviteFBBox) X(networkBox) \
+  X(roomBox) X(findOpponentsBox)
+
+// The main screen: menu and in-run layers, the run's start, pause and the way back from the
+// result pages, touches and keys turned into hero commands, and the characters on the street.
 // Touch distances are in units of a 480 x 800 reference screen.
 class PageMainGame : public engine::Component, public SwipeThresholdTarget {
  public:
+  // Interface layers and menu counters.
+  engine::Weak<engine::GameObject> containUIMenu;
+  engine::Weak<engine::GameObject> containUIPlay;
+  engine::Weak<engine::Text> textTotalSkis;
+  engine::Weak<engine::Text> textTotalKeys;
+  engine::Weak<engine::GameObject> parentSkis;
+  engine::Weak<engine::GameObject> parentKey;
+  engine::Weak<engine::Text> textSkis;
+  engine::Weak<engine::Text> textKey;
+  engine::Weak<engine::Text> textNeedKeys;
+  engine::Weak<engine::Text> textTotalKeySave;
+  engine::Weak<engine::GameObject> buttonPause;
+  engine::Weak<engine::Text> textTapToPlay;
+#define TRAMBOLT_BOX_FIELD(name) engine::Weak<engine::GameObject> name;
+  TRAMBOLT_PAGE_BOXES(TRAMBOLT_BOX_FIELD)
+#undef TRAMBOLT_BOX_FIELD
+
+  // Characters.
+  std::shared_ptr<const engine::Template> enemyLeft;  // the police character
+  engine::Weak<engine::GameObject> createEnemyLeft;
+  glm::vec3 pointStartEnemyLeft{0.0f};
+
+  // Touch state.
   float minSwipeDistX = 50.0f;
   float minSwipeDistY = 50.0f;
   float originSwipeDistX = 50.0f;
@@ -23,19 +57,54 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   bool firstSwipe = false;
   std::string oldSwipe;
 
+  int oldValueSkis = 0;
+  int oldValueKeys = 0;
+
+  // The start animation.
+  bool mesAniStart = false;
+  float timeAniStart = 1.0f;
+  float runTimeAniStart = 0.0f;
+  glm::vec3 pointHeroTarget{0.0f};
+  glm::vec3 pointEnemyLeftTarget{0.0f};
+  glm::vec3 pointShowHero{0.0f, 0.0f, 0.0f};
+
+  // Seams to the parts that build their own pieces of the run screen.
+  std::function<void()> onCreateButtonItemBuys;  // booster buttons for the new run
+  std::function<void()> onRestartChaser;         // the police start over behind the hero
+  std::function<void()> onStartChaserRun;        // the police run in at the start
+
   void ReadFields(const engine::FieldReader& fields) override;
   void Awake() override;
+  void Start() override;
   void Update() override;
+
+  void ResetGame();
+  void CheckTapNow();
+  void ClickPlayGame(bool playAudio);
+  void StartMainGame();
+  void ButtonPauseGameClick();
+  bool CheckNoMessageShow() const;
+  void CreateCharacters();
+  void RestartChaser();
 
   void InputButtonDown(glm::vec2 position);
   void InputButtonStay(glm::vec2 position);
   void InputButtonUp();
-  void ClickPlayGame(bool playAudio);
-  void StartMainGame();
   void ApplySensitivityOffset(int offset) override;
+
+  void EffectAddSkisKeys();
+  void UpdateKeys();
+  void UpdateNeedKeys(int total);
+  void ChangeAllLanguage();
+  void ShowMissionsChallenge();
+
+  static PageMainGame* Find();
 
  private:
   HeroController* Hero() const;
   void Swipe(const char* direction);
   void UseSkis();
+  void AdvanceStart();
+  void BeginPlay();
+  void OpenPage(const SceneObject& holder);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
+#include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
 
@@ -53,4 +54,71 @@ void RunEffectPanel::Awake() {
 void RunEffectPanel::CallClose() {
   if (auto* animator = gameObject().GetComponent<engine::Animator>())
     animator->SetTrigger("TriClose");
+}
+
+void EffectUpScore::Awake() {
+  if (const auto* label = gameObject().GetComponent<engine::Text>()) {
+    startColor_ = label->color;
+    startSize_ = label->fontSize;
+  }
+  timeHalfEffect = timeEffect / 2;
+}
+
+void EffectUpScore::StartEffect(float score) {
+  score_ = score;
+  shown_ = 0.0f;
+  step_ = 0;
+}
+
+void EffectUpScore::FixedUpdate() {
+  if (step_ < 0) return;
+  auto* label = gameObject().GetComponent<engine::Text>();
+  if (!label) return;
+  ++step_;
+  if (step_ >= timeEffect) {
+    label->text = std::to_string(static_cast<long long>(score_));
+    label->color = startColor_;
+    label->fontSize = startSize_;
+    step_ = -1;
+    return;
+  }
+  shown_ += score_ / static_cast<float>(timeEffect);
+  label->text = std::to_string(static_cast<long long>(shown_));
+  const int half = std::max(1, timeHalfEffect);
+  const float toward = step_ <= half ? static_cast<float>(step_) / static_cast<float>(half)
+                                     : static_cast<float>(timeEffect - step_) / static_cast<float>(half);
+  label->color = glm::mix(startColor_, colorEffect, toward);
+  label->fontSize = startSize_ + addSizeFont * toward;
+}
+
+void AutoDisableMe::ReadFields(const engine::FieldReader& fields) {
+  if (engine::GameObject* holder = fields.Has("imageCheck") ? fields.Object("imageCheck") : nullptr)
+    imageCheck = holder->GetComponent<engine::Image>();
+}
+
+void AutoDisableMe::FixedUpdate() {
+  const engine::Image* image = imageCheck.get();
+  if (!image || !image->sprite) gameObject().SetActive(false);
+}
+
+void CheckActiveMain::OnEnable() {
+  if (engine::GameObject* pool = Modules::poolTerrains.get()) pool->SetActive(true);
+}
+
+void CheckActiveMain::OnDisable() {
+  if (engine::GameObject* pool = Modules::poolTerrains.get()) pool->SetActive(false);
+}
+
+void DeactiveMessageBox::Awake() {
+  DefineOperation("PlayAudioShow",
+                  [] { Modules::PlayAudioClipFree(Modules::audioShowMessage, false); });
+  DefineOperation("DeactiveBox", [this] { gameObject().SetActive(false); });
+}
+
+void DisableMe::Awake() {
+  DefineOperation("DisableObjects", [this] { gameObject().SetActive(false); });
+}
+
+void PlayAudioOnEnable::OnEnable() {
+  Modules::PlayAudioClipFree(Modules::audioBonusText, false);
 }

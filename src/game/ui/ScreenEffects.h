@@ -6,6 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Component.h"
+#include "engine/Image.h"
 
 // Pokes an animator with a trigger at random intervals (idle fidgets on the main screen), but
 // only while it and the main screen are shown.
@@ -32,4 +33,57 @@ class RunEffectPanel : public engine::Component {
   void ReadFields(const engine::FieldReader& fields) override;
   void Awake() override;
   void CallClose();
+};
+
+// A number label that counts up to a score in ten physics steps, flashing as it grows.
+class EffectUpScore : public engine::Component {
+ public:
+  int timeEffect = 10;
+  int timeHalfEffect = 5;
+  glm::vec4 colorEffect{1.0f, 0.92f, 0.016f, 1.0f};
+  float addSizeFont = 5.0f;
+
+  void Awake() override;
+  void FixedUpdate() override;
+  void StartEffect(float score);
+
+ private:
+  glm::vec4 startColor_{1.0f};
+  float startSize_ = 32.0f;
+  float score_ = 0.0f;
+  float shown_ = 0.0f;
+  int step_ = -1;  // -1: idle
+};
+
+// Hides its object while its image has no picture.
+class AutoDisableMe : public engine::Component {
+ public:
+  engine::Weak<engine::Image> imageCheck;
+  void ReadFields(const engine::FieldReader& fields) override;
+  void FixedUpdate() override;
+};
+
+// Shows the track's segment pool while its own object is shown.
+class CheckActiveMain : public engine::Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+// Operations for a message box's own open and close animations.
+class DeactiveMessageBox : public engine::Component {
+ public:
+  void Awake() override;
+};
+
+// "DisableObjects" for an animation: hides the object that carries it.
+class DisableMe : public engine::Component {
+ public:
+  void Awake() override;
+};
+
+// Plays the bonus-text sound each time its object is shown.
+class PlayAudioOnEnable : public engine::Component {
+ public:
+  void OnEnable() override;
 };

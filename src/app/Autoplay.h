@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Physics.h"
+
+class HeroController;
+class TerrainController;
+
+// A simple player for demos and soak runs. Called once a frame before the engine's tick, it
+// reads the track ahead in each lane, picks a lane and an action (stay, change lane, jump, roll)
+// in time for the track's speed and gives the hero the same commands a swipe would. It starts a
+// run from the menu by itself. Deterministic: the same world gives the same commands.
+class Autoplay {
+ public:
+  // Over the whole session, across runs.
+  struct Totals {
+    double score = 0.0;
+    long long coins = 0;
+    double distance = 0.0;  // track units run; a unit is about half a metre
+    int crashes = 0;
+  };
+
+  void Step();
+
+  const Totals& totals() const { return totals_; }
+  // "autoplay: score S, coins C, distance D m, crashes N"
+  std::string Summary() const;
+
+ private:
+  enum class Need { jump, roll, avoid };
+  // Something in a lane that the hero has to act for, timed from now: tNear when its near side
+  // meets the hero's front, tFar when its far side leaves the hero's back.
+  struct Hazard {
+    Need need;
+    float tNear;
+    float tFar;
+    float top = 0.0f;   // a jump's: the feet stay above this height
+    float base = 0.0f;  // and take off from this one
+    bool cleared = false;  // by the jump the hero is in
+  };
+  struct Lane {
+    float x = 0.0f;
+    float ground = 0.0f;  // under the hero now
+    float tAvoid = 0.0f;  // first hazard that closes the lane
+    float jumpAt = 0.0f;  // when to take off next
+    std::vector<Hazard> hazards;
+  };
+  struct Seen {
+    engine::Bounds box;
+    float speed;  // towards the hero
+    bool terrain;
+    bool slows;
+    bool passable;  // may be jumped, rolled under or run over
+  };
+  // Feet height above the take-off over time of a normal jump: rise, hover and the kicked fall.
+  struct JumpShape {
+    std::vector<float> height;  // one a frame
+    float step = 1.0f / 60.0f;
+    // The stretch of the jump during which the feet stay above h: [from, to].
+    bool Above(float h, float& from, float& to) const;
+  };
+
+  void Keep(const TerrainController& track);
+  void Drive(HeroController& hero);
+  void Look(const HeroController& hero, const TerrainController& track, float speed);
+  void Plan(Lane& lane, float speed) const;
+  void PlanJumps(Lane& lane) const;
+  void FollowFlight(const HeroController& hero);
+  // -1 left, 0 stay, 1 right; reached: how far ahead, in seconds, that way is open.
+  int ChooseMove(int current, float change, float margin, float& reached) const;
+  bool SafeMove(const HeroController& hero, float toX, float speed) const;
+  void Act(HeroController& hero, const Lane& lane) const;
+  void ShapeJump(const HeroController& hero);
+  // Until the run flow handles crashes (save-me box, game over, results), the bot starts the
+  // next run itself a moment after the crash. Remove this, and its one call, with that flow.
+  void RestartAfterCrash(HeroController& hero, TerrainController& track);
+
+  Totals totals_;
+  bool wasRunning_ = false;
+  float overFor_ = 0.0f;
+  float lastScore_ = 0.0f;
+  int lastCoins_ = 0;
+  engine::Weak<engine::GameObject> mark_;  // a segment of the chain, to measure the run by
+  float markZ_ = 0.0f;
+
+  // Rebuilt every frame; kept to reuse their storage.
+  std::vector<Seen> seen_;
+  Lane lanes_[3];
+  JumpShape jump_;
+  bool inFlight_ = false;    // the hero is in a jump
+  float flightStart_ = 0.0f;  // when it took off (so far negative)
+  float flightBase_ = 0.0f;   // from what height
+  float halfWidth_ = 0.8f;
+  float height_ = 4.0f;
+  float rollHeight_ = 2.0f;
+};

@@ -1,0 +1,188 @@
+// The run flow: reset, revive, the first-run bonus and game over.
+#include "game/core/RunFlow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Transform.h"
+#include "game/core/Modules.h"
+#include "game/runner/HeroController.h"
+#include "game/track/HighItemsController.h"
+#include "game/ui/PageMainGame.h"
+#include "game/ui/ResultPages.h"
+
+namespace {
+
+int interstitials = 0;
+
+HeroController* Hero() {
+  engine::GameObject* object = Modules::mainCharacter.get();
+  return object ? object->GetComponent<HeroController>() : nullptr;
+}
+
+void Hide(const SceneObject& object) {
+  if (engine::GameObject* o = object.get()) o->SetActive(false);
+}
+
+void DestroyChildren(const SceneObject& holder) {
+  engine::GameObject* parent = holder.get();
+  if (!parent) return;
+  for (engine::Transform* child : parent->transform().children()) engine::Destroy(&child->gameObject());
+}
+
+void ClearPowerUps() {
+  Modules::usePower = Modules::useMagnet = Modules::useXPoint = Modules::useSkis = false;
+  Modules::useRocket = Modules::useCable = Modules::useJumper = Modules::useBonus = false;
+}
+
+// Shows a result page instead of the main screen.
+void OpenPage(const SceneObject& holder) {
+  if (!holder) {
+    engine::Log::Warning("run: a result page is missing from the scene");
+    return;
+  }
+  Hide(Modules::containMainGame);
+  StartPage(holder.get());
+}
+
+}  // namespace
+
+namespace run_flow {
+
+int InterstitialsShown() {
+  return interstitials;
+}
+
+void ShowInterstitial() {
+  ++interstitials;
+  engine::Log::Info("ads: interstitial ", interstitials);
+}
+
+}  // namespace run_flow
+
+void Modules::ResetGame() {
+  statusGame = StatusGame::menu;
+  startBonusRoad = false;
+  speedGame = 0.78f;
+  speedAddMoreUse = 1.0f;
+  coinPlayer = 0;
+  scorePlayer = 0.0f;
+  xPointPlayer = 1;
+  numberXpoint = 1;
+  ClearPowerUps();
+  allowUseHoverbike = true;
+  distanceEnemy = 1;
+  timeSaveMe = 0;
+  totalMysteryBox = 0;
+  pitchCoin = 0.95f;
+  oldTime = 0.0f;
+  showScorePlay = false;
+  runGameOverEffect = false;
+  getPointFirst = false;
+  // Missions and the rival list come with their own screens.
+  Hide(panelCrackGlass);
+  for (const SceneObject* panel : {&panelHighScoreNow, &panelViewEnemy, &panelBonus,
+                                   &panelBGEffectBonus, &panelTextEffectBonus,
+                                   &panelTextEffectWinLose, &parentResultOnline})
+    Hide(*panel);
+  if (gameGuide == "YES") {
+    stepGuide = 0;
+    if (engine::GameObject* guide = panelGameGuide.get()) {
+      for (engine::Transform* child : guide->transform().children()) child->gameObject().SetActive(true);
+      if (engine::Transform* text = guide->transform().Find("TextGuide")) {
+        if (auto* label = text->gameObject().GetComponent<engine::Text>()) label->text = "Swipe left";
+      }
+      if (engine::Transform* arrow = guide->transform().Find("ArrowGuide"))
+        arrow->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+      if (engine::Transform* icon = guide->transform().Find("IconItemBuy")) {
+        if (auto* picture = icon->gameObject().GetComponent<engine::Image>())
+          picture->setEnabled(false);
+      }
+    }
+  }
+  DestroyChildren(containButtonBuy);
+  DestroyChildren(containMesItems);
+  if (engine::Text* label = textXPointPlay.get()) label->text = "x" + std::to_string(xPointPlayer);
+  if (auto* high = HighItemsController::Find()) high->ResetAllItems();
+  startViewOnline = false;
+}
+
+bool Modules::HandleReborn() {
+  const int price = 1 << std::min(timeSaveMe, 30);
+  if (totalKey < price) return false;
+  totalKey -= price;
+  SaveKey();
+  HeroController* hero = Hero();
+  if (hero) hero->CallOperation("ResetItemUse");
+  RebornGame();
+  if (!hero) return true;
+  hero->ReStart();
+  if (engine::GameObject* effect = parReborn.get()) {
+    effect->transform().setPosition(hero->transform().position());
+    if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Play();
+  }
+  PlayAudioClipFree(audioParReborn, false);
+  HeroController::ClearTheWay(hero->transform().position());
+  if (PageMainGame* page = PageMainGame::Find()) page->RestartChaser();
+  hero->statusHero = StatusHero::run;
+  return true;
+}
+
+void Modules::RebornGame() {
+  statusGame = StatusGame::play;
+  speedAddMoreUse = 1.0f;
+  ClearPowerUps();
+  distanceEnemy = 2;
+  ++timeSaveMe;
+  Hide(panelCrackGlass);
+  runGameOverEffect = false;
+  getPointFirst = false;
+}
+
+void Modules::ShowBonusFirst() {
+  totalCoin += 5000;
+  SaveCoin();
+  if (std::find(listSkisUnlock.begin(), listSkisUnlock.end(), codeSkisReward) ==
+      listSkisUnlock.end()) {
+    listSkisUnlock.push_back(codeSkisReward);
+    SaveListSkisUnlock();
+  }
+  bonusFirst = 1;
+  SaveBonusWinFirst();
+  if (engine::GameObject* box = bonusFirstBox.get()) {
+    box->SetActive(true);
+    if (auto* animator = box->GetComponent<engine::Animator>()) animator->SetTrigger("TriOpen");
+  }
+}
+
+void Modules::HandleGameOver() {
+  CheckShowAds();
+  UpdateIndexRunTerrain();
+  showScorePlay = true;
+  totalCoin += coinPlayer;
+  SaveCoin();
+  if (scorePlayer > totalScore) {
+    totalScore = scorePlayer;
+    SaveScore();
+    OpenPage(containHighScore);
+  } else if (totalMysteryBox >= 1) {
+    nextPageOpenBox = "ShowAchievement";
+    OpenPage(containOpenBox);
+  } else {
+    OpenPage(containAchievement);
+  }
+}
+
+void Modules::CheckShowAds() {
+  if (runTimeShowInterstitial < timeShowInterstitial - 1) {
+    ++runTimeShowInterstitial;
+  } else {
+    run_flow::ShowInterstitial();
+    runTimeShowInterstitial = 0;
+  }
+}

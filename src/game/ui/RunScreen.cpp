@@ -1,0 +1,284 @@
+#include "game/ui/RunScreen.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "engine/UI.h"
+#include "game/core/Modules.h"
+#include "game/ui/AllLanguages.h"
+#include "game/ui/PageMainGame.h"
+#include "game/ui/ResultPages.h"
+#include "game/ui/RunMessages.h"
+
+using engine::GameObject;
+
+namespace {
+
+constexpr glm::vec4 kPanel{0.08f, 0.1f, 0.18f, 0.92f};
+constexpr glm::vec4 kButton{1.0f, 0.78f, 0.2f, 1.0f};
+constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
+
+const std::string& Local(const AllLanguages::Texts& entry) {
+  const int index = Modules::indexLanguage;
+  return entry[index >= 0 && index < AllLanguages::kLanguageCount ? static_cast<size_t>(index) : 0];
+}
+
+GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                   glm::vec2 position, glm::vec2 size) {
+  GameObject* widget = engine::Engine::Get().CreateObject(name, parent);
+  auto* rect = widget->AddComponent<engine::UIRect>();
+  rect->anchorMin = anchorMin;
+  rect->anchorMax = anchorMax;
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return widget;
+}
+
+GameObject* At(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size) {
+  return Widget(parent, name, anchor, anchor, {0, 0}, size);
+}
+
+GameObject* Fill(GameObject* parent, const char* name) {
+  return Widget(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+engine::Text* Label(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
+                    const std::string& text, float fontSize, glm::vec4 color = kWhite) {
+  auto* label = At(parent, name, anchor, size)->AddComponent<engine::Text>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->color = color;
+  return label;
+}
+
+engine::Image* Panel(GameObject* object, glm::vec4 color) {
+  auto* image = object->AddComponent<engine::Image>();
+  image->color = color;
+  return image;
+}
+
+// A button calling `operation` on `target`, with a caption.
+GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
+                       const std::string& caption, GameObject* target, const char* operation,
+                       glm::vec4 color = kButton) {
+  GameObject* object = At(parent, name, anchor, size);
+  Panel(object, color);
+  auto* button = object->AddComponent<engine::Button>();
+  button->operation = operation;
+  button->target = target;
+  auto* text = Fill(object, "Text")->AddComponent<engine::Text>();
+  text->text = caption;
+  // Long captions (some languages run long) shrink to stay inside the button.
+  const float perCharacter = 1.7f * size.x / static_cast<float>(std::max<size_t>(caption.size(), 1));
+  text->fontSize = std::min(size.y * 0.42f, perCharacter);
+  text->color = color == kButton ? kDark : kWhite;
+  return object;
+}
+
+// A hidden box: a dimmed screen with a panel in the middle.
+GameObject* Box(GameObject* canvas, const char* name, glm::vec2 size, GameObject** panel) {
+  GameObject* box = Fill(canvas, name);
+  Panel(box, {0.0f, 0.0f, 0.0f, 0.45f});
+  *panel = At(box, "Panel", {0.5f, 0.5f}, size);
+  Panel(*panel, kPanel);
+  box->SetActive(false);
+  return box;
+}
+
+GameObject* Canvas(const char* name, GameObject* parent, int order) {
+  GameObject* object = engine::Engine::Get().CreateObject(name, parent);
+  object->AddComponent<engine::Canvas>()->sortingOrder = order;
+  return object;
+}
+
+void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
+  GameObject* menu = Fill(canvas, "UIMenu");
+  page.containUIMenu = menu;
+  // Under everything else, so the menu buttons above it win their taps.
+  GameObject* tap = Fill(menu, "TapToPlay");
+  Panel(tap, {0, 0, 0, 0});
+  auto* button = tap->AddComponent<engine::Button>();
+  button->operation = "ClickPlayGame";
+  button->target = camera;
+  page.textTapToPlay = Label(menu, "TextTapToPlay", {0.5f, 0.3f}, {500, 70},
+                             Local(AllLanguages::menuTapToPlay), 46.0f, kButton);
+  GameObject* skis = At(menu, "Hoverboards", {0.2f, 0.95f}, {180, 60});
+  Panel(skis, kPanel);
+  page.textTotalSkis = Label(skis, "Total", {0.5f, 0.5f}, {160, 50}, "0", 30.0f);
+  page.textSkis = page.textTotalSkis;
+  page.parentSkis = skis;
+  GameObject* keys = At(menu, "Keys", {0.55f, 0.95f}, {180, 60});
+  Panel(keys, kPanel);
+  page.textTotalKeys = Label(keys, "Total", {0.5f, 0.5f}, {160, 50}, "0", 30.0f, kButton);
+  page.textKey = page.textTotalKeys;
+  page.parentKey = keys;
+  MakeButton(menu, "ButtonSetting", {0.88f, 0.95f}, {80, 60}, "=", camera, "ButtonSettingClick");
+  MakeButton(menu, "ButtonTopRun", {0.2f, 0.08f}, {160, 70}, Local(AllLanguages::menuTopRun),
+             camera, "ButtonRankingClick");
+  MakeButton(menu, "ButtonHero", {0.5f, 0.08f}, {160, 70}, Local(AllLanguages::menuHero), camera,
+             "ButtonHeroClick");
+  MakeButton(menu, "ButtonShop", {0.8f, 0.08f}, {160, 70}, Local(AllLanguages::menuShop), camera,
+             "ButtonShopClick");
+}
+
+void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
+  GameObject* play = Fill(canvas, "UIPlay");
+  play->SetActive(false);
+  page.containUIPlay = play;
+  Modules::textScorePlay = Label(play, "TextScore", {0.75f, 0.95f}, {240, 60}, "0", 44.0f);
+  Modules::textCoinPlay = Label(play, "TextCoin", {0.75f, 0.89f}, {240, 50}, "0", 34.0f, kButton);
+  Modules::textXPointPlay = Label(play, "TextXPoint", {0.5f, 0.95f}, {100, 50}, "x1", 34.0f);
+  page.buttonPause = MakeButton(play, "ButtonPause", {0.1f, 0.95f}, {70, 70}, "II", camera,
+                                "ButtonPauseGameClick");
+  GameObject* items = Widget(play, "ContainMesItems", {0.02f, 0.3f}, {0.45f, 0.8f}, {0, 0}, {0, 0});
+  Modules::containMesItems = items;
+  GameObject* boosters =
+      Widget(play, "ContainButtonBuy", {0.8f, 0.2f}, {0.8f, 0.2f}, {0, 0}, {120, 240});
+  Modules::containButtonBuy = boosters;
+  GameObject* guide = Widget(play, "PanelGameGuide", {0, 0.55f}, {1, 0.75f}, {0, 0}, {0, 0});
+  guide->SetActive(false);
+  Label(guide, "TextGuide", {0.5f, 0.7f}, {520, 70}, "Swipe left", 44.0f, kButton);
+  auto* arrow = At(guide, "ArrowGuide", {0.5f, 0.2f}, {140, 40});
+  Panel(arrow, kButton);
+  Panel(At(guide, "IconItemBuy", {0.8f, 0.1f}, {60, 60}), kButton)->setEnabled(false);
+  Modules::panelGameGuide = guide;
+  GameObject* crack = Fill(play, "PanelCrackGlass");
+  Panel(crack, {1.0f, 1.0f, 1.0f, 0.18f});
+  crack->SetActive(false);
+  Modules::panelCrackGlass = crack;
+}
+
+void BuildBoxes(PageMainGame& page, GameObject* canvas) {
+  GameObject* panel = nullptr;
+  // Revive offer: a tap anywhere outside the panel turns it down.
+  GameObject* saveMe = Box(canvas, "MesSaveMe", {420, 360}, &panel);
+  auto* outside = saveMe->AddComponent<engine::Button>();
+  outside->operation = "PanelOutsideClick";
+  auto* offer = saveMe->AddComponent<MessageSaveMe>();
+  offer->textSaveMe = Label(panel, "Title", {0.5f, 0.85f}, {400, 60}, "", 40.0f, kButton);
+  GameObject* cooldown = At(panel, "Cooldown", {0.5f, 0.5f}, {150, 150});
+  auto* ring = Panel(cooldown, kButton);
+  ring->fillMethod = engine::Image::Fill::Radial;
+  offer->iconCooldown = ring;
+  offer->totalTextKey = Label(panel, "TotalKeys", {0.85f, 0.85f}, {80, 40}, "", 26.0f);
+  GameObject* accept =
+      MakeButton(panel, "ButtonSaveMe", {0.5f, 0.15f}, {240, 70}, "", saveMe, "ButtonSaveMeClick");
+  offer->textKey = accept->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+  Modules::mesSaveMeBox = saveMe;
+
+  GameObject* noKeys = Box(canvas, "MesNotEnoughKey", {420, 300}, &panel);
+  noKeys->AddComponent<MessageBuyKeys>();
+  page.textNeedKeys = Label(panel, "NeedKeys", {0.5f, 0.75f}, {400, 60}, "", 34.0f);
+  page.textTotalKeySave = Label(panel, "TotalKeys", {0.5f, 0.5f}, {200, 50}, "", 30.0f, kButton);
+  MakeButton(panel, "ButtonApply", {0.28f, 0.15f}, {170, 64}, Local(AllLanguages::menuApply),
+             noKeys, "ButtonApply");
+  MakeButton(panel, "ButtonCancel", {0.72f, 0.15f}, {170, 64}, Local(AllLanguages::menuCancel),
+             noKeys, "ButtonCancel", kGrey);
+  Modules::mesNotEnoughKey = noKeys;
+
+  GameObject* bonus = Box(canvas, "BonusFirstBox", {440, 380}, &panel);
+  bonus->AddComponent<MessageBonusFirst>();
+  Label(panel, "Title", {0.5f, 0.85f}, {420, 60}, Local(AllLanguages::playBonusTitle), 38.0f,
+        kButton)
+      ->secondFont = true;
+  Label(panel, "Content", {0.5f, 0.5f}, {400, 160}, Local(AllLanguages::playBonusContent), 26.0f)
+      ->secondFont = true;
+  MakeButton(panel, "ButtonClose", {0.5f, 0.13f}, {220, 64}, Local(AllLanguages::playBonusButton),
+             bonus, "ButtonCloseBox");
+  Modules::bonusFirstBox = bonus;
+
+  GameObject* count = Fill(canvas, "MesCountTime");
+  count->SetActive(false);
+  auto* timer = count->AddComponent<MessageTimeCount>();
+  timer->textStartIn = Label(count, "TextStartIn", {0.5f, 0.62f}, {400, 60}, "", 40.0f);
+  timer->pointShow = glm::vec3(0.0f, -35.0f, 0.0f);
+  timer->effectTimeShow = engine::Engine::Get().templates.Find("CountdownNumber");
+  page.mesCountTime = count;
+
+  GameObject* pauseBox = Box(canvas, "MesPauseGame", {400, 320}, &panel);
+  auto* pause = pauseBox->AddComponent<MessagePauseGame>();
+  pause->countTimeResume = count;
+  pause->textGoHome = MakeButton(panel, "ButtonHome", {0.5f, 0.25f}, {240, 70}, "", pauseBox,
+                                 "ButtonHomeClick", kGrey)
+                          ->transform()
+                          .Find("Text")
+                          ->gameObject()
+                          .GetComponent<engine::Text>();
+  pause->textSetting =
+      MakeButton(panel, "ButtonResume", {0.5f, 0.68f}, {240, 70}, ">", pauseBox, "ButtonCloseClick")
+          ->transform()
+          .Find("Text")
+          ->gameObject()
+          .GetComponent<engine::Text>();
+  page.mesPauseGame = pauseBox;
+}
+
+// A page holder with its own canvas and the page on its "MainCamera" child.
+template <class Page>
+Page* Holder(const char* name, SceneObject& published, GameObject** canvasOut) {
+  GameObject* holder = Canvas(name, nullptr, 5);
+  Panel(Fill(holder, "Background"), kPanel);
+  GameObject* camera = engine::Engine::Get().CreateObject("MainCamera", holder);
+  auto* page = camera->AddComponent<Page>();
+  holder->SetActive(false);
+  published = holder;
+  *canvasOut = holder;
+  return page;
+}
+
+void AddExits(GameObject* canvas, GameObject* camera) {
+  MakeButton(canvas, "ButtonPlay", {0.5f, 0.2f}, {260, 80}, Local(AllLanguages::menuPlay), camera,
+             "ButtonPlayClick");
+  MakeButton(canvas, "ButtonHome", {0.5f, 0.09f}, {200, 60}, "<", camera, "ButtonHomeClick", kGrey);
+}
+
+void BuildPages() {
+  GameObject* canvas = nullptr;
+  auto* ranking =
+      Holder<PageAchievement>("ContainAchievement", Modules::containAchievement, &canvas);
+  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, Local(AllLanguages::menuTopRun), 48.0f, kButton)
+      ->secondFont = true;
+  ranking->textScoreRun = Label(canvas, "ScoreRun", {0.5f, 0.65f}, {400, 80}, "0", 64.0f);
+  ranking->textHighScore = Label(canvas, "Best", {0.5f, 0.55f}, {400, 50}, "0", 34.0f, kButton);
+  ranking->textCoin = Label(canvas, "Coins", {0.5f, 0.47f}, {400, 50}, "0", 34.0f, kButton);
+  AddExits(canvas, &ranking->gameObject());
+
+  auto* best = Holder<PageHighScore>("ContainHighScore", Modules::containHighScore, &canvas);
+  auto* tap = Fill(canvas, "TapToContinue");
+  tap->AddComponent<engine::Button>()->operation = "ButtonContinue";
+  tap->GetComponent<engine::Button>()->target = &best->gameObject();
+  best->textTitle = Label(canvas, "Title", {0.5f, 0.7f}, {500, 70}, "", 48.0f, kButton);
+  best->textHighScore = Label(canvas, "Score", {0.5f, 0.58f}, {400, 90}, "0", 72.0f);
+  Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, Local(AllLanguages::otherTapContinue), 30.0f);
+
+  auto* boxes = Holder<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox, &canvas);
+  tap = Fill(canvas, "TapToContinue");
+  tap->AddComponent<engine::Button>()->operation = "ButtonContinue";
+  tap->GetComponent<engine::Button>()->target = &boxes->gameObject();
+  boxes->textBoxes = Label(canvas, "Boxes", {0.5f, 0.58f}, {400, 90}, "0", 72.0f, kButton);
+  Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, Local(AllLanguages::otherTapContinue), 30.0f);
+
+  auto* hero =
+      Holder<PageConstructHero>("ContainHeroConstruct", Modules::containHeroConstruct, &canvas);
+  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, Local(AllLanguages::menuHero), 48.0f, kButton);
+  AddExits(canvas, &hero->gameObject());
+  auto* shop = Holder<PageShopItems>("ContainShopItem", Modules::containShopItem, &canvas);
+  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, Local(AllLanguages::menuShop), 48.0f, kButton);
+  AddExits(canvas, &shop->gameObject());
+}
+
+}  // namespace
+
+void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
+  GameObject* camera = &page.gameObject();
+  GameObject* canvas = Canvas("CanvasMain", containMainGame, 1);
+  BuildMenu(page, canvas, camera);
+  BuildPlay(page, canvas, camera);
+  BuildBoxes(page, canvas);
+  BuildPages();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/GameObject.h"
+
+class PageMainGame;
+
+// The main screen's interface as the scene editor would lay it out: the menu and in-run
+// layers, the in-run boxes, the guide, and the page holders around a run. Publishes what it
+// makes to the page and to Modules.
+void BuildRunScreen(PageMainGame& page, engine::GameObject* containMainGame);

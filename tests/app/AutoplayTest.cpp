@@ -1,0 +1,275 @@
+// The bot at the wheel: every segment of the real content on the real track, and the game itself.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "engine/Engine.h"
+#include "engine/FieldReader.h"
+#include "engine/Template.h"
+#include "game/core/CreatePoolTerrains.h"
+#include "game/core/GameContent.h"
+#include "game/core/Modules.h"
+#include "game/runner/BuildHero.h"
+#include "game/runner/HeroController.h"
+#include "game/track/BarrierController.h"
+#include "game/track/TerrainController.h"
+#include "game/track/TerrainInformation.h"
+#include "game/ui/PageMainGame.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kLeadLength = 30.0f;  // plain road the hero starts on
+constexpr float kLeadIn = 12.0f;      // from the hero to the segment's near end
+
+// Segments no way leads through at that speed, and why; each must still stop the bot, so the
+// list stays true when the content or the game changes.
+struct KnownFault {
+  const char* code;
+  float speed;
+  const char* why;
+};
+const KnownFault kKnownFaults[] = {
+    {"S07", 1.5f,
+     "the ramp to Train1's roof cannot be run up, and the Van closes lane 1 only 5 units after "
+     "Train2 frees lane 0: a lane change there needs the exact frame"},
+};
+
+// A plain stretch of road over all three lanes, as a segment of the track; with a wall across
+// it, a stretch that stops every run.
+nlohmann::json PlainSegment(const std::string& code, float length, bool wall = false) {
+  nlohmann::json children = {{{"name", "Slab"},
+                              {"layer", "Terrain"},
+                              {"position", {0, -0.5, 0}},
+                              {"scale", {16, 1, length}},
+                              {"components", {{{"type", "BoxCollider"}}}}}};
+  if (wall) {
+    children.push_back({{"name", "Wall"},
+                        {"layer", "Obstacle"},
+                        {"position", {0, 4, 0}},
+                        {"scale", {16, 8, 1}},
+                        {"components",
+                         {{{"type", "BoxCollider"}},
+                          {{"type", "BarrierInformation"}, {"fields", {{"typeFalling", "front"}}}}}}});
+  }
+  return {{"name", "seg_" + code},
+          {"components",
+           {{{"type", "TerrainInformation"},
+             {"fields", {{"codeTerrain", code}, {"lengthTerrain", length}, {"supportMenu", true}}}}}},
+          {"children", children}};
+}
+
+void ForEachBarrier(engine::GameObject& object, const std::function<void(BarrierController&)>& f) {
+  if (auto* barrier = object.GetComponent<BarrierController>()) f(*barrier);
+  for (engine::Transform* child : object.transform().children()) ForEachBarrier(child->gameObject(), f);
+}
+
+// The real content, track controller, hero and main page; the pool holds one small track per
+// segment code of each scene: plain road, the segment, plain road. The bot starts each run
+// from the menu.
+class AutoplayTrack : public TestWorld {
+ protected:
+  struct Case {
+    std::string scene;
+    std::string code;
+  };
+
+  void SetUp() override {
+    TestWorld::SetUp();
+    GameContent& content = GameContent::Load(TRAMBOLT_CONTENT_DIR);
+    Modules::gameGuide = "NO";
+    auto& engine = engine::Engine::Get();
+    std::vector<std::shared_ptr<const engine::Template>> templates;
+    for (const std::string& name : content.segmentTemplates)
+      templates.push_back(engine.templates.Find(name));
+    for (const nlohmann::json& plain : {PlainSegment("LEAD", kLeadLength),
+                                        PlainSegment("TAIL", 60.0f), PlainSegment("WALL", 20.0f, true)}) {
+      templates.push_back(std::make_shared<const engine::Template>(engine::Template::FromJson(plain)));
+    }
+    std::vector<ListCodeTerrain> scenes;
+    for (const TrackScene& scene : content.scenes) {
+      std::set<std::string> done;
+      for (const std::string& code : scene.codes) {
+        if (!done.insert(code).second) continue;
+        cases_.push_back({scene.name, code});
+        scenes.push_back({{"LEAD", code, "TAIL"}});
+      }
+    }
+    cases_.push_back({"", "WALL"});
+    scenes.push_back({{"LEAD", "WALL", "TAIL"}});
+    engine::GameObject* pool = engine.CreateObject("PoolTerrains");
+    pool_ = pool->AddComponent<CreatePoolTerrains>();
+    pool_->listTypeTerrain = templates;
+    pool_->listSceneTerrain = scenes;
+    Modules::poolTerrains = pool;
+    pool_->CallStart();
+    while (pool_->GetPercent() < 1.0f) engine.Tick(0.02f);
+
+    engine::GameObject* camera = engine.CreateObject("Main Camera");
+    camera->SetActive(false);
+    nlohmann::json fields = content.terrainController;
+    fields["maxShowTerrainFront"] = 3;
+    track_ = camera->AddComponent<TerrainController>();
+    track_->ReadFields(engine::FieldReader(fields, camera, "test"));
+    camera->SetActive(true);
+    camera->AddComponent<PageMainGame>();
+    hero_ = BuildHero("001");
+    ASSERT_NE(hero_, nullptr);
+    Modules::mainCharacter = &hero_->gameObject();
+  }
+
+  // Lays case i in front of the hero in the menu, every barrier that may give way to another
+  // either as placed or swapped for the other.
+  engine::GameObject* Lay(size_t i, float speed, bool alternates) {
+    engine::GameObject* segment = pool_->listUseTerrain[i].listTerrain[1].get();
+    ForEachBarrier(*segment, [&](BarrierController& barrier) {
+      if (barrier.percentShow > 0 && barrier.percentShow < 100) chances_[&barrier] = barrier.percentShow;
+      if (chances_.count(&barrier)) barrier.percentShow = alternates ? 0 : 100;
+    });
+    Modules::statusGame = StatusGame::menu;
+    Modules::speedGame = speed;
+    Modules::speedAddMoreUse = 1.0f;
+    Modules::distanceEnemy = 1;
+    Modules::indexTypeTerrain = static_cast<int>(i);
+    Modules::indexRunTerrain = 0;
+    Modules::pointRunTerrain = kLeadIn - 0.5f * kLeadLength;
+    Modules::listCodeTerrain.clear();
+    track_->ResetTerrain();
+    hero_->transform().setPosition({0.0f, 0.0f, 0.0f});
+    return segment;
+  }
+
+  bool HasChoices(size_t i) {
+    bool any = false;
+    ForEachBarrier(*pool_->listUseTerrain[i].listTerrain[1], [&](BarrierController& barrier) {
+      any = any || chances_.count(&barrier) || (barrier.percentShow > 0 && barrier.percentShow < 100);
+    });
+    return any;
+  }
+
+  // Runs the bot through a laid case; empty when it got through, else where it crashed.
+  std::string Drive(engine::GameObject* segment) {
+    Autoplay bot;
+    const float length = SegmentLength(segment);
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+      bot.Step();
+      engine::Engine::Get().Tick(kFrame);
+      const glm::vec3 p = hero_->transform().position();
+      const float z = -SegmentZ(segment);  // where the hero is on the segment
+      if (Modules::statusGame == StatusGame::over || p.y < -2.0f) {
+        std::ostringstream why;
+        why << "crashed at z " << z << " in lane " << hero_->numberLaneOld << " (y " << p.y
+            << ", hero status " << static_cast<int>(hero_->statusHero) << ")";
+        return why.str();
+      }
+      if (z > 0.5f * length + 2.0f) return {};
+    }
+    return "still on the segment after 20 s";
+  }
+
+  void Sweep(float speed) {
+    ASSERT_GT(cases_.size(), 50u);
+    for (size_t i = 0; i + 1 < cases_.size(); ++i) {
+      const Case& c = cases_[i];
+      const KnownFault* known = nullptr;
+      for (const KnownFault& fault : kKnownFaults) {
+        if (c.code == fault.code && speed == fault.speed) known = &fault;
+      }
+      std::string faults;
+      for (bool alternates : {false, true}) {
+        if (alternates && !HasChoices(i)) continue;
+        const std::string fault = Drive(Lay(i, speed, alternates));
+        if (!fault.empty()) faults += (alternates ? "; alternates " : "; as placed ") + fault;
+      }
+      const std::string where = c.scene + " " + c.code + " at game speed " + std::to_string(speed);
+      if (known) {
+        EXPECT_FALSE(faults.empty()) << where << " now passes: take it off the known faults";
+      } else {
+        EXPECT_TRUE(faults.empty()) << where << faults;
+      }
+    }
+  }
+
+  std::vector<Case> cases_;
+  std::map<BarrierController*, int> chances_;  // each barrier's own chance to show
+  CreatePoolTerrains* pool_ = nullptr;
+  TerrainController* track_ = nullptr;
+  HeroController* hero_ = nullptr;
+};
+
+TEST_F(AutoplayTrack, PassesEverySegmentOfEverySceneAtTheStartSpeed) {
+  Sweep(Modules::speedGame);
+}
+
+TEST_F(AutoplayTrack, PassesEverySegmentOfEverySceneAtTheTopSpeed) {
+  Sweep(Modules::maxSpeedGame);
+}
+
+// Until the run flow takes over after a crash, the bot counts it and starts again on fresh track.
+TEST_F(AutoplayTrack, CountsACrashAndRunsOnAfterIt) {
+  engine::GameObject* wall = Lay(cases_.size() - 1, Modules::speedGame, false);
+  Autoplay bot;
+  bool crashed = false;
+  for (int frame = 0; frame < 60 * 5 && !(crashed && Modules::statusGame == StatusGame::play);
+       ++frame) {
+    bot.Step();
+    engine::Engine::Get().Tick(kFrame);
+    crashed = crashed || Modules::statusGame == StatusGame::over;
+  }
+  ASSERT_TRUE(crashed);
+  bot.Step();
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_EQ(bot.totals().crashes, 1);
+  EXPECT_EQ(hero_->statusHero, StatusHero::run);
+  EXPECT_FLOAT_EQ(SegmentZ(wall), kLeadIn + 10.0f);  // the track laid afresh
+  EXPECT_GT(bot.totals().distance, kLeadIn);
+  EXPECT_NE(bot.Summary().find("crashes 1"), std::string::npos) << bot.Summary();
+}
+
+// The executable with --autoplay: a few seconds of the real game, the summary line, and the
+// figures in --dump-state.
+std::string Game(const TempDir& data, const std::string& args) {
+  const std::string command = std::string(TRAMBOLT_EXE) + " --headless --data-dir '" +
+                              data.path().string() + "' " + args + " 2>/dev/null";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << args;
+  return out;
+}
+
+TEST(AutoplayGame, PlaysTheRealTrackAndReportsTheRun) {
+  TempDir data;
+  Game(data, "--grant gameGuide=NO");
+  const std::string out = Game(data, "--autoplay --seconds 6 --seed 5");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(
+      out, m, std::regex(R"(^autoplay: score (\d+), coins (\d+), distance (\d+) m, crashes (\d+)\n$)")))
+      << out;
+  EXPECT_GT(std::stoi(m[1]), 0);
+  EXPECT_GT(std::stoi(m[3]), 50);  // about six seconds at the start speed
+  EXPECT_EQ(m[4], "0");
+
+  const nlohmann::json state =
+      nlohmann::json::parse(Game(data, "--autoplay --seconds 2 --dump-state"), nullptr, false);
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["statusGame"], static_cast<int>(StatusGame::play));
+  EXPECT_EQ(state["autoplay"]["crashes"], 0);
+  EXPECT_GT(state["autoplay"]["distance"], 0.0);
+}
+
+}  // namespace
