@@ -9,6 +9,7 @@
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/Transform.h"
+#include "engine/UI.h"
 #include "game/core/Modules.h"
 #include "game/runner/HeroController.h"
 #include "game/track/BarrierController.h"
@@ -28,6 +29,7 @@ constexpr float kRollRoom = 0.3f;   // a bar this far over the rolling hero's he
 constexpr float kJumpLead = 3.0f * kFrame;  // jump this much before the last possible moment
 constexpr float kRollLead = 0.1f;           // roll this long before a bar, once on the ground
 constexpr float kRollTime = 0.55f;          // well inside the roll clip's 0.75 s
+constexpr float kRollKick = 20.0f;          // the hero's downward kick as it rolls, per speed
 constexpr float kMoveMargin = 0.05f;  // seconds of slack planned around a lane change
 constexpr float kReact = 0.15f;  // after a lane change, time to act before the next hazard
 constexpr float kLookAhead = 3.0f;  // seconds: lanes clear for longer count as clear
@@ -58,6 +60,14 @@ float ClosingSpeed(const engine::GameObject& object, float trackSpeed) {
 }
 
 }  // namespace
+
+// A roll from the air kicks the hero down, and gravity adds to it.
+float Autoplay::DropTime(float height) const {
+  if (height <= 0.0f) return 0.0f;
+  const float kick = kRollKick * Modules::speedGame * numSpeedAct_;
+  const float gravity = -engine::physics().gravity.y;
+  return (std::sqrt(kick * kick + 2.0f * gravity * height) - kick) / gravity;
+}
 
 bool Autoplay::JumpShape::Above(float h, float& from, float& to) const {
   int first = -1;
@@ -238,7 +248,10 @@ void Autoplay::Plan(Lane& lane, float speed) const {
   PlanJumps(lane);
   lane.tAvoid = kNever;
   for (Hazard& h : lane.hazards) {
-    if (h.need == Need::roll && h.tFar - h.tNear > kRollTime - kRollLead) h.need = Need::avoid;
+    // A roll must last the bar out and, from high up, reach the ground before it.
+    const bool rollable = h.tFar - h.tNear <= kRollTime - kRollLead &&
+                          h.tNear >= DropTime(feet_ - std::max(0.0f, lane.ground));
+    if (h.need == Need::roll && !rollable) h.need = Need::avoid;
     if (h.need == Need::avoid && h.tFar > 0.0f)
       lane.tAvoid = std::min(lane.tAvoid, std::max(0.0f, h.tNear));
   }
@@ -346,9 +359,7 @@ void Autoplay::Act(HeroController& hero, const Lane& lane) const {
   const float ground = lane.ground > -kNever ? lane.ground : 0.0f;
   const bool underBar = roll && roll->tNear <= kFrame;
   if (roll && !hero.isDown && !overLowThing) {
-    const float drop = std::max(0.0f, feet - ground) /
-                       std::max(1.0f, 20.0f * Modules::speedGame * hero.numSpeedAct);
-    if (roll->tNear <= kRollLead + drop) hero.MoveDown(false);
+    if (roll->tNear <= kRollLead + DropTime(feet - ground)) hero.MoveDown(false);
   }
   if (lane.jumpAt <= 0.5f * kFrame && !underBar && hero.doneJumpHero) hero.MoveUp(false);
 }
@@ -359,6 +370,8 @@ void Autoplay::Drive(HeroController& hero) {
   const float speed = track->numEditSpeed * Modules::speedGame * Modules::speedAddMoreUse;
   if (speed < 1.0f) return;
   halfWidth_ = 0.5f * hero.originScaleX;
+  feet_ = hero.transform().position().y;
+  numSpeedAct_ = hero.numSpeedAct;
   height_ = hero.originScaleY;
   rollHeight_ = 0.5f * hero.originScaleY;
   ShapeJump(hero);
@@ -495,12 +508,32 @@ void Autoplay::Step() {
   overFor_ = status == StatusGame::over ? overFor_ + engine::time().frameDeltaTime : 0.0f;
 
   if (status == StatusGame::menu) {
-    if (auto* page = track->gameObject().GetComponent<PageMainGame>()) page->ClickPlayGame(false);
-  } else if (status == StatusGame::over && overFor_ >= kCrashPause) {
-    RestartAfterCrash(*hero, *track);
+    if (PageMainGame* page = PageMainGame::Find()) page->ClickPlayGame(false);
+  } else if (status == StatusGame::over) {
+    // The save-me offer runs out by itself; the gift and result pages lead to the next run.
+    for (const char* button : {"ButtonCloseBox", "ButtonContinue", "ButtonPlayClick"}) {
+      if (Press(button)) break;
+    }
+    if (!Modules::mesSaveMeBox && overFor_ >= kCrashPause) RestartAfterCrash(*hero, *track);
   } else if (status == StatusGame::play) {
     Drive(*hero);
   }
+}
+
+// Clicks the first active button bound to that operation, as a finger would.
+bool Autoplay::Press(const char* operation) {
+  engine::Button* found = nullptr;
+  auto search = [&](auto& self, const engine::Transform& node) -> void {
+    if (found || !node.gameObject().activeInHierarchy()) return;
+    auto* button = node.gameObject().GetComponent<engine::Button>();
+    if (button && button->interactable && button->operation == operation) {
+      found = button;
+      return;
+    }
+    for (const engine::Transform* child : node.children()) self(self, *child);
+  };
+  for (const engine::Transform* root : engine::Engine::Get().rootTransforms()) search(search, *root);
+  return found && found->Click();
 }
 
 std::string Autoplay::Summary() const {

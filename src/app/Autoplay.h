@@ -74,8 +74,10 @@ class Autoplay {
   bool SafeMove(const HeroController& hero, float toX, float speed) const;
   void Act(HeroController& hero, const Lane& lane) const;
   void ShapeJump(const HeroController& hero);
-  // Until the run flow handles crashes (save-me box, game over, results), the bot starts the
-  // next run itself a moment after the crash. Remove this, and its one call, with that flow.
+  float DropTime(float height) const;  // from that high to the ground, rolling
+  bool Press(const char* operation);
+  // Where the scene has no run flow after a crash (no save-me box), as in tests of the track
+  // alone, the bot starts the next run itself a moment after the crash.
   void RestartAfterCrash(HeroController& hero, TerrainController& track);
 
   Totals totals_;
@@ -96,4 +98,6 @@ class Autoplay {
   float halfWidth_ = 0.8f;
   float height_ = 4.0f;
   float rollHeight_ = 2.0f;
+  float feet_ = 0.0f;  // the hero's height now
+  float numSpeedAct_ = 1.0f;
 };

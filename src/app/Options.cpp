@@ -5,13 +5,16 @@
 
 const char* const kUsage =
     "usage: trambolt [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--script FILE]\n"
-    "                [--seconds S] [--dump-state] [--system-language NAME]\n"
+    "                [--seconds S] [--autoplay] [--dump-state] [--system-language NAME]\n"
     "                [--prefs-list] [--prefs-set KEY=VALUE]... [--grant FIELD=VALUE]...\n"
     "                [--screenshot FILE.png --frames N]\n"
     "\n"
     "  --headless          run without a window, at a fixed frame step, as fast as possible\n"
     "  --data-dir DIR      where the save store, log and install identifier live\n"
     "  --seconds S         simulate S seconds of frames, then stop\n"
+    "  --autoplay          a simple bot plays (headless); at the end it prints 'autoplay: score S,\n"
+    "                      coins C, distance D m, crashes N' for the whole session (with\n"
+    "                      --dump-state, in the JSON under \"autoplay\" instead)\n"
     "  --dump-state        print the game state as one JSON object at the end\n"
     "  --seed N            seed the random generator so the run replays exactly\n"
     "  --script FILE       timed input: '<seconds> tap|doubletap|back', 'swipe <dir>',\n"
@@ -47,6 +50,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
     };
     if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--autoplay") {
+      options.autoplay = true;
     } else if (arg == "--dump-state") {
       options.dumpState = true;
     } else if (arg == "--prefs-list") {

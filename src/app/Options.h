@@ -13,6 +13,7 @@ struct Options {
   bool dumpState = false;
   bool prefsList = false;
   bool help = false;
+  bool autoplay = false;  // a bot plays, headless
   std::filesystem::path dataDir;
   std::filesystem::path contentDir;
   std::optional<std::uint64_t> seed;
@@ -26,13 +27,13 @@ struct Options {
 
   // A window opens for a player: not for --headless, nor for the support tools.
   bool windowed() const {
-    return !headless && !dumpState && !prefsList && prefsSet.empty() && grants.empty() &&
-           seconds <= 0 && (script.empty() || !screenshot.empty());
+    return !headless && !dumpState && !prefsList && !autoplay && prefsSet.empty() &&
+           grants.empty() && seconds <= 0 && (script.empty() || !screenshot.empty());
   }
   // The game itself starts unless only support tools on the store were asked for.
   bool runsGame() const {
-    return headless || dumpState || !grants.empty() || seconds > 0 || !script.empty() ||
-           (!prefsList && prefsSet.empty());
+    return headless || dumpState || autoplay || !grants.empty() || seconds > 0 ||
+           !script.empty() || (!prefsList && prefsSet.empty());
   }
 };
 

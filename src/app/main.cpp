@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/WindowApp.h"
@@ -120,12 +121,14 @@ bool HasDisplay() {
 // fixed frame step as fast as the machine allows.
 // A script's times count from the start of the game; a run lasts until its last command has
 // played, and at least the asked-for seconds after loading.
-void RunHeadless(double seconds, ScriptPlayer* script) {
+// A bot, when asked for, plays alongside the script.
+void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
   auto& engine = engine::Engine::Get();
   // An imaginary portrait phone, so touches and swipes have a screen to be measured on.
   engine.input.SetWindowSize({540.0f, 960.0f});
   auto tick = [&] {
     if (script) script->Feed();
+    if (bot) bot->Step();
     engine.Tick(kHeadlessFrameStep);
   };
   for (int frame = 0;
@@ -215,6 +218,8 @@ int main(int argc, char** argv) {
   }
 
   int result = 0;
+  std::optional<Autoplay> bot;
+  if (options.autoplay) bot.emplace();
   if (options.runsGame()) {
     const auto contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     GameSettings::Load(contentDir / "settings.json").Apply();
@@ -242,7 +247,7 @@ int main(int argc, char** argv) {
       script.emplace(std::move(*commands));
     }
     if (!options.windowed()) {
-      RunHeadless(options.seconds, script ? &*script : nullptr);
+      RunHeadless(options.seconds, script ? &*script : nullptr, bot ? &*bot : nullptr);
     } else {
       auto text =
           platform::CreateTextRasterizer(platform::FontTable::Load(contentDir / "fonts.json"));
@@ -252,15 +257,28 @@ int main(int argc, char** argv) {
       window.text = text.get();
       window.language = [] { return Modules::indexLanguage; };
       if (script) window.beforeTick = [&script] { script->Feed(); };
+      // An interruption pauses the run as the pause button does, so it never costs a run.
+      window.onFocusLost = [] {
+        if (PageMainGame* page = PageMainGame::Find()) page->ButtonPauseGameClick();
+      };
       result = RunWindowed(window);
     }
   }
 
+  // The bot's line goes to stdout unless the JSON carries its figures.
+  if (bot) (options.dumpState ? std::cerr : std::cout) << bot->Summary() << '\n';
   if (options.dumpState && result == 0) {
     nlohmann::json state = modules_state::Dump();
     state["hero"] = HeroState();
     state["screen"] = ScreenState();
     state["track"] = TrackState();
+    if (bot) {
+      const Autoplay::Totals& totals = bot->totals();
+      state["autoplay"] = {{"score", std::llround(totals.score)},
+                           {"coins", totals.coins},
+                           {"distance", std::lround(0.5 * totals.distance)},
+                           {"crashes", totals.crashes}};
+    }
     std::cout << state.dump(2) << '\n';
   }
   if (options.prefsList) PrintEntries(engine.prefs());

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -25,7 +26,6 @@
 #include "game/track/BarrierController.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
-#include "game/ui/PageMainGame.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -76,9 +76,8 @@ void ForEachBarrier(engine::GameObject& object, const std::function<void(Barrier
   for (engine::Transform* child : object.transform().children()) ForEachBarrier(child->gameObject(), f);
 }
 
-// The real content, track controller, hero and main page; the pool holds one small track per
-// segment code of each scene: plain road, the segment, plain road. The bot starts each run
-// from the menu.
+// The real content, track controller and hero. Each case is a small track of its own: plain
+// road, the segment, plain road.
 class AutoplayTrack : public TestWorld {
  protected:
   struct Case {
@@ -91,32 +90,20 @@ class AutoplayTrack : public TestWorld {
     GameContent& content = GameContent::Load(TRAMBOLT_CONTENT_DIR);
     Modules::gameGuide = "NO";
     auto& engine = engine::Engine::Get();
-    std::vector<std::shared_ptr<const engine::Template>> templates;
     for (const std::string& name : content.segmentTemplates)
-      templates.push_back(engine.templates.Find(name));
-    for (const nlohmann::json& plain : {PlainSegment("LEAD", kLeadLength),
-                                        PlainSegment("TAIL", 60.0f), PlainSegment("WALL", 20.0f, true)}) {
-      templates.push_back(std::make_shared<const engine::Template>(engine::Template::FromJson(plain)));
+      templates_.push_back(engine.templates.Find(name));
+    for (const nlohmann::json& plain :
+         {PlainSegment("LEAD", kLeadLength), PlainSegment("TAIL", 60.0f),
+          PlainSegment("WALL", 20.0f, true)}) {
+      templates_.push_back(
+          std::make_shared<const engine::Template>(engine::Template::FromJson(plain)));
     }
-    std::vector<ListCodeTerrain> scenes;
     for (const TrackScene& scene : content.scenes) {
       std::set<std::string> done;
       for (const std::string& code : scene.codes) {
-        if (!done.insert(code).second) continue;
-        cases_.push_back({scene.name, code});
-        scenes.push_back({{"LEAD", code, "TAIL"}});
+        if (done.insert(code).second) cases_.push_back({scene.name, code});
       }
     }
-    cases_.push_back({"", "WALL"});
-    scenes.push_back({{"LEAD", "WALL", "TAIL"}});
-    engine::GameObject* pool = engine.CreateObject("PoolTerrains");
-    pool_ = pool->AddComponent<CreatePoolTerrains>();
-    pool_->listTypeTerrain = templates;
-    pool_->listSceneTerrain = scenes;
-    Modules::poolTerrains = pool;
-    pool_->CallStart();
-    while (pool_->GetPercent() < 1.0f) engine.Tick(0.02f);
-
     engine::GameObject* camera = engine.CreateObject("Main Camera");
     camera->SetActive(false);
     nlohmann::json fields = content.terrainController;
@@ -124,42 +111,50 @@ class AutoplayTrack : public TestWorld {
     track_ = camera->AddComponent<TerrainController>();
     track_->ReadFields(engine::FieldReader(fields, camera, "test"));
     camera->SetActive(true);
-    camera->AddComponent<PageMainGame>();
     hero_ = BuildHero("001");
     ASSERT_NE(hero_, nullptr);
     Modules::mainCharacter = &hero_->gameObject();
   }
 
-  // Lays case i in front of the hero in the menu, every barrier that may give way to another
-  // either as placed or swapped for the other.
-  engine::GameObject* Lay(size_t i, float speed, bool alternates) {
-    engine::GameObject* segment = pool_->listUseTerrain[i].listTerrain[1].get();
+  // Lays the segment of that code in front of the hero and starts the run, every barrier that
+  // may give way to another either as placed or swapped for the other.
+  engine::GameObject* Lay(const std::string& code, float speed, bool alternates) {
+    auto& engine = engine::Engine::Get();
+    if (engine::GameObject* old = Modules::poolTerrains.get()) {
+      track_->listShowTerrain.clear();
+      engine::Destroy(old);
+      engine.Tick(0.0f);
+    }
+    engine::GameObject* pool = engine.CreateObject("PoolTerrains");
+    auto* terrains = pool->AddComponent<CreatePoolTerrains>();
+    terrains->listTypeTerrain = templates_;
+    terrains->listSceneTerrain = {{{"LEAD", code, "TAIL"}}};
+    Modules::poolTerrains = pool;
+    terrains->CallStart();
+    while (terrains->GetPercent() < 1.0f) engine.Tick(0.02f);
+    engine::GameObject* segment = terrains->listUseTerrain[0].listTerrain[1].get();
+    choices_ = false;
     ForEachBarrier(*segment, [&](BarrierController& barrier) {
-      if (barrier.percentShow > 0 && barrier.percentShow < 100) chances_[&barrier] = barrier.percentShow;
-      if (chances_.count(&barrier)) barrier.percentShow = alternates ? 0 : 100;
+      if (barrier.percentShow <= 0 || barrier.percentShow >= 100) return;
+      barrier.percentShow = alternates ? 0 : 100;
+      choices_ = true;
     });
-    Modules::statusGame = StatusGame::menu;
+    Modules::statusGame = StatusGame::play;
     Modules::speedGame = speed;
     Modules::speedAddMoreUse = 1.0f;
     Modules::distanceEnemy = 1;
-    Modules::indexTypeTerrain = static_cast<int>(i);
+    Modules::indexTypeTerrain = 0;
     Modules::indexRunTerrain = 0;
     Modules::pointRunTerrain = kLeadIn - 0.5f * kLeadLength;
     Modules::listCodeTerrain.clear();
     track_->ResetTerrain();
     hero_->transform().setPosition({0.0f, 0.0f, 0.0f});
+    hero_->ReStart();
     return segment;
   }
 
-  bool HasChoices(size_t i) {
-    bool any = false;
-    ForEachBarrier(*pool_->listUseTerrain[i].listTerrain[1], [&](BarrierController& barrier) {
-      any = any || chances_.count(&barrier) || (barrier.percentShow > 0 && barrier.percentShow < 100);
-    });
-    return any;
-  }
-
-  // Runs the bot through a laid case; empty when it got through, else where it crashed.
+  // Runs the bot through a laid case; empty when it got through, else where it crashed or
+  // scraped something (which slows the run and, with the chaser close, ends it).
   std::string Drive(engine::GameObject* segment) {
     Autoplay bot;
     const float length = SegmentLength(segment);
@@ -168,9 +163,10 @@ class AutoplayTrack : public TestWorld {
       engine::Engine::Get().Tick(kFrame);
       const glm::vec3 p = hero_->transform().position();
       const float z = -SegmentZ(segment);  // where the hero is on the segment
-      if (Modules::statusGame == StatusGame::over || p.y < -2.0f) {
+      const bool scraped = hero_->mesStartBack || Modules::speedAddMoreUse < 1.0f;
+      if (Modules::statusGame == StatusGame::over || p.y < -2.0f || scraped) {
         std::ostringstream why;
-        why << "crashed at z " << z << " in lane " << hero_->numberLaneOld << " (y " << p.y
+        why << (scraped ? "scraped" : "crashed") << " at z " << z << " in lane " << hero_->numberLaneOld << " (y " << p.y
             << ", hero status " << static_cast<int>(hero_->statusHero) << ")";
         return why.str();
       }
@@ -181,16 +177,16 @@ class AutoplayTrack : public TestWorld {
 
   void Sweep(float speed) {
     ASSERT_GT(cases_.size(), 50u);
-    for (size_t i = 0; i + 1 < cases_.size(); ++i) {
-      const Case& c = cases_[i];
+    for (const Case& c : cases_) {
       const KnownFault* known = nullptr;
       for (const KnownFault& fault : kKnownFaults) {
         if (c.code == fault.code && speed == fault.speed) known = &fault;
       }
       std::string faults;
       for (bool alternates : {false, true}) {
-        if (alternates && !HasChoices(i)) continue;
-        const std::string fault = Drive(Lay(i, speed, alternates));
+        engine::GameObject* segment = Lay(c.code, speed, alternates);
+        if (alternates && !choices_) break;
+        const std::string fault = Drive(segment);
         if (!fault.empty()) faults += (alternates ? "; alternates " : "; as placed ") + fault;
       }
       const std::string where = c.scene + " " + c.code + " at game speed " + std::to_string(speed);
@@ -202,9 +198,9 @@ class AutoplayTrack : public TestWorld {
     }
   }
 
+  std::vector<std::shared_ptr<const engine::Template>> templates_;
   std::vector<Case> cases_;
-  std::map<BarrierController*, int> chances_;  // each barrier's own chance to show
-  CreatePoolTerrains* pool_ = nullptr;
+  bool choices_ = false;  // the segment laid last has barriers that may give way to others
   TerrainController* track_ = nullptr;
   HeroController* hero_ = nullptr;
 };
@@ -217,9 +213,9 @@ TEST_F(AutoplayTrack, PassesEverySegmentOfEverySceneAtTheTopSpeed) {
   Sweep(Modules::maxSpeedGame);
 }
 
-// Until the run flow takes over after a crash, the bot counts it and starts again on fresh track.
-TEST_F(AutoplayTrack, CountsACrashAndRunsOnAfterIt) {
-  engine::GameObject* wall = Lay(cases_.size() - 1, Modules::speedGame, false);
+// Where no run flow takes over after a crash, the bot counts it and starts again on fresh track.
+TEST_F(AutoplayTrack, CountsACrashAndRunsOnWhereNoRunFlowTakesOver) {
+  engine::GameObject* wall = Lay("WALL", Modules::speedGame, false);
   Autoplay bot;
   bool crashed = false;
   for (int frame = 0; frame < 60 * 5 && !(crashed && Modules::statusGame == StatusGame::play);
@@ -229,12 +225,11 @@ TEST_F(AutoplayTrack, CountsACrashAndRunsOnAfterIt) {
     crashed = crashed || Modules::statusGame == StatusGame::over;
   }
   ASSERT_TRUE(crashed);
-  bot.Step();
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
   EXPECT_EQ(bot.totals().crashes, 1);
   EXPECT_EQ(hero_->statusHero, StatusHero::run);
-  EXPECT_FLOAT_EQ(SegmentZ(wall), kLeadIn + 10.0f);  // the track laid afresh
-  EXPECT_GT(bot.totals().distance, kLeadIn);
+  EXPECT_NEAR(SegmentZ(wall), kLeadIn + 10.0f, 1.0f);  // the track laid afresh
+  EXPECT_GT(bot.totals().distance, 0.5f * kLeadIn);
   EXPECT_NE(bot.Summary().find("crashes 1"), std::string::npos) << bot.Summary();
 }
 

@@ -20,6 +20,23 @@ class ScenarioTest : public GameProcess {
   void Grant(const std::string& grants) { ASSERT_EQ(Game("--headless " + grants).exitCode, 0); }
 };
 
+TEST_F(ScenarioTest, FreshInstallPlaysTheGuideThroughAllItsSteps) {
+  const nlohmann::json state = Play(std::string(kStart) +
+                                    "8.5 swipe left\n"
+                                    "9.5 swipe right\n"
+                                    "10.5 swipe up\n"
+                                    "12 swipe down\n"
+                                    "13 doubletap\n"
+                                    "14 press ClickButton\n"
+                                    "16 key enter\n");
+  EXPECT_EQ(state["gameGuide"], "NO") << state.dump();
+  EXPECT_EQ(state["totalSkis"], 4);        // the hoverboard of step 4
+  EXPECT_EQ(state["totalHeadStart"], 2);   // the head start of step 5
+  EXPECT_FALSE(state["screen"]["guide"]);  // removed a second after the last step
+  // Saved: the next start has no guide.
+  EXPECT_EQ(State()["gameGuide"], "NO");
+}
+
 TEST_F(ScenarioTest, FirstDeclinedOfferGivesTheBonusAndGameOverWaitsForItsBox) {
   Grant("--grant gameGuide=NO");
   nlohmann::json state = Play(std::string(kStart) + "30 key enter\n");

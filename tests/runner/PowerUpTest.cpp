@@ -326,6 +326,30 @@ TEST_F(PowerUpTest, ModelsHangFromTheBoneOfTheBodyCode) {
   EXPECT_EQ(Modules::HideModelUseItem(&hero_->gameObject(), "Parasol"), nullptr);
 }
 
+TEST_F(PowerUpTest, RunModelsAreHiddenCopiesOfTheContent) {
+  auto board = [](const char* name, const char* id) {
+    engine::Engine::Get().templates.Add(
+        name, std::make_shared<const engine::Template>(engine::Template::FromJson(
+                  {{"name", name},
+                   {"components", {{{"type", "SkisController"}, {"fields", {{"idSkis", id}}}}}}})));
+  };
+  board("Aurora", "002");
+  board("Bolt", "003");
+  RegisterPowerUpComponents();
+  GameObject* chosen = BoardModel("003", models_);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetComponent<SkisController>()->idSkis, "003");
+  EXPECT_FALSE(chosen->activeSelf());
+  // An unknown code falls back to a board rather than none.
+  EXPECT_NE(BoardModel("999", models_), nullptr);
+  // Item templates missing from the content leave their models unset.
+  PublishItemModels(models_);
+  EXPECT_FALSE(Modules::itemMagnet);
+  Take(TypeItems::magnet);
+  EXPECT_TRUE(Modules::useMagnet);
+  EXPECT_EQ(Worn("Magnet"), nullptr);
+}
+
 TEST_F(PowerUpTest, FlightsSnapToThePickupsLane) {
   struct Case {
     float x;

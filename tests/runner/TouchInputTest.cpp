@@ -105,4 +105,18 @@ TEST_F(TouchInputTest, InTheMenuTouchesDoNotSwipeAndKeysStartTheRun) {
   EXPECT_EQ(hero_->numberLaneOld, 0);
 }
 
+TEST_F(TouchInputTest, PauseStopsTimeOnlyDuringPlayAndOnlyOnce) {
+  // The window losing focus calls the same pause.
+  Modules::statusGame = StatusGame::start;
+  page_->ButtonPauseGameClick();
+  EXPECT_EQ(engine::time().timeScale, 1.0f);
+  Modules::statusGame = StatusGame::play;
+  page_->ButtonPauseGameClick();
+  EXPECT_EQ(engine::time().timeScale, 0.0f);
+  Modules::startViewOnline = true;  // an online race never pauses
+  engine::time().timeScale = 1.0f;
+  page_->ButtonPauseGameClick();
+  EXPECT_EQ(engine::time().timeScale, 1.0f);
+}
+
 }  // namespace

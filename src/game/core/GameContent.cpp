@@ -30,6 +30,7 @@
 #include "game/runner/HeroCharacter.h"
 #include "game/runner/HeroController.h"
 #include "game/runner/MagnetController.h"
+#include "game/runner/PowerUpParts.h"
 #include "game/track/BarrierController.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
@@ -37,6 +38,7 @@
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
+#include "game/ui/ItemBoosters.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/RunMessages.h"
 #include "game/ui/ScreenEffects.h"
@@ -194,6 +196,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<PlayAudioOnEnable>("PlayAudioOnEnable");
   ComponentRegistry::Register<UpdateCountTime>("UpdateCountTime");
   ComponentRegistry::Register<CameraController>("CameraController");
+  RegisterPowerUpComponents();
+  RegisterBoosterComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();
 }

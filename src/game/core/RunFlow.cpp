@@ -118,7 +118,7 @@ bool Modules::HandleReborn() {
   totalKey -= price;
   SaveKey();
   HeroController* hero = Hero();
-  if (hero) hero->CallOperation("ResetItemUse");
+  if (hero) hero->ResetItemUse();
   RebornGame();
   if (!hero) return true;
   hero->ReStart();

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
+#include "game/core/EnumFields.h"
 #include "game/core/Modules.h"
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
@@ -155,7 +156,7 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
     case TypeItems::balloon:
     case TypeItems::roadBonus:
     case TypeItems::boxBonus:
-      engine::Log::Info("power-ups: pickup ", static_cast<int>(codeItem),
+      engine::Log::Info("power-ups: pickup ", TypeItemsName(codeItem),
                         " has no sequence yet; ignored");
       break;
     case TypeItems::nextGate:

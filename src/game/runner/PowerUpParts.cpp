@@ -188,6 +188,24 @@ GameObject* HiddenModel(const std::string& templateName, GameObject* holder) {
   return model;
 }
 
+GameObject* BoardModel(const std::string& idSkis, GameObject* holder) {
+  std::string chosen;
+  for (const auto& [name, source] : engine::Engine::Get().templates.all()) {
+    for (const auto& component : source->components) {
+      if (component.type != "SkisController" || !component.fields) continue;
+      const std::string id = component.fields->value("idSkis", std::string("001"));
+      if (id == idSkis) return HiddenModel(name, holder);
+      if (chosen.empty()) chosen = name;
+    }
+  }
+  if (chosen.empty()) {
+    Log::Warning("content: no board templates; the hoverboard shows no model");
+    return nullptr;
+  }
+  Log::Warning("content: no board ", idSkis, ", using ", chosen);
+  return HiddenModel(chosen, holder);
+}
+
 void PublishItemModels(GameObject* holder) {
   Modules::itemShoeLeft = HiddenModel("ShoeLeft", holder);
   Modules::itemShoeRight = HiddenModel("ShoeRight", holder);

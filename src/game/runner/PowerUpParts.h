@@ -109,5 +109,8 @@ inline constexpr const char* kItemModelNames[] = {"Skis",   "ShoeLeft", "ShoeRig
 void PublishItemModels(engine::GameObject* holder);
 // A hidden model of a template under holder, to be copied later; null (logged) when missing.
 engine::GameObject* HiddenModel(const std::string& templateName, engine::GameObject* holder);
+// A hidden model of the board whose SkisController has that code (the first board when none
+// has), for HeroController::mySkis; null (logged) when the content has no board.
+engine::GameObject* BoardModel(const std::string& idSkis, engine::GameObject* holder);
 
 void RegisterPowerUpComponents();

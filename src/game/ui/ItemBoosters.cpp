@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Template.h"
 #include "engine/UI.h"
+#include "game/core/EnumFields.h"
 #include "game/runner/HeroController.h"
 #include "game/track/ButtonItemBuy.h"
 
@@ -106,7 +108,7 @@ PanelShowUseItem* FindPanelShowItem(TypeItems codeItem) {
 void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
   GameObject* holder = Modules::containMesItems.get();
   if (!holder) {
-    Log::Warning("power-up ", static_cast<int>(codeItem), ": no timer panel holder");
+    Log::Warning("power-up ", TypeItemsName(codeItem), ": no timer panel holder");
     return;
   }
   if (PanelShowUseItem* panel = FindPanelShowItem(codeItem)) {
@@ -127,7 +129,7 @@ void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
   GameObject* copy =
       engine::Instantiate(source, holder->transform().position(), glm::quat(1, 0, 0, 0), holder);
   if (!copy) {
-    Log::Warning("power-up ", static_cast<int>(codeItem), ": no timer panel template");
+    Log::Warning("power-up ", TypeItemsName(codeItem), ": no timer panel template");
     return;
   }
   auto* panel = copy->AddComponent<PanelShowUseItem>();
@@ -209,7 +211,7 @@ void PanelShowUseItem::DestroyPanel() {
     // The jetpack and the hoverbike end when the hero comes down without their panel.
     HeroController* hero = Hero();
     if (!hero) {
-      Log::Warning("timer panel: no hero to end power-up ", static_cast<int>(codeItemNow));
+      Log::Warning("timer panel: no hero to end power-up ", TypeItemsName(codeItemNow));
     } else if (codeItemNow == TypeItems::sneaker) {
       hero->RemovePowerItem();
     } else if (codeItemNow == TypeItems::magnet) {
@@ -540,25 +542,38 @@ GameObject* HiddenCopySource(const json& data, GameObject* holder) {
   return engine::Instantiate(source, holder);
 }
 
+// Half the holder's width: the left column's panels stand on its left half, the right one's on
+// its right half.
 json TimerPanel(const char* name, bool left) {
-  const glm::vec2 anchor{left ? 0.0f : 1.0f, 0.0f};
-  const glm::vec2 at{left ? 12.0f : -12.0f, 0.0f};
+  const json rect = {{"type", "UIRect"},
+                     {"fields",
+                      {{"anchorMin", {left ? 0.0f : 0.5f, 0.0f}},
+                       {"anchorMax", {left ? 0.5f : 1.0f, 0.0f}},
+                       {"pivot", {0.5f, 0.0f}},
+                       {"anchoredPosition", {0.0f, 0.0f}},
+                       {"sizeDelta", {-8.0f, 52.0f}}}}};
+  // Stretched across the panel, right of the icon.
+  auto strip = [](float y, float height) {
+    return json{{"type", "UIRect"},
+                {"fields",
+                 {{"anchorMin", {0.0f, 0.5f}},
+                  {"anchorMax", {1.0f, 0.5f}},
+                  {"pivot", {0.0f, 0.5f}},
+                  {"anchoredPosition", {54.0f, y}},
+                  {"sizeDelta", {-60.0f, height}}}}};
+  };
   return Node(
-      name,
-      json::array(
-          {Rect(anchor, anchor, at, {236, 52}), ImageData({0, 0, 0, 0.45f}), PopupAnimator()}),
-      json::array({Node("Icon", json::array({Rect({0, 0.5f}, {0, 0.5f}, {6, 0}, {44, 44}),
+      name, json::array({rect, ImageData({0, 0, 0, 0.45f}), PopupAnimator()}),
+      json::array({Node("Icon", json::array({Rect({0, 0.5f}, {0, 0.5f}, {4, 0}, {44, 44}),
                                              ImageData({1, 1, 1, 1})})),
-                   Node("RunTime", json::array({Rect({0, 0.5f}, {0, 0.5f}, {58, -8}, {168, 12}),
-                                                ImageData({1, 0.82f, 0.25f, 1})})),
-                   Node("Number", json::array({Rect({0, 0.5f}, {0, 0.5f}, {58, 10}, {168, 28}),
-                                               TextData(22)}))}));
+                   Node("RunTime", json::array({strip(-10, 12), ImageData({1, 0.82f, 0.25f, 1})})),
+                   Node("Number", json::array({strip(10, 26), TextData(22)}))}));
 }
 
 json BoosterButton() {
   return Node(
       "ButtonItemBuy",
-      json::array({Rect({0, 0}, {0, 0}, {12, 0}, {110, 110}),
+      json::array({Rect({0.5f, 0}, {0.5f, 0}, {0, 0}, {110, 110}),
                    ImageData({0.12f, 0.16f, 0.3f, 0.85f}),
                    {{"type", "Button"}, {"fields", {{"operation", "ClickButton"}}}},
                    PopupAnimator()}),
@@ -638,16 +653,23 @@ Box* BuildRewardBox(GameObject* canvas, const char* name) {
 
 ItemWidgets BuildItemPanels(GameObject* canvas) {
   ItemWidgets widgets;
-  // Timer panels and booster buttons share the lower part of the screen: while the player holds
-  // boosters, their buttons take the left column and the panels the right one.
-  GameObject* panels = Widget(canvas, "ContainMesItems", {0, 0}, {1, 0}, {0, 170}, {0, 360});
-  panels->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
-  GameObject* buttons = Widget(canvas, "ContainButtonBuy", {0, 0}, {1, 0}, {0, 170}, {0, 360});
-  buttons->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
+  // Holders the run screen has laid out already are kept. Otherwise both take the lower part
+  // of the screen, the booster buttons on the left: while the player holds boosters the timer
+  // panels keep to the right column.
+  GameObject* panels = Modules::containMesItems.get();
+  if (!panels) {
+    panels = Widget(canvas, "ContainMesItems", {0, 0}, {1, 0}, {0, 170}, {-20, 360});
+    panels->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
+    Modules::containMesItems = panels;
+  }
+  GameObject* buttons = Modules::containButtonBuy.get();
+  if (!buttons) {
+    buttons = Widget(canvas, "ContainButtonBuy", {0, 0}, {0, 0}, {20, 170}, {130, 240});
+    buttons->GetComponent<engine::UIRect>()->pivot = {0.0f, 0.0f};
+    Modules::containButtonBuy = buttons;
+  }
   GameObject* models = Make("ItemPanelModels", canvas);
   models->SetActive(false);
-  Modules::containMesItems = panels;
-  Modules::containButtonBuy = buttons;
   Modules::panelShowEatItemsLeft =
       HiddenCopySource(TimerPanel("PanelShowEatItemsLeft", true), models);
   Modules::panelShowEatItemsRight =

@@ -123,9 +123,9 @@ struct ItemWidgets {
   CooldownKey* cooldownKey = nullptr;
   CooldownSkis* cooldownSkis = nullptr;
 };
-// Builds, under canvas, the timer panel holder and its two hidden panel models, the booster
-// button holder and its hidden button model, and the two hidden reward dialogs, and publishes
-// them to Modules (containMesItems, panelShowEatItemsLeft/Right, containButtonBuy).
+// Builds, under canvas, the two hidden timer panel models, the hidden booster button model and
+// the two hidden reward dialogs, and the timer panel and booster button holders unless
+// Modules::containMesItems / containButtonBuy exist already; publishes them to Modules.
 ItemWidgets BuildItemPanels(engine::GameObject* canvas);
 
 // A booster button made from buttonTemplate under Modules::containButtonBuy at (x, y), with

@@ -16,6 +16,7 @@
 #include "game/runner/EnemyController.h"
 #include "game/runner/HeroCharacter.h"
 #include "game/runner/HeroController.h"
+#include "game/runner/PowerUpParts.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
@@ -165,6 +166,13 @@ void PageMainGame::CreateCharacters() {
     Modules::mainCharacter = &hero->gameObject();
     WireHero(*hero);
   }
+  if (HeroController* current = Hero(); current && powerUpModels) {
+    // The chosen board, shown under the hero in the menu.
+    if (engine::GameObject* old = current->mySkis.get()) engine::Destroy(old);
+    current->mySkis = BoardModel(Modules::codeSkisUse, powerUpModels.get());
+    Modules::SetModelUseItem(&current->gameObject(), current->codeBody, current->mySkis.get(),
+                             "Skis", true);
+  }
   if (enemyLeft) {
     if (engine::GameObject* old = createEnemyLeft.get()) engine::Destroy(old);
     engine::GameObject* police = engine::Instantiate(enemyLeft, parent);
@@ -196,12 +204,14 @@ void PageMainGame::ClickPlayGame(bool playAudio) {
 void PageMainGame::StartMainGame() {
   if (Modules::statusGame != StatusGame::menu) return;
   Modules::statusGame = StatusGame::start;
+  Show(containUIMenu, false);  // the menu goes as the start animation begins
   Modules::PlayAudioClipFree(Modules::audioSurprise, false);
   HeroController* hero = Hero();
   if (!hero) {
     BeginPlay();
     return;
   }
+  Modules::RemoveModelUseItem(&hero->gameObject(), "Skis");
   pointHeroTarget = hero->transform().position();
   hero->transform().setPosition({pointShowHero.x, Modules::pointHeroTerrain, pointShowHero.z});
   timeAniStart = hero->CallAniMenu(hero->aniOhNoMenu, 1.0f, false);
@@ -234,7 +244,6 @@ void PageMainGame::AdvanceStart() {
 void PageMainGame::BeginPlay() {
   Modules::statusGame = StatusGame::play;
   Show(containUIPlay, true);
-  Show(containUIMenu, false);
   if (engine::GameObject* pause = buttonPause.get()) {
     if (auto* button = pause->GetComponent<engine::Button>())
       button->interactable = !Modules::startViewOnline;
@@ -278,6 +287,8 @@ void PageMainGame::ShowMissionsChallenge() {
 
 void PageMainGame::ButtonPauseGameClick() {
   if (Modules::startViewOnline || Modules::statusGame != StatusGame::play) return;
+  // Already stopped: paused, or counting down to resume (the countdown restarts the game).
+  if (engine::time().timeScale == 0.0f) return;
   Modules::PlayAudioClipFree(Modules::audioButton, false);
   boxes::Open(mesPauseGame.get());
   if (engine::GameObject* box = mesPauseGame.get()) {

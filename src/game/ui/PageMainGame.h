@@ -42,7 +42,8 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   TRAMBOLT_PAGE_BOXES(TRAMBOLT_BOX_FIELD)
 #undef TRAMBOLT_BOX_FIELD
 
-  // Characters.
+  // Characters, and the hidden power-up and board models they wear.
+  engine::Weak<engine::GameObject> powerUpModels;
   std::shared_ptr<const engine::Template> enemyLeft;  // the police character
   engine::Weak<engine::GameObject> createEnemyLeft;
   glm::vec3 pointStartEnemyLeft{0.0f};

@@ -8,7 +8,9 @@
 #include "engine/Text.h"
 #include "engine/UI.h"
 #include "game/core/Modules.h"
+#include "game/runner/PowerUpParts.h"
 #include "game/ui/AllLanguages.h"
+#include "game/ui/ItemBoosters.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunMessages.h"
@@ -96,6 +98,14 @@ GameObject* Canvas(const char* name, GameObject* parent, int order) {
   return object;
 }
 
+// A menu counter that opens its reward dialog when tapped.
+void OpenOnTap(GameObject* counter, GameObject* dialog) {
+  if (!counter || !dialog) return;
+  auto* button = counter->AddComponent<engine::Button>();
+  button->operation = "ShowMessageBox";
+  button->target = dialog;
+}
+
 void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   GameObject* menu = Fill(canvas, "UIMenu");
   page.containUIMenu = menu;
@@ -135,7 +145,7 @@ void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   Modules::textXPointPlay = Label(play, "TextXPoint", {0.5f, 0.95f}, {100, 50}, "x1", 34.0f);
   page.buttonPause = MakeButton(play, "ButtonPause", {0.1f, 0.95f}, {70, 70}, "II", camera,
                                 "ButtonPauseGameClick");
-  GameObject* items = Widget(play, "ContainMesItems", {0.02f, 0.3f}, {0.45f, 0.8f}, {0, 0}, {0, 0});
+  GameObject* items = Widget(play, "ContainMesItems", {0.02f, 0.3f}, {0.7f, 0.8f}, {0, 0}, {0, 0});
   Modules::containMesItems = items;
   GameObject* boosters =
       Widget(play, "ContainButtonBuy", {0.8f, 0.2f}, {0.8f, 0.2f}, {0, 0}, {120, 240});
@@ -281,4 +291,23 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   BuildPlay(page, canvas, camera);
   BuildBoxes(page, canvas);
   BuildPages();
+
+  // Timer panels, booster buttons and the free-reward dialogs, opened from the menu counters.
+  ItemWidgets items = BuildItemPanels(canvas);
+  engine::Weak<GameObject> buttonModel(items.panelShowBuyItems);
+  page.onCreateButtonItemBuys = [buttonModel] { CreateButtonItemBuys(buttonModel.get()); };
+  if (items.cooldownKey) {
+    page.getKeysBox = &items.cooldownKey->gameObject();
+    items.cooldownKey->textNumMenu = page.textTotalKeys;
+    OpenOnTap(page.parentKey.get(), &items.cooldownKey->gameObject());
+  }
+  if (items.cooldownSkis) {
+    page.getSkisBox = &items.cooldownSkis->gameObject();
+    items.cooldownSkis->textNumMenu = page.textTotalSkis;
+    OpenOnTap(page.parentSkis.get(), &items.cooldownSkis->gameObject());
+  }
+  GameObject* models = engine::Engine::Get().CreateObject("PowerUpModels");
+  models->SetActive(false);
+  PublishItemModels(models);
+  page.powerUpModels = models;
 }
