@@ -24,6 +24,7 @@
 #include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
+#include "game/ui/Icons.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/RunScreen.h"
 
@@ -181,6 +182,7 @@ void BuildMainGameScene() {
   GameObject* main = Make("ContainMainGame");
   Modules::containMainGame = main;
   auto* page = camera->AddComponent<PageMainGame>();
+  CreateGameIcons();
   BuildRunScreen(*page, main);
   ConnectChaser(*page);
   camera->SetActive(true);

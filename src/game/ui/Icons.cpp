@@ -1,0 +1,117 @@
+#include "game/ui/Icons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "game/core/Modules.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+// Coverage in 0..1 of a shape given as a signed distance (negative inside), in pixels.
+float Cover(float distance) {
+  return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
+
+float Box(glm::vec2 p, glm::vec2 centre, glm::vec2 half) {
+  const glm::vec2 d = glm::abs(p - centre) - half;
+  return glm::length(glm::max(d, 0.0f)) + std::min(std::max(d.x, d.y), 0.0f);
+}
+
+float Circle(glm::vec2 p, glm::vec2 centre, float radius) {
+  return glm::length(p - centre) - radius;
+}
+
+// A round badge in `back` with a white figure on it; the figure is a distance function.
+Picture Draw(const std::string& name, glm::vec3 back,
+             const std::function<float(glm::vec2)>& figure) {
+  auto picture = std::make_shared<engine::Texture>();
+  picture->name = name;
+  picture->width = picture->height = kSize;
+  picture->pixels.resize(kSize * kSize * 4);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      // y up, as the rows are stored bottom first.
+      const glm::vec2 p{x + 0.5f, y + 0.5f};
+      const float badge = Cover(Circle(p, {32, 32}, 30));
+      const float ink = Cover(figure(p));
+      const glm::vec3 colour = glm::mix(back, glm::vec3(1.0f), ink);
+      std::uint8_t* out = &picture->pixels[(y * kSize + x) * 4];
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>(colour[c] * 255.0f + 0.5f);
+      out[3] = static_cast<std::uint8_t>(badge * 255.0f + 0.5f);
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+void CreateGameIcons() {
+  if (!Modules::listIconItem.empty()) return;
+  const auto board = [](glm::vec2 p) {
+    // A tilted deck with two wheels' worth of rounding.
+    const glm::vec2 q{(p.x - 32) * 0.8f + (p.y - 32) * 0.6f,
+                      -(p.x - 32) * 0.6f + (p.y - 32) * 0.8f};
+    return Box(q, {0, 0}, {20, 6}) - 3.0f;
+  };
+  const auto sneaker = [](glm::vec2 p) {
+    return std::min(Box(p, {30, 26}, {18, 5}), Box(p, {22, 36}, {8, 10})) - 2.0f;
+  };
+  const auto magnet = [](glm::vec2 p) {
+    // A horseshoe: the lower half of a ring and its two legs.
+    const float ring = std::abs(Circle(p, {32, 30}, 13)) - 5.0f;
+    const float legs = std::min(Box(p, {19, 38}, {5, 8}), Box(p, {45, 38}, {5, 8}));
+    return std::min(std::max(ring, p.y - 30.0f), legs);
+  };
+  const auto jetpack = [](glm::vec2 p) {
+    return std::min({Box(p, {24, 34}, {6, 14}) - 2.0f, Box(p, {40, 34}, {6, 14}) - 2.0f,
+                     Circle(p, {24, 15}, 4), Circle(p, {40, 15}, 4)});
+  };
+  const auto multiplier = [](glm::vec2 p) {
+    // "x2": a cross and a bar-and-ring two.
+    const glm::vec2 q = p - glm::vec2(22, 32);
+    const float cross = std::min(std::abs(q.x - q.y), std::abs(q.x + q.y)) * 0.7071f - 2.5f;
+    const float crossBox = std::max(cross, Box(p, {22, 32}, {8, 8}));
+    const float two = std::min(
+        {std::max(std::abs(Circle(p, {42, 38}, 7)) - 2.5f, 38.0f - p.y),
+         Box(p, {42, 24}, {8, 2.5f}),
+         std::max(std::abs(p.x + p.y - 70.0f) * 0.7071f - 2.5f, Box(p, {42, 31}, {7, 7}))});
+    return std::min(crossBox, two);
+  };
+  const auto hoverbike = [](glm::vec2 p) {
+    return std::min({Box(p, {32, 30}, {18, 5}) - 2.0f, Box(p, {38, 40}, {6, 6}),
+                     Circle(p, {18, 22}, 5), Circle(p, {46, 22}, 5)});
+  };
+  const auto headStart = [](glm::vec2 p) {
+    // Two chevrons pointing up.
+    auto chevron = [&](float y) {
+      return std::abs(std::abs(p.x - 32.0f) + (p.y - y)) * 0.7071f - 3.0f;
+    };
+    const float band = std::abs(p.x - 32.0f) - 14.0f;
+    return std::max(std::min(chevron(44), chevron(30)), band);
+  };
+  const auto star = [](glm::vec2 p) {
+    const glm::vec2 q = p - glm::vec2(32, 31);
+    const float angle = std::atan2(q.y, q.x);
+    const float radius = 12.0f + 8.0f * std::cos(5.0f * (angle - 1.5708f));
+    return glm::length(q) - radius;
+  };
+  const auto person = [](glm::vec2 p) {
+    return std::min(Circle(p, {32, 40}, 9), Box(p, {32, 18}, {14, 7}) - 4.0f);
+  };
+  Modules::listIconItem = {Draw("icon_hoverboard", {0.2f, 0.55f, 0.95f}, board),
+                           Draw("icon_sneakers", {0.3f, 0.75f, 0.3f}, sneaker),
+                           Draw("icon_magnet", {0.9f, 0.25f, 0.25f}, magnet),
+                           Draw("icon_jetpack", {0.95f, 0.55f, 0.15f}, jetpack),
+                           Draw("icon_multiplier", {0.6f, 0.3f, 0.85f}, multiplier),
+                           Draw("icon_hoverbike", {0.15f, 0.7f, 0.75f}, hoverbike)};
+  Modules::iconHeadStart = Draw("icon_head_start", {0.15f, 0.7f, 0.75f}, headStart);
+  Modules::iconScoreBooster = Draw("icon_score_booster", {0.95f, 0.75f, 0.1f}, star);
+  Modules::iconAvatarNull = Draw("icon_avatar", {0.45f, 0.5f, 0.6f}, person);
+}
