@@ -24,6 +24,7 @@
 #include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
+#include "game/ui/AllLanguages.h"
 #include "game/ui/Icons.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/RunScreen.h"
@@ -92,7 +93,18 @@ void BuildLoadingScene() {
   waitText->fontSize = 26.0f;
   waitText->color = {0.85f, 0.88f, 0.95f, 1.0f};
   resources->SetActive(false);
-  resources->AddComponent<ListResourcesGame>()->textWaitAMoment = waitText;
+  auto* lists = resources->AddComponent<ListResourcesGame>();
+  lists->textWaitAMoment = waitText;
+  waitText->secondFont = true;
+  for (int language = 0; language < AllLanguages::kLanguageCount; ++language) {
+    lists->listFontLangA.push_back({language, false});
+    lists->listFontLangB.push_back({language, true});
+  }
+  CreateGameIcons();
+  lists->listIconItem = Modules::listIconItem;
+  lists->iconHeadStart = Modules::iconHeadStart;
+  lists->iconScoreBooster = Modules::iconScoreBooster;
+  lists->iconAvatarNull = Modules::iconAvatarNull;
   resources->SetActive(true);
 
   // Saved progress loads before anything else reads it.
@@ -182,7 +194,6 @@ void BuildMainGameScene() {
   GameObject* main = Make("ContainMainGame");
   Modules::containMainGame = main;
   auto* page = camera->AddComponent<PageMainGame>();
-  CreateGameIcons();
   BuildRunScreen(*page, main);
   ConnectChaser(*page);
   camera->SetActive(true);

@@ -58,6 +58,9 @@ void ListResourcesGame::Start() {
   Modules::iconHeadStart = iconHeadStart;
   Modules::iconScoreBooster = iconScoreBooster;
   Modules::iconAvatarNull = iconAvatarNull;
+  AllLanguages::listIconLang = listIconLang;
+  AllLanguages::listFontLangA = listFontLangA;
+  AllLanguages::listFontLangB = listFontLangB;
   Modules::audioSource.clear();
   for (int i = 0; i < kSoundPlayers; ++i) {
     Modules::audioSource.emplace_back(gameObject().AddComponent<engine::AudioSource>());

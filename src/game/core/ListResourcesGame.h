@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "game/core/Modules.h"
+#include "game/ui/AllLanguages.h"
 
 // Holds the shared resources of the game and publishes them to the hub when it starts:
 // the sound players and clips, icons, mission and challenge lists.
@@ -21,6 +22,10 @@ class ListResourcesGame : public engine::Component {
   Picture iconHeadStart;
   Picture iconScoreBooster;
   Picture iconAvatarNull;
+  // Each language's flag and its two fonts, handed to the text tables.
+  std::vector<Picture> listIconLang;
+  std::vector<AllLanguages::LanguageFont> listFontLangA;
+  std::vector<AllLanguages::LanguageFont> listFontLangB;
 
   void Awake() override;
   void Start() override;
