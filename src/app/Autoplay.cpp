@@ -29,13 +29,19 @@ constexpr float kRollRoom = 0.3f;   // a bar this far over the rolling hero's he
 constexpr float kJumpLead = 3.0f * kFrame;  // jump this much before the last possible moment
 constexpr float kRollLead = 0.1f;           // roll this long before a bar, once on the ground
 constexpr float kRollTime = 0.55f;          // well inside the roll clip's 0.75 s
-constexpr float kRollKick = 20.0f;          // the hero's downward kick as it rolls, per speed
+// The hero's own motion, as its controller runs it: a jump's rise slows a little every frame,
+// and the fall after it, or a roll in the air, starts with a kick down that grows with speed.
+constexpr float kRiseSlowing = 0.01f;
+constexpr float kRiseSlowest = 1.5f;
+constexpr float kFallKick = 7.0f;
+constexpr float kRollKick = 20.0f;
 constexpr float kMoveMargin = 0.05f;  // seconds of slack planned around a lane change
-constexpr float kReact = 0.15f;  // after a lane change, time to act before the next hazard
-constexpr float kLookAhead = 3.0f;  // seconds: lanes clear for longer count as clear
-constexpr float kStayBonus = 0.15f;  // seconds of clear way a lane change has to win
-constexpr float kBusyCost = 0.1f;    // seconds a jump or roll ahead counts against a lane
-constexpr float kCrashPause = 1.0f;  // the crash plays this long before the bot runs again
+constexpr float kReact = 0.15f;       // after a lane change, time to act before the next hazard
+constexpr float kLookAhead = 3.0f;    // seconds: lanes clear for longer count as clear
+constexpr float kStayBonus = 0.15f;   // seconds of clear way a lane change has to win
+constexpr float kBusyCost = 0.1f;     // seconds a jump or roll ahead counts against a lane
+constexpr float kCrashPause = 1.0f;   // the crash plays this long before the bot runs again
+constexpr size_t kLongestJump = 600;  // frames: a bound on the jump's shape
 
 unsigned LayerMask(const char* name) {
   return engine::Layers::Mask(engine::layers().NameToLayer(name));
@@ -78,28 +84,31 @@ bool Autoplay::JumpShape::Above(float h, float& from, float& to) const {
     last = i;
   }
   if (first < 0) return false;
-  from = static_cast<float>(first + 1) * step;
-  to = static_cast<float>(last + 1) * step;
+  from = static_cast<float>(first + 1) * kFrame;
+  to = static_cast<float>(last + 1) * kFrame;
   return true;
 }
 
-// Follows the hero's own jump: the rise slows as it goes, a hover at the top, then the fall
-// kicked down with the game's speed.
+// Follows the hero's own jump: the rise slows as it goes, a hover at the top (longer with
+// sneakers, which also jump higher), then the kicked fall.
 void Autoplay::ShapeJump(const HeroController& hero) {
+  const bool power = Modules::usePower;
+  const float rise = hero.numSpeedAct * (power ? hero.speedJumpPower : hero.speedJumpNormal);
+  const float hover = hero.timeFallNormal + (power ? hero.timeFallPower : 0.0f);
+  jump_.top = power ? hero.jumpPowerHeight : hero.jumpNormalHeight;
   jump_.height.clear();
-  const float rise = hero.numSpeedAct * hero.speedJumpNormal;
-  const float top = hero.jumpNormalHeight;
   float y = 0.0f;
   float slow = 1.0f;
-  while (y < top && jump_.height.size() < 600) {
-    slow = std::min(slow + 0.01f, 1.5f);
-    y = std::min(top, y + rise / slow * kFrame);
+  while (y < jump_.top && jump_.height.size() < kLongestJump) {
+    slow = std::min(slow + kRiseSlowing, kRiseSlowest);
+    y = std::min(jump_.top, y + rise / slow * kFrame);
     jump_.height.push_back(y);
   }
-  for (float hover = 0.0f; hover < hero.timeFallNormal; hover += kFrame) jump_.height.push_back(y);
-  float fall = 7.0f * Modules::speedGame * hero.numSpeedAct;
+  jump_.peak = jump_.height.size() - 1;
+  for (float t = 0.0f; t < hover; t += kFrame) jump_.height.push_back(y);
+  float fall = kFallKick * Modules::speedGame * hero.numSpeedAct;
   const float gravity = -engine::physics().gravity.y;
-  while (y > 0.0f && jump_.height.size() < 600) {
+  while (y > 0.0f && jump_.height.size() < kLongestJump) {
     fall += gravity * kFrame;
     y -= fall * kFrame;
     jump_.height.push_back(std::max(0.0f, y));
@@ -114,24 +123,24 @@ void Autoplay::FollowFlight(const HeroController& hero) {
   flightBase_ = 0.0f;  // the road under the hero, or its level over a hole
   for (const Seen& s : seen_) {
     const engine::Bounds& b = s.box;
-    if (s.terrain && b.max.y <= at.y + 0.1f && Overlaps(b.min.z, b.max.z, -halfWidth_, halfWidth_) &&
+    if (s.terrain && b.max.y <= at.y + 0.1f &&
+        Overlaps(b.min.z, b.max.z, -halfWidth_, halfWidth_) &&
         Overlaps(b.min.x, b.max.x, at.x - halfWidth_, at.x + halfWidth_))
       flightBase_ = std::max(flightBase_, b.max.y);
   }
   const float rel = at.y - flightBase_;
   const std::vector<float>& h = jump_.height;
-  const size_t peak = static_cast<size_t>(
-      std::find(h.begin(), h.end(), hero.jumpNormalHeight) - h.begin());
   size_t i = 0;
-  if (hero.mesStartJump && rel < hero.jumpNormalHeight - 1e-3f) {
-    while (i < peak && h[i] < rel) ++i;
+  if (hero.mesStartJump && rel < jump_.top - 1e-3f) {
+    while (i < jump_.peak && h[i] < rel) ++i;
   } else if (hero.mesStartJump) {
-    i = peak + static_cast<size_t>(hero.countTimeFallNormal / jump_.step);
+    const float hovered = hero.countTimeFallNormal + hero.countTimeFallPower;
+    i = jump_.peak + static_cast<size_t>(hovered / kFrame);
   } else {
-    i = peak;
+    i = jump_.peak;
     while (i < h.size() && h[i] > rel) ++i;
   }
-  flightStart_ = -static_cast<float>(i + 1) * jump_.step;
+  flightStart_ = -static_cast<float>(i + 1) * kFrame;
 }
 
 // Every solid box of the track's segments within sight, with how it comes at the hero.
@@ -150,10 +159,10 @@ void Autoplay::Look(const HeroController& hero, const TerrainController& track, 
       if (box.max.z >= -halfWidth_ - 1.0f && box.min.z <= kHorizon) {
         const auto* info = object.GetComponent<BarrierInformation>();
         const float closing = ClosingSpeed(object, speed);
-        seen_.push_back({box, closing, (layer & terrain) != 0,
-                         info && info->typeBarrier == TypeBarrier::slowSpeed,
-                         !(info && info->typeBarrier == TypeBarrier::alwaysFall) &&
-                             closing == speed});
+        seen_.push_back(
+            {box, closing, (layer & terrain) != 0,
+             info && info->typeBarrier == TypeBarrier::slowSpeed,
+             !(info && info->typeBarrier == TypeBarrier::alwaysFall) && closing == speed});
       }
     }
     for (const engine::Transform* child : object.transform().children())
@@ -200,7 +209,8 @@ void Autoplay::Plan(Lane& lane, float speed) const {
   lane.hazards.clear();
 
   // Holes in the road, between anything to stand on.
-  std::sort(road.begin(), road.end(), [](const Floor& a, const Floor& b) { return a.from < b.from; });
+  std::sort(road.begin(), road.end(),
+            [](const Floor& a, const Floor& b) { return a.from < b.from; });
   auto hole = [&](float from, float to) {
     if (to - from < 0.05f || from > kHorizon) return;
     float before = groundAt(from - 0.5f, from);
@@ -262,7 +272,7 @@ void Autoplay::Plan(Lane& lane, float speed) const {
 // flights allow, less a little lead, so the longest stretch of the flight lies over the hazards.
 void Autoplay::PlanJumps(Lane& lane) const {
   std::vector<Hazard>& hazards = lane.hazards;
-  const float airtime = static_cast<float>(jump_.height.size()) * jump_.step;
+  const float airtime = static_cast<float>(jump_.height.size()) * kFrame;
   float ready = 0.0f;
   if (inFlight_) {
     ready = flightStart_ + airtime;
@@ -307,21 +317,21 @@ void Autoplay::PlanJumps(Lane& lane) const {
   lane.jumpAt = kNever;
   if (flights.empty()) return;
   float latest = kNever;
-  for (size_t k = flights.size(); k-- > 0;)
-    latest = std::min(flights[k].second, latest - airtime);
+  for (size_t k = flights.size(); k-- > 0;) latest = std::min(flights[k].second, latest - airtime);
   lane.jumpAt = std::max(flights.front().first, latest - kJumpLead);
 }
 
 // Whether a lane change to toX now keeps the hero's body clear of everything beside and
 // ahead of it, and leaves time to act in the new lane.
-bool Autoplay::SafeMove(const HeroController& hero, float toX, float speed) const {
+bool Autoplay::SafeMove(const HeroController& hero, float toX) const {
   const glm::vec3 at = hero.transform().position();
   const float distance = std::abs(toX - at.x);
   const float sideSpeed = hero.numSpeedAct * hero.speedMoveLeftRight;
   if (distance < 0.01f || sideSpeed <= 0.0f) return false;
   const float direction = toX > at.x ? 1.0f : -1.0f;
   const float duration = distance / sideSpeed;
-  const Lane& target = lanes_[std::clamp(static_cast<int>(std::lround(toX / hero.moveLeftRight)) + 1, 0, 2)];
+  const Lane& target =
+      lanes_[std::clamp(static_cast<int>(std::lround(toX / hero.moveLeftRight)) + 1, 0, 2)];
   // Jumps and rolls may start on the way; what closes the lane must be well off.
   if (target.jumpAt < 0.0f) return false;
   for (const Hazard& h : target.hazards) {
@@ -330,7 +340,6 @@ bool Autoplay::SafeMove(const HeroController& hero, float toX, float speed) cons
   const float low = std::min(at.y, target.ground) + 0.2f;
   const float high = at.y + height_ - 0.05f;
   const float until = duration + kReact;
-  (void)speed;
   for (const Seen& s : seen_) {
     const engine::Bounds& b = s.box;
     if (b.max.y <= low || b.min.y >= high) continue;
@@ -364,10 +373,8 @@ void Autoplay::Act(HeroController& hero, const Lane& lane) const {
   if (lane.jumpAt <= 0.5f * kFrame && !underBar && hero.doneJumpHero) hero.MoveUp(false);
 }
 
-void Autoplay::Drive(HeroController& hero) {
-  const TerrainController* track = TerrainController::Find();
-  if (!track) return;
-  const float speed = track->numEditSpeed * Modules::speedGame * Modules::speedAddMoreUse;
+void Autoplay::Drive(HeroController& hero, const TerrainController& track) {
+  const float speed = track.numEditSpeed * Modules::speedGame * Modules::speedAddMoreUse;
   if (speed < 1.0f) return;
   halfWidth_ = 0.5f * hero.originScaleX;
   feet_ = hero.transform().position().y;
@@ -375,7 +382,7 @@ void Autoplay::Drive(HeroController& hero) {
   height_ = hero.originScaleY;
   rollHeight_ = 0.5f * hero.originScaleY;
   ShapeJump(hero);
-  Look(hero, *track, speed);
+  Look(hero, track, speed);
   FollowFlight(hero);
   for (Lane& lane : lanes_) Plan(lane, speed);
 
@@ -386,7 +393,7 @@ void Autoplay::Drive(HeroController& hero) {
     float reach = 0.0f;
     int move = ChooseMove(current, change, kMoveMargin, reach);
     if (reach < kLookAhead) move = ChooseMove(current, change, 0.0f, reach);
-    if (move != 0 && SafeMove(hero, lanes_[current + move].x, speed))
+    if (move != 0 && SafeMove(hero, lanes_[current + move].x))
       move < 0 ? hero.MoveLeft(false) : hero.MoveRight(false);
   }
   Act(hero, lanes_[std::clamp(hero.numberLaneNew, -1, 1) + 1]);
@@ -516,7 +523,7 @@ void Autoplay::Step() {
     }
     if (!Modules::mesSaveMeBox && overFor_ >= kCrashPause) RestartAfterCrash(*hero, *track);
   } else if (status == StatusGame::play) {
-    Drive(*hero);
+    Drive(*hero, *track);
   }
 }
 
@@ -532,14 +539,14 @@ bool Autoplay::Press(const char* operation) {
     }
     for (const engine::Transform* child : node.children()) self(self, *child);
   };
-  for (const engine::Transform* root : engine::Engine::Get().rootTransforms()) search(search, *root);
+  for (const engine::Transform* root : engine::Engine::Get().rootTransforms())
+    search(search, *root);
   return found && found->Click();
 }
 
 std::string Autoplay::Summary() const {
   char line[160];
   std::snprintf(line, sizeof line, "autoplay: score %lld, coins %lld, distance %.0f m, crashes %d",
-                std::llround(totals_.score), totals_.coins, 0.5 * totals_.distance,
-                totals_.crashes);
+                std::llround(totals_.score), totals_.coins, totals_.metres(), totals_.crashes);
   return line;
 }

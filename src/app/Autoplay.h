@@ -19,8 +19,9 @@ class Autoplay {
   struct Totals {
     double score = 0.0;
     long long coins = 0;
-    double distance = 0.0;  // track units run; a unit is about half a metre
+    double distance = 0.0;  // track units run
     int crashes = 0;
+    double metres() const { return 0.5 * distance; }  // a unit is about half a metre
   };
 
   void Step();
@@ -37,8 +38,8 @@ class Autoplay {
     Need need;
     float tNear;
     float tFar;
-    float top = 0.0f;   // a jump's: the feet stay above this height
-    float base = 0.0f;  // and take off from this one
+    float top = 0.0f;      // a jump's: the feet stay above this height
+    float base = 0.0f;     // and take off from this one
     bool cleared = false;  // by the jump the hero is in
   };
   struct Lane {
@@ -55,23 +56,25 @@ class Autoplay {
     bool slows;
     bool passable;  // may be jumped, rolled under or run over
   };
-  // Feet height above the take-off over time of a normal jump: rise, hover and the kicked fall.
+  // The feet's height above the take-off, frame by frame at the headless step, through a jump:
+  // rise, hover and the kicked fall.
   struct JumpShape {
-    std::vector<float> height;  // one a frame
-    float step = 1.0f / 60.0f;
-    // The stretch of the jump during which the feet stay above h: [from, to].
+    std::vector<float> height;
+    float top = 0.0f;
+    size_t peak = 0;  // the first frame at the top
+    // The stretch of the jump, in seconds from the take-off, with the feet above h.
     bool Above(float h, float& from, float& to) const;
   };
 
   void Keep(const TerrainController& track);
-  void Drive(HeroController& hero);
+  void Drive(HeroController& hero, const TerrainController& track);
   void Look(const HeroController& hero, const TerrainController& track, float speed);
   void Plan(Lane& lane, float speed) const;
   void PlanJumps(Lane& lane) const;
   void FollowFlight(const HeroController& hero);
   // -1 left, 0 stay, 1 right; reached: how far ahead, in seconds, that way is open.
   int ChooseMove(int current, float change, float margin, float& reached) const;
-  bool SafeMove(const HeroController& hero, float toX, float speed) const;
+  bool SafeMove(const HeroController& hero, float toX) const;
   void Act(HeroController& hero, const Lane& lane) const;
   void ShapeJump(const HeroController& hero);
   float DropTime(float height) const;  // from that high to the ground, rolling
@@ -92,7 +95,7 @@ class Autoplay {
   std::vector<Seen> seen_;
   Lane lanes_[3];
   JumpShape jump_;
-  bool inFlight_ = false;    // the hero is in a jump
+  bool inFlight_ = false;     // the hero is in a jump
   float flightStart_ = 0.0f;  // when it took off (so far negative)
   float flightBase_ = 0.0f;   // from what height
   float halfWidth_ = 0.8f;

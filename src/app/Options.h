@@ -32,8 +32,8 @@ struct Options {
   }
   // The game itself starts unless only support tools on the store were asked for.
   bool runsGame() const {
-    return headless || dumpState || autoplay || !grants.empty() || seconds > 0 ||
-           !script.empty() || (!prefsList && prefsSet.empty());
+    return headless || dumpState || autoplay || !grants.empty() || seconds > 0 || !script.empty() ||
+           (!prefsList && prefsSet.empty());
   }
 };
 

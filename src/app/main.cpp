@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},
                            {"coins", totals.coins},
-                           {"distance", std::lround(0.5 * totals.distance)},
+                           {"distance", std::lround(totals.metres())},
                            {"crashes", totals.crashes}};
     }
     std::cout << state.dump(2) << '\n';

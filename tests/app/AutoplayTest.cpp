@@ -56,24 +56,27 @@ nlohmann::json PlainSegment(const std::string& code, float length, bool wall = f
                               {"scale", {16, 1, length}},
                               {"components", {{{"type", "BoxCollider"}}}}}};
   if (wall) {
-    children.push_back({{"name", "Wall"},
-                        {"layer", "Obstacle"},
-                        {"position", {0, 4, 0}},
-                        {"scale", {16, 8, 1}},
-                        {"components",
-                         {{{"type", "BoxCollider"}},
-                          {{"type", "BarrierInformation"}, {"fields", {{"typeFalling", "front"}}}}}}});
+    children.push_back(
+        {{"name", "Wall"},
+         {"layer", "Obstacle"},
+         {"position", {0, 4, 0}},
+         {"scale", {16, 8, 1}},
+         {"components",
+          {{{"type", "BoxCollider"}},
+           {{"type", "BarrierInformation"}, {"fields", {{"typeFalling", "front"}}}}}}});
   }
-  return {{"name", "seg_" + code},
-          {"components",
-           {{{"type", "TerrainInformation"},
-             {"fields", {{"codeTerrain", code}, {"lengthTerrain", length}, {"supportMenu", true}}}}}},
-          {"children", children}};
+  return {
+      {"name", "seg_" + code},
+      {"components",
+       {{{"type", "TerrainInformation"},
+         {"fields", {{"codeTerrain", code}, {"lengthTerrain", length}, {"supportMenu", true}}}}}},
+      {"children", children}};
 }
 
 void ForEachBarrier(engine::GameObject& object, const std::function<void(BarrierController&)>& f) {
   if (auto* barrier = object.GetComponent<BarrierController>()) f(*barrier);
-  for (engine::Transform* child : object.transform().children()) ForEachBarrier(child->gameObject(), f);
+  for (engine::Transform* child : object.transform().children())
+    ForEachBarrier(child->gameObject(), f);
 }
 
 // The real content, track controller and hero. Each case is a small track of its own: plain
@@ -139,10 +142,9 @@ class AutoplayTrack : public TestWorld {
       barrier.percentShow = alternates ? 0 : 100;
       choices_ = true;
     });
+    Modules::ResetGame();  // as each run starts: no power-ups left from the last one
     Modules::statusGame = StatusGame::play;
     Modules::speedGame = speed;
-    Modules::speedAddMoreUse = 1.0f;
-    Modules::distanceEnemy = 1;
     Modules::indexTypeTerrain = 0;
     Modules::indexRunTerrain = 0;
     Modules::pointRunTerrain = kLeadIn - 0.5f * kLeadLength;
@@ -166,8 +168,9 @@ class AutoplayTrack : public TestWorld {
       const bool scraped = hero_->mesStartBack || Modules::speedAddMoreUse < 1.0f;
       if (Modules::statusGame == StatusGame::over || p.y < -2.0f || scraped) {
         std::ostringstream why;
-        why << (scraped ? "scraped" : "crashed") << " at z " << z << " in lane " << hero_->numberLaneOld << " (y " << p.y
-            << ", hero status " << static_cast<int>(hero_->statusHero) << ")";
+        why << (scraped ? "scraped" : "crashed") << " at z " << z << " in lane "
+            << hero_->numberLaneOld << " (y " << p.y << ", hero status "
+            << static_cast<int>(hero_->statusHero) << ")";
         return why.str();
       }
       if (z > 0.5f * length + 2.0f) return {};
@@ -253,7 +256,8 @@ TEST(AutoplayGame, PlaysTheRealTrackAndReportsTheRun) {
   const std::string out = Game(data, "--autoplay --seconds 6 --seed 5");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(
-      out, m, std::regex(R"(^autoplay: score (\d+), coins (\d+), distance (\d+) m, crashes (\d+)\n$)")))
+      out, m,
+      std::regex(R"(^autoplay: score (\d+), coins (\d+), distance (\d+) m, crashes (\d+)\n$)")))
       << out;
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_GT(std::stoi(m[3]), 50);  // about six seconds at the start speed
