@@ -1,9 +1,6 @@
 // The bot at the wheel: every segment of the real content on the real track, and the game itself.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -194,7 +191,8 @@ class AutoplayTrack : public TestWorld {
       }
       const std::string where = c.scene + " " + c.code + " at game speed " + std::to_string(speed);
       if (known) {
-        EXPECT_FALSE(faults.empty()) << where << " now passes: take it off the known faults";
+        EXPECT_FALSE(faults.empty())
+            << where << " now passes, though " << known->why << ": take it off the known faults";
       } else {
         EXPECT_TRUE(faults.empty()) << where << faults;
       }

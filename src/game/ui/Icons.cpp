@@ -115,3 +115,13 @@ void CreateGameIcons() {
   Modules::iconScoreBooster = Draw("icon_score_booster", {0.95f, 0.75f, 0.1f}, star);
   Modules::iconAvatarNull = Draw("icon_avatar", {0.45f, 0.5f, 0.6f}, person);
 }
+
+std::shared_ptr<const engine::Texture> KeyIcon() {
+  static const Picture key = Draw("icon_key", {0.85f, 0.6f, 0.1f}, [](glm::vec2 p) {
+    const float bow = std::abs(Circle(p, {22, 38}, 8)) - 3.0f;
+    const float shaft = Box(p, {38, 38}, {12, 2.5f});
+    const float teeth = std::min(Box(p, {46, 32}, {2.5f, 4}), Box(p, {40, 33}, {2, 3}));
+    return std::min({bow, shaft, teeth});
+  });
+  return key;
+}

@@ -4,3 +4,10 @@
 // sneakers, magnet, jetpack, multiplier, hoverbike), the two booster icons and the empty avatar.
 // Published to Modules; a second call keeps the first set.
 void CreateGameIcons();
+
+#include <memory>
+
+#include "engine/Texture.h"
+
+// The key of the menu's key counter.
+std::shared_ptr<const engine::Texture> KeyIcon();

@@ -5,11 +5,13 @@
 
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/UI.h"
 #include "game/core/Modules.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/ui/AllLanguages.h"
+#include "game/ui/Icons.h"
 #include "game/ui/ItemBoosters.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
@@ -76,7 +78,8 @@ GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, g
   auto* text = Fill(object, "Text")->AddComponent<engine::Text>();
   text->text = caption;
   // Long captions (some languages run long) shrink to stay inside the button.
-  const float perCharacter = 1.7f * size.x / static_cast<float>(std::max<size_t>(caption.size(), 1));
+  const float perCharacter =
+      1.7f * size.x / static_cast<float>(std::max<size_t>(caption.size(), 1));
   text->fontSize = std::min(size.y * 0.42f, perCharacter);
   text->color = color == kButton ? kDark : kWhite;
   return object;
@@ -119,12 +122,16 @@ void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
                              Local(AllLanguages::menuTapToPlay), 46.0f, kButton);
   GameObject* skis = At(menu, "Hoverboards", {0.2f, 0.95f}, {180, 60});
   Panel(skis, kPanel);
-  page.textTotalSkis = Label(skis, "Total", {0.5f, 0.5f}, {160, 50}, "0", 30.0f);
+  if (!Modules::listIconItem.empty())
+    At(skis, "Icon", {0.2f, 0.5f}, {48, 48})->AddComponent<engine::Image>()->sprite =
+        Modules::listIconItem[0];
+  page.textTotalSkis = Label(skis, "Total", {0.6f, 0.5f}, {110, 50}, "0", 30.0f);
   page.textSkis = page.textTotalSkis;
   page.parentSkis = skis;
   GameObject* keys = At(menu, "Keys", {0.55f, 0.95f}, {180, 60});
   Panel(keys, kPanel);
-  page.textTotalKeys = Label(keys, "Total", {0.5f, 0.5f}, {160, 50}, "0", 30.0f, kButton);
+  At(keys, "Icon", {0.2f, 0.5f}, {48, 48})->AddComponent<engine::Image>()->sprite = KeyIcon();
+  page.textTotalKeys = Label(keys, "Total", {0.6f, 0.5f}, {110, 50}, "0", 30.0f, kButton);
   page.textKey = page.textTotalKeys;
   page.parentKey = keys;
   MakeButton(menu, "ButtonSetting", {0.88f, 0.95f}, {80, 60}, "=", camera, "ButtonSettingClick");
@@ -305,6 +312,12 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
     page.getSkisBox = &items.cooldownSkis->gameObject();
     items.cooldownSkis->textNumMenu = page.textTotalSkis;
     OpenOnTap(page.parentSkis.get(), &items.cooldownSkis->gameObject());
+  }
+  // The "+N" that rises over a counter; copies are made from this hidden one.
+  if (auto effect = engine::Engine::Get().templates.Find("EffectAddPoint")) {
+    GameObject* model = engine::Instantiate(effect, canvas);
+    model->SetActive(false);
+    Modules::panelEffectAddPoint = model;
   }
   GameObject* models = engine::Engine::Get().CreateObject("PowerUpModels");
   models->SetActive(false);
