@@ -8,6 +8,7 @@
 
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
+#include "engine/Rigidbody.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
 #include "game/core/Modules.h"
@@ -68,11 +69,18 @@ float ClosingSpeed(const engine::GameObject& object, float trackSpeed) {
 }  // namespace
 
 // A roll from the air kicks the hero down, and gravity adds to it.
-float Autoplay::DropTime(float height) const {
+float Autoplay::RollDownTime(float height) const {
   if (height <= 0.0f) return 0.0f;
   const float kick = kRollKick * Modules::speedGame * numSpeedAct_;
   const float gravity = -engine::physics().gravity.y;
   return (std::sqrt(kick * kick + 2.0f * gravity * height) - kick) / gravity;
+}
+
+// How soon the hero, coming down from high up, has its feet at that height over the road.
+float Autoplay::FallTime(float height) const {
+  const float gravity = -engine::physics().gravity.y;
+  const float drop = std::max(0.0f, dropFrom_ - height);
+  return (dropSpeed_ + std::sqrt(dropSpeed_ * dropSpeed_ + 2.0f * gravity * drop)) / gravity;
 }
 
 bool Autoplay::JumpShape::Above(float h, float& from, float& to) const {
@@ -129,12 +137,21 @@ void Autoplay::FollowFlight(const HeroController& hero) {
       flightBase_ = std::max(flightBase_, b.max.y);
   }
   const float rel = at.y - flightBase_;
+  // Higher than any jump (flying, or the fall after a flight): the bot keeps to where a fall
+  // from here, which may start any moment, lands well.
+  dropFrom_ = rel > jump_.top + 0.1f ? rel : 0.0f;
+  if (dropFrom_ > 0.0f) {
+    const auto* body = hero.gameObject().GetComponent<engine::Rigidbody>();
+    dropSpeed_ = body ? body->velocity().y : 0.0f;
+    return;
+  }
   const std::vector<float>& h = jump_.height;
   size_t i = 0;
   if (hero.mesStartJump && rel < jump_.top - 1e-3f) {
     while (i < jump_.peak && h[i] < rel) ++i;
   } else if (hero.mesStartJump) {
-    const float hovered = hero.countTimeFallNormal + hero.countTimeFallPower;
+    const float hovered =
+        hero.countTimeFallNormal + (Modules::usePower ? hero.countTimeFallPower : 0.0f);
     i = jump_.peak + static_cast<size_t>(hovered / kFrame);
   } else {
     i = jump_.peak;
@@ -159,10 +176,11 @@ void Autoplay::Look(const HeroController& hero, const TerrainController& track, 
       if (box.max.z >= -halfWidth_ - 1.0f && box.min.z <= kHorizon) {
         const auto* info = object.GetComponent<BarrierInformation>();
         const float closing = ClosingSpeed(object, speed);
-        seen_.push_back(
-            {box, closing, (layer & terrain) != 0,
-             info && info->typeBarrier == TypeBarrier::slowSpeed,
-             !(info && info->typeBarrier == TypeBarrier::alwaysFall) && closing == speed});
+        const bool slows = info && info->typeBarrier == TypeBarrier::slowSpeed;
+        // Nothing that always fells the hero, or drives at it, is jumped or run onto.
+        const bool passable =
+            !(info && info->typeBarrier == TypeBarrier::alwaysFall) && closing == speed;
+        seen_.push_back({box, closing, (layer & terrain) != 0, slows, passable});
       }
     }
     for (const engine::Transform* child : object.transform().children())
@@ -260,7 +278,7 @@ void Autoplay::Plan(Lane& lane, float speed) const {
   for (Hazard& h : lane.hazards) {
     // A roll must last the bar out and, from high up, reach the ground before it.
     const bool rollable = h.tFar - h.tNear <= kRollTime - kRollLead &&
-                          h.tNear >= DropTime(feet_ - std::max(0.0f, lane.ground));
+                          h.tNear >= RollDownTime(feet_ - std::max(0.0f, lane.ground));
     if (h.need == Need::roll && !rollable) h.need = Need::avoid;
     if (h.need == Need::avoid && h.tFar > 0.0f)
       lane.tAvoid = std::min(lane.tAvoid, std::max(0.0f, h.tNear));
@@ -275,13 +293,17 @@ void Autoplay::PlanJumps(Lane& lane) const {
   const float airtime = static_cast<float>(jump_.height.size()) * kFrame;
   float ready = 0.0f;
   if (inFlight_) {
-    ready = flightStart_ + airtime;
+    ready = dropFrom_ > 0.0f ? FallTime(0.0f) : flightStart_ + airtime;
     for (Hazard& h : hazards) {
       float from = 0.0f;
       float to = 0.0f;
       if (h.need != Need::jump || h.tFar <= 0.0f || h.tNear >= ready) continue;
-      h.cleared = jump_.Above(h.top - flightBase_, from, to) && h.tNear >= flightStart_ + from &&
-                  h.tFar <= flightStart_ + to;
+      if (dropFrom_ > 0.0f) {
+        h.cleared = h.tFar <= FallTime(h.top - flightBase_);
+      } else {
+        h.cleared = jump_.Above(h.top - flightBase_, from, to) && h.tNear >= flightStart_ + from &&
+                    h.tFar <= flightStart_ + to;
+      }
     }
   }
   std::vector<std::pair<float, float>> flights;  // earliest and latest take-off of each
@@ -368,7 +390,7 @@ void Autoplay::Act(HeroController& hero, const Lane& lane) const {
   const float ground = lane.ground > -kNever ? lane.ground : 0.0f;
   const bool underBar = roll && roll->tNear <= kFrame;
   if (roll && !hero.isDown && !overLowThing) {
-    if (roll->tNear <= kRollLead + DropTime(feet - ground)) hero.MoveDown(false);
+    if (roll->tNear <= kRollLead + RollDownTime(feet - ground)) hero.MoveDown(false);
   }
   if (lane.jumpAt <= 0.5f * kFrame && !underBar && hero.doneJumpHero) hero.MoveUp(false);
 }

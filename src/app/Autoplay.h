@@ -77,7 +77,8 @@ class Autoplay {
   bool SafeMove(const HeroController& hero, float toX) const;
   void Act(HeroController& hero, const Lane& lane) const;
   void ShapeJump(const HeroController& hero);
-  float DropTime(float height) const;  // from that high to the ground, rolling
+  float RollDownTime(float height) const;  // from that high to the ground, rolling
+  float FallTime(float height) const;
   bool Press(const char* operation);
   // Where the scene has no run flow after a crash (no save-me box), as in tests of the track
   // alone, the bot starts the next run itself a moment after the crash.
@@ -98,6 +99,8 @@ class Autoplay {
   bool inFlight_ = false;     // the hero is in a jump
   float flightStart_ = 0.0f;  // when it took off (so far negative)
   float flightBase_ = 0.0f;   // from what height
+  float dropFrom_ = 0.0f;     // coming down from this high over the road, past any jump
+  float dropSpeed_ = 0.0f;    // upwards, as it comes down
   float halfWidth_ = 0.8f;
   float height_ = 4.0f;
   float rollHeight_ = 2.0f;

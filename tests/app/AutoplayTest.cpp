@@ -1,5 +1,6 @@
 // The bot at the wheel: every segment of the real content on the real track, and the game itself.
-#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GameProcess.h"
 #include "app/Autoplay.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
@@ -234,39 +236,53 @@ TEST_F(AutoplayTrack, CountsACrashAndRunsOnWhereNoRunFlowTakesOver) {
   EXPECT_NE(bot.Summary().find("crashes 1"), std::string::npos) << bot.Summary();
 }
 
-// The executable with --autoplay: a few seconds of the real game, the summary line, and the
+// The executable with --autoplay: the real game from the menu on, the summary line, and the
 // figures in --dump-state.
-std::string Game(const TempDir& data, const std::string& args) {
-  const std::string command = std::string(TRAMBOLT_EXE) + " --headless --data-dir '" +
-                              data.path().string() + "' " + args + " 2>/dev/null";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << args;
-  return out;
-}
+class AutoplayGame : public GameProcess {
+ protected:
+  void SetUp() override { ASSERT_EQ(Game("--headless --grant gameGuide=NO").exitCode, 0); }
+};
 
-TEST(AutoplayGame, PlaysTheRealTrackAndReportsTheRun) {
-  TempDir data;
-  Game(data, "--grant gameGuide=NO");
-  const std::string out = Game(data, "--autoplay --seconds 6 --seed 5");
+TEST_F(AutoplayGame, PlaysTheRealTrackAndReportsTheRun) {
+  const GameRun run = Game("--headless --autoplay --seconds 6 --seed 5");
+  ASSERT_EQ(run.exitCode, 0);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(
-      out, m,
+      run.out, m,
       std::regex(R"(^autoplay: score (\d+), coins (\d+), distance (\d+) m, crashes (\d+)\n$)")))
-      << out;
+      << run.out;
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_GT(std::stoi(m[3]), 50);  // about six seconds at the start speed
   EXPECT_EQ(m[4], "0");
 
-  const nlohmann::json state =
-      nlohmann::json::parse(Game(data, "--autoplay --seconds 2 --dump-state"), nullptr, false);
+  const nlohmann::json state = State("--autoplay --seconds 2");
   ASSERT_TRUE(state.is_object());
   EXPECT_EQ(state["statusGame"], static_cast<int>(StatusGame::play));
   EXPECT_EQ(state["autoplay"]["crashes"], 0);
-  EXPECT_GT(state["autoplay"]["distance"], 0.0);
+  EXPECT_GT(state["autoplay"]["distance"], 0);
+}
+
+// A track walled off a little way in: every run crashes, and the bot goes through the save-me
+// offer, the first-run gift and the result page to the next run each time.
+TEST_F(AutoplayGame, GoesThroughTheRunFlowAfterEachCrash) {
+  TempDir content;
+  std::filesystem::copy(
+      TRAMBOLT_CONTENT_DIR, content.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  const nlohmann::json wall = {{"templates", {PlainSegment("W01", 40.0f, true)}}};
+  std::ofstream(content.path() / "segments" / "wall.json") << wall.dump();
+  nlohmann::json track;
+  std::ifstream(content.path() / "track.json") >> track;
+  track["scenes"][0]["codes"] = {"C01", "W01", "C01", "W01", "C01", "W01"};
+  std::ofstream(content.path() / "track.json", std::ios::trunc) << track.dump();
+
+  const nlohmann::json state =
+      State("--autoplay --seconds 25 --content-dir '" + content.path().string() + "'");
+  ASSERT_TRUE(state.is_object());
+  EXPECT_GE(state["autoplay"]["crashes"], 3);
+  EXPECT_EQ(state["bonusFirst"], 1);  // the gift came with the first game over and was closed
+  for (const char* page : {"saveMe", "bonusFirst", "rankingPage", "highScorePage"})
+    EXPECT_FALSE(state["screen"][page]) << page;
 }
 
 }  // namespace

@@ -32,6 +32,35 @@ const std::string& Local(const AllLanguages::Texts& entry) {
   return entry[index >= 0 && index < AllLanguages::kLanguageCount ? static_cast<size_t>(index) : 0];
 }
 
+// Breaks a text at spaces into lines of at most `width` visible characters (colour tags do not
+// count), for labels that do not wrap by themselves. Texts without spaces are left whole.
+std::string Wrap(const std::string& text, size_t width) {
+  std::string out;
+  size_t line = 0;
+  size_t lastSpace = std::string::npos;
+  bool inTag = false;
+  for (char c : text) {
+    if (c == '\n') line = 0;
+    if (c == '<') inTag = true;
+    out += c;
+    if (inTag) {
+      if (c == '>') inTag = false;
+      continue;
+    }
+    if (c == ' ') lastSpace = out.size() - 1;
+    // Count characters, not UTF-8 continuation bytes.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\n') ++line;
+    if (line > width && lastSpace != std::string::npos) {
+      out[lastSpace] = '\n';
+      line = 0;
+      for (size_t i = lastSpace + 1; i < out.size(); ++i)
+        if ((static_cast<unsigned char>(out[i]) & 0xC0) != 0x80) ++line;
+      lastSpace = std::string::npos;
+    }
+  }
+  return out;
+}
+
 GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
                    glm::vec2 position, glm::vec2 size) {
   GameObject* widget = engine::Engine::Get().CreateObject(name, parent);
@@ -203,7 +232,8 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   Label(panel, "Title", {0.5f, 0.85f}, {420, 60}, Local(AllLanguages::playBonusTitle), 38.0f,
         kButton)
       ->secondFont = true;
-  Label(panel, "Content", {0.5f, 0.5f}, {400, 160}, Local(AllLanguages::playBonusContent), 26.0f)
+  Label(panel, "Content", {0.5f, 0.5f}, {400, 160}, Wrap(Local(AllLanguages::playBonusContent), 30),
+        26.0f)
       ->secondFont = true;
   MakeButton(panel, "ButtonClose", {0.5f, 0.13f}, {220, 64}, Local(AllLanguages::playBonusButton),
              bonus, "ButtonCloseBox");
@@ -226,12 +256,8 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
                           .Find("Text")
                           ->gameObject()
                           .GetComponent<engine::Text>();
-  pause->textSetting =
-      MakeButton(panel, "ButtonResume", {0.5f, 0.68f}, {240, 70}, ">", pauseBox, "ButtonCloseClick")
-          ->transform()
-          .Find("Text")
-          ->gameObject()
-          .GetComponent<engine::Text>();
+  pause->textSetting = Label(panel, "Title", {0.5f, 0.85f}, {360, 60}, "", 40.0f, kButton);
+  MakeButton(panel, "ButtonResume", {0.5f, 0.55f}, {240, 70}, ">", pauseBox, "ButtonCloseClick");
   page.mesPauseGame = pauseBox;
 }
 
