@@ -11,8 +11,10 @@ class TerrainController;
 
 // A simple player for demos and soak runs. Called once a frame before the engine's tick, it
 // reads the track ahead in each lane, picks a lane and an action (stay, change lane, jump, roll)
-// in time for the track's speed and gives the hero the same commands a swipe would. It starts a
-// run from the menu by itself. Deterministic: the same world gives the same commands.
+// in time for the track's speed and gives the hero the same commands a swipe would. It taps
+// play in the menu; after a crash it lets the save-me offer run out (it never spends keys) and
+// taps through the gift and result pages into the next run. Deterministic: the same world gives
+// the same commands.
 class Autoplay {
  public:
   // Over the whole session, across runs.

@@ -27,8 +27,10 @@ struct Options {
 
   // A window opens for a player: not for --headless, nor for the support tools.
   bool windowed() const {
-    return !headless && !dumpState && !prefsList && !autoplay && prefsSet.empty() &&
-           grants.empty() && seconds <= 0 && (script.empty() || !screenshot.empty());
+    // A script or the bot can play in the window for a screenshot.
+    const bool played = !script.empty() || autoplay;
+    return !headless && !dumpState && !prefsList && prefsSet.empty() && grants.empty() &&
+           seconds <= 0 && (!played || !screenshot.empty());
   }
   // The game itself starts unless only support tools on the store were asked for.
   bool runsGame() const {

@@ -256,7 +256,10 @@ int main(int argc, char** argv) {
       window.frames = options.frames;
       window.text = text.get();
       window.language = [] { return Modules::indexLanguage; };
-      if (script) window.beforeTick = [&script] { script->Feed(); };
+      window.beforeTick = [&script, &bot] {
+        if (script) script->Feed();
+        if (bot) bot->Step();
+      };
       // An interruption pauses the run as the pause button does, so it never costs a run.
       window.onFocusLost = [] {
         if (PageMainGame* page = PageMainGame::Find()) page->ButtonPauseGameClick();

@@ -378,8 +378,16 @@ void PhysicsWorld::Resolve() {
       if (!bestMine) break;
 
       const Proxy& other = proxies_[static_cast<size_t>(bestOther)];
-      const int axis = LeastAxis(bestOverlap);
-      const float side = Side(bestMine->min, bestMine->max, other.min, other.max, axis);
+      int axis = LeastAxis(bestOverlap);
+      float side = Side(bestMine->min, bestMine->max, other.min, other.max, axis);
+      // A low ledge in the way is stepped onto rather than bumped into.
+      const float rise = other.max.y - bestMine->min.y;
+      if (axis != 1 && body.stepOffset > 0.0f && rise <= body.stepOffset &&
+          bestMine->max.y > other.max.y) {
+        axis = 1;
+        side = 1.0f;
+        bestOverlap.y = rise;
+      }
       glm::vec3 push(0.0f);
       push[axis] = side * bestOverlap[axis];
       MoveBody(self, push);

@@ -1,5 +1,7 @@
 #include "engine/Rigidbody.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
 #include "engine/Transform.h"
@@ -36,6 +38,7 @@ void Rigidbody::WakeUp() {
 void Rigidbody::ReadFields(const FieldReader& fields) {
   isKinematic = fields.Bool("isKinematic", isKinematic);
   useGravity = fields.Bool("useGravity", useGravity);
+  stepOffset = std::max(0.0f, fields.Float("stepOffset", stepOffset));
 }
 
 void Rigidbody::Awake() {

@@ -17,6 +17,9 @@ class Rigidbody final : public Component {
 
   bool isKinematic = false;
   bool useGravity = true;
+  // A ledge no higher than this above the body's bottom is climbed, as a foot takes a stair,
+  // instead of pushing the body back; 0 climbs nothing.
+  float stepOffset = 0.0f;
 
   const glm::vec3& velocity() const { return velocity_; }
   // Either wakes the body when the velocity changes.

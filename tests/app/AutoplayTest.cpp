@@ -255,7 +255,7 @@ TEST_F(AutoplayGame, PlaysTheRealTrackAndReportsTheRun) {
   EXPECT_GT(std::stoi(m[3]), 50);  // about six seconds at the start speed
   EXPECT_EQ(m[4], "0");
 
-  const nlohmann::json state = State("--autoplay --seconds 2");
+  const nlohmann::json state = State("--autoplay --seconds 2 --seed 5");
   ASSERT_TRUE(state.is_object());
   EXPECT_EQ(state["statusGame"], static_cast<int>(StatusGame::play));
   EXPECT_EQ(state["autoplay"]["crashes"], 0);
@@ -277,7 +277,7 @@ TEST_F(AutoplayGame, GoesThroughTheRunFlowAfterEachCrash) {
   std::ofstream(content.path() / "track.json", std::ios::trunc) << track.dump();
 
   const nlohmann::json state =
-      State("--autoplay --seconds 25 --content-dir '" + content.path().string() + "'");
+      State("--autoplay --seconds 25 --seed 7 --content-dir '" + content.path().string() + "'");
   ASSERT_TRUE(state.is_object());
   EXPECT_GE(state["autoplay"]["crashes"], 3);
   EXPECT_EQ(state["bonusFirst"], 1);  // the gift came with the first game over and was closed

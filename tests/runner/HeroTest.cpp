@@ -313,6 +313,37 @@ TEST_F(HeroTest, FallingOffALedgeLandsOnTheLowerGround) {
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
 }
 
+TEST_F(HeroTest, RampStepsCarryTheHeroUpWhileHigherLedgesStopIt) {
+  struct Case {
+    float stepHeight;
+    float expectedY;  // where the hero stands after the stairs pass under it
+  };
+  for (const Case& c : {Case{0.94f, 2.82f}, Case{1.4f, 0.0f}}) {
+    SCOPED_TRACE(c.stepHeight);
+    FlatGround();
+    MakeHero();
+    hero_->gameObject().GetComponent<engine::Rigidbody>()->stepOffset = 1.0f;
+    // Three steps and a long top coming at the start speed of the track.
+    std::vector<engine::GameObject*> stairs;
+    for (int i = 0; i < 3; ++i) {
+      const float top = c.stepHeight * static_cast<float>(i + 1);
+      stairs.push_back(Box("Step", "Terrain", {0, top / 2, 6.0f + 2.0f * i}, {4, top, 2}));
+    }
+    const float roof = c.stepHeight * 3.0f;
+    stairs.push_back(Box("Roof", "Terrain", {0, roof / 2, 6.0f + 6.0f + 10.0f}, {4, roof, 20}));
+    float z = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+      for (engine::GameObject* step : stairs) step->transform().localPosition.z -= 23.4f * kStep;
+      Frames(1);
+      z = std::min(z, Pos().z);
+    }
+    EXPECT_NEAR(Pos().y, c.expectedY, 0.05f);
+    if (c.expectedY > 0.0f) EXPECT_GT(z, -0.5f);  // lifted, not shoved back
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(HeroTest, GroundProbeLooksUnderTheMiddleLanePastObstacles) {
   FlatGround();
   engine::GameObject* crate = Box("Crate", "Terrain", {0, 1.5f, 0}, {4, 3, 4});

@@ -61,7 +61,35 @@ GameObject* MakeAirPickup(GameObject* pool, TypeItems kind, const char* mesh) {
   item->typeItem = kind;
   item->heightItem = true;
   GameObject* model = Make("Model", pickup);
-  model->AddComponent<engine::MeshRenderer>()->mesh = mesh;
+  auto* look = model->AddComponent<engine::MeshRenderer>();
+  look->mesh = mesh;
+  // Coloured as their pickups on the ground are, so a player reads them in the air too.
+  switch (kind) {
+    case TypeItems::coin:
+      look->size = {1.0f, 1.0f, 0.25f};
+      look->color = {1.0f, 0.82f, 0.1f, 1.0f};
+      break;
+    case TypeItems::magnet:
+      look->color = {0.9f, 0.25f, 0.25f, 1.0f};
+      break;
+    case TypeItems::xpoint:
+      look->color = {0.6f, 0.3f, 0.85f, 1.0f};
+      break;
+    case TypeItems::sneaker:
+      look->color = {0.3f, 0.75f, 0.3f, 1.0f};
+      break;
+    case TypeItems::key:
+      look->color = {0.95f, 0.7f, 0.15f, 1.0f};
+      break;
+    case TypeItems::jetpack:
+      look->color = {0.95f, 0.55f, 0.15f, 1.0f};
+      break;
+    case TypeItems::hoverbike:
+      look->color = {0.15f, 0.7f, 0.75f, 1.0f};
+      break;
+    default:
+      break;
+  }
   if (kind != TypeItems::coin) item->meshShow = model;
   return pickup;
 }

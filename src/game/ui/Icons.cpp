@@ -81,7 +81,7 @@ void CreateGameIcons() {
     const float two = std::min(
         {std::max(std::abs(Circle(p, {42, 38}, 7)) - 2.5f, 38.0f - p.y),
          Box(p, {42, 24}, {8, 2.5f}),
-         std::max(std::abs(p.x + p.y - 70.0f) * 0.7071f - 2.5f, Box(p, {42, 31}, {7, 7}))});
+         std::max(std::abs(p.x - p.y - 11.0f) * 0.7071f - 2.5f, Box(p, {42, 31}, {7, 7}))});
     return std::min(crossBox, two);
   };
   const auto hoverbike = [](glm::vec2 p) {

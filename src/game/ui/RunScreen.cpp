@@ -181,7 +181,8 @@ void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   Modules::textXPointPlay = Label(play, "TextXPoint", {0.5f, 0.95f}, {100, 50}, "x1", 34.0f);
   page.buttonPause = MakeButton(play, "ButtonPause", {0.1f, 0.95f}, {70, 70}, "II", camera,
                                 "ButtonPauseGameClick");
-  GameObject* items = Widget(play, "ContainMesItems", {0.02f, 0.3f}, {0.7f, 0.8f}, {0, 0}, {0, 0});
+  GameObject* items =
+      Widget(play, "ContainMesItems", {0.02f, 0.62f}, {0.7f, 0.88f}, {0, 0}, {0, 0});
   Modules::containMesItems = items;
   GameObject* boosters =
       Widget(play, "ContainButtonBuy", {0.8f, 0.2f}, {0.8f, 0.2f}, {0, 0}, {120, 240});
