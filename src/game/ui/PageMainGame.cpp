@@ -1,12 +1,14 @@
 #include "game/ui/PageMainGame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "engine/Animator.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
+#include "engine/Image.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -95,6 +97,7 @@ void PageMainGame::Awake() {
   DefineOperation("UpdateNewTotalKey",
                   [this] { SetText(textKey, std::to_string(Modules::totalKey)); });
   DefineOperation("AudoHideChallenge", [] { Show(Modules::panelChallenge, false); });
+  DefineOperation("CheckAvatarEnemy", [this] { CheckAvatarEnemy(); });
   DefineOperation("ButtonRankingClick", [this] { OpenPage(Modules::containAchievement); });
   DefineOperation("ButtonHeroClick", [this] { OpenPage(Modules::containHeroConstruct); });
   DefineOperation("ButtonShopClick", [this] { OpenPage(Modules::containShopItem); });
@@ -134,9 +137,9 @@ void PageMainGame::ResetGame() {
     animator->setEnabled(true);
   }
   Show(Modules::containMainGame, true);
-  for (const SceneObject* page : {&Modules::containHeroConstruct, &Modules::containAchievement,
-                                  &Modules::containShopItem, &Modules::containHighScore,
-                                  &Modules::containOpenBox})
+  for (const SceneObject* page :
+       {&Modules::containHeroConstruct, &Modules::containAchievement, &Modules::containShopItem,
+        &Modules::containHighScore, &Modules::containOpenBox})
     Show(*page, false);
   SetText(textTotalSkis, std::to_string(Modules::totalSkis));
   SetText(textTotalKeys, std::to_string(Modules::totalKey));
@@ -255,6 +258,7 @@ void PageMainGame::BeginPlay() {
     if (auto* camera = CameraController::Find()) camera->StartRunFollow(&hero->gameObject());
   }
   RestartChaser();
+  Invoke("CheckAvatarEnemy", 1.0f);
   Show(Modules::panelMissions, false);
   Show(Modules::panelChallenge, false);
   if (Modules::gameGuide == "YES") {
@@ -273,6 +277,48 @@ void PageMainGame::BeginPlay() {
     }
   } else {
     ShowMissionsChallenge();
+  }
+}
+
+void PageMainGame::CheckAvatarEnemy() {
+  if (Modules::fbHighScore.empty() && Runtime < maxTime) {
+    ++Runtime;
+    Invoke("CheckAvatarEnemy", 1.0f);
+    return;
+  }
+  Runtime = 0;
+  UpdateAvatarEnemy();
+}
+
+void PageMainGame::UpdateAvatarEnemy() {
+  engine::GameObject* panel = Modules::panelHighScoreNow.get();
+  if (!panel || Modules::startViewOnline) return;  // the opponent view comes with online races
+  panel->SetActive(true);
+  Modules::totalScoreNow = Modules::totalScore;
+  const auto upper = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+  };
+  std::string shown;
+  Picture face = Modules::iconAvatarNull;
+  if (Modules::fbHighScore.empty()) {
+    if (Modules::fbMyAvatar) {
+      face = Modules::fbMyAvatar;
+      shown = upper(Modules::fbName);
+    } else {
+      shown = Local(AllLanguages::playHighScore);
+    }
+  } else {
+    // Rival pictures come with the leaderboards' downloads; until then the empty face.
+    shown = Modules::fbNameEnemy.empty() ? std::string() : upper(Modules::fbNameEnemy.back());
+    Modules::totalScoreNow = Modules::fbHighScore.back();
+  }
+  if (engine::Transform* avatar = panel->transform().Find("Avatar")) {
+    if (auto* picture = avatar->gameObject().GetComponent<engine::Image>()) picture->sprite = face;
+  }
+  if (engine::Transform* name = panel->transform().Find("TextHighScore")) {
+    if (auto* label = name->gameObject().GetComponent<engine::Text>()) label->text = shown;
   }
 }
 

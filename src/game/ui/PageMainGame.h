@@ -58,6 +58,8 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   bool firstSwipe = false;
   std::string oldSwipe;
 
+  int maxTime = 5;  // tries for the rival list
+  int Runtime = 0;
   int oldValueSkis = 0;
   int oldValueKeys = 0;
 
@@ -98,6 +100,8 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   void UpdateNeedKeys(int total);
   void ChangeAllLanguage();
   void ShowMissionsChallenge();
+  void CheckAvatarEnemy();
+  void UpdateAvatarEnemy();
 
   static PageMainGame* Find();
 

@@ -181,6 +181,14 @@ void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   Modules::textXPointPlay = Label(play, "TextXPoint", {0.5f, 0.95f}, {100, 50}, "x1", 34.0f);
   page.buttonPause = MakeButton(play, "ButtonPause", {0.1f, 0.95f}, {70, 70}, "II", camera,
                                 "ButtonPauseGameClick");
+  // The next rival: a picture, a name and the points still to go.
+  GameObject* rival = At(play, "PanelHighScoreNow", {0.5f, 0.85f}, {260, 64});
+  Panel(rival, kPanel);
+  rival->SetActive(false);
+  At(rival, "Avatar", {0.14f, 0.5f}, {52, 52})->AddComponent<engine::Image>();
+  Label(rival, "TextHighScore", {0.6f, 0.7f}, {190, 30}, "", 20.0f);
+  Modules::textHighScore = Label(rival, "Gap", {0.6f, 0.28f}, {190, 30}, "", 24.0f, kButton);
+  Modules::panelHighScoreNow = rival;
   GameObject* items =
       Widget(play, "ContainMesItems", {0.02f, 0.62f}, {0.7f, 0.88f}, {0, 0}, {0, 0});
   Modules::containMesItems = items;
