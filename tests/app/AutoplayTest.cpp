@@ -40,11 +40,8 @@ struct KnownFault {
   float speed;
   const char* why;
 };
-const KnownFault kKnownFaults[] = {
-    {"S07", 1.5f,
-     "the ramp to Train1's roof cannot be run up, and the Van closes lane 1 only 5 units after "
-     "Train2 frees lane 0: a lane change there needs the exact frame"},
-};
+// None now; a segment found impassable goes here with its reason.
+const std::vector<KnownFault> kKnownFaults;
 
 // A plain stretch of road over all three lanes, as a segment of the track; with a wall across
 // it, a stretch that stops every run.
