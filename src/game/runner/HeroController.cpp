@@ -13,10 +13,10 @@
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
-#include "game/ui/AllLanguages.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
 #include "game/track/TerrainController.h"
+#include "game/ui/AllLanguages.h"
 
 namespace {
 
@@ -220,10 +220,8 @@ void HeroController::AdvanceGuide(int fromStep) {
   const Step& step = steps[std::clamp(fromStep, 0, 3)];
   if (engine::GameObject* guide = Modules::panelGameGuide.get()) {
     if (engine::Transform* text = guide->transform().Find("TextGuide")) {
-      if (auto* label = text->gameObject().GetComponent<engine::Text>()) {
-        const int language = std::clamp(Modules::indexLanguage, 0, AllLanguages::kLanguageCount - 1);
-        label->text = (*step.text)[static_cast<size_t>(language)];
-      }
+      if (auto* label = text->gameObject().GetComponent<engine::Text>())
+        label->text = step.text->Now();
     }
     if (engine::Transform* arrow = guide->transform().Find("ArrowGuide")) {
       if (step.arrow < 0.0f) {

@@ -1,6 +1,7 @@
 #include "game/ui/AllLanguages.h"
 
 #include "engine/Log.h"
+#include "game/core/Modules.h"
 
 // The texts themselves are in TextTables.cpp.
 
@@ -84,4 +85,8 @@ std::vector<std::pair<std::string, const AllLanguages::Texts*>> AllLanguages::En
   ALL_LANGUAGES_LISTS(ALL_LANGUAGES_ENTRY)
 #undef ALL_LANGUAGES_ENTRY
   return entries;
+}
+
+const std::string& AllLanguages::Texts::Now() const {
+  return (*this)[static_cast<std::size_t>(Modules::indexLanguage)];
 }

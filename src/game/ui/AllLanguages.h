@@ -159,6 +159,8 @@ struct AllLanguages {
     std::array<std::string, kLanguageCount> byLanguage;
     // An index outside the languages reads English (and says so in the log).
     const std::string& operator[](std::size_t indexLanguage) const;
+    // In the language the player chose (Modules::indexLanguage).
+    const std::string& Now() const;
   };
 
   struct TextList {

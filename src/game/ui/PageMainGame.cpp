@@ -40,11 +40,6 @@ glm::vec2 ScreenSize() {
   return {size.x > 0.0f ? size.x : kReferenceWidth, size.y > 0.0f ? size.y : kReferenceHeight};
 }
 
-const std::string& Local(const AllLanguages::Texts& entry) {
-  const int index = Modules::indexLanguage;
-  return entry[index >= 0 && index < AllLanguages::kLanguageCount ? static_cast<size_t>(index) : 0];
-}
-
 void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
   if (engine::Text* l = label.get()) l->text = text;
 }
@@ -270,7 +265,7 @@ void PageMainGame::BeginPlay() {
       if (engine::GameObject* guide = Modules::panelGameGuide.get()) {
         if (engine::Transform* text = guide->transform().Find("TextGuide")) {
           if (auto* label = text->gameObject().GetComponent<engine::Text>())
-            label->text = Local(AllLanguages::playSwipeLeft);
+            label->text = AllLanguages::playSwipeLeft.Now();
         }
       }
       Modules::distanceEnemy = 2;
@@ -307,7 +302,7 @@ void PageMainGame::UpdateAvatarEnemy() {
       face = Modules::fbMyAvatar;
       shown = upper(Modules::fbName);
     } else {
-      shown = Local(AllLanguages::playHighScore);
+      shown = AllLanguages::playHighScore.Now();
     }
   } else {
     // Rival pictures come with the leaderboards' downloads; until then the empty face.
@@ -378,11 +373,11 @@ void PageMainGame::UpdateKeys() {
 }
 
 void PageMainGame::UpdateNeedKeys(int total) {
-  SetText(textNeedKeys, Local(AllLanguages::playKeyNeed) + " " + std::to_string(total));
+  SetText(textNeedKeys, AllLanguages::playKeyNeed.Now() + " " + std::to_string(total));
 }
 
 void PageMainGame::ChangeAllLanguage() {
-  SetText(textTapToPlay, Local(AllLanguages::menuTapToPlay));
+  SetText(textTapToPlay, AllLanguages::menuTapToPlay.Now());
 }
 
 void PageMainGame::OpenPage(const SceneObject& holder) {

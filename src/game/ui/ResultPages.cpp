@@ -18,11 +18,6 @@ void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
   if (engine::Text* l = label.get()) l->text = text;
 }
 
-const std::string& Local(const AllLanguages::Texts& entry) {
-  const int index = Modules::indexLanguage;
-  return entry[index >= 0 && index < AllLanguages::kLanguageCount ? static_cast<size_t>(index) : 0];
-}
-
 }  // namespace
 
 void StartPage(engine::GameObject* holder) {
@@ -81,7 +76,7 @@ void PageHighScore::Awake() {
 }
 
 void PageHighScore::CallStart() {
-  SetText(textTitle, Local(AllLanguages::otherNewHighScore));
+  SetText(textTitle, AllLanguages::otherNewHighScore.Now());
   SetText(textHighScore, Whole(Modules::totalScore));
 }
 

@@ -13,11 +13,6 @@
 
 namespace {
 
-const std::string& Local(const AllLanguages::Texts& entry) {
-  const int index = Modules::indexLanguage;
-  return entry[index >= 0 && index < AllLanguages::kLanguageCount ? static_cast<size_t>(index) : 0];
-}
-
 void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
   if (engine::Text* l = label.get()) l->text = text;
 }
@@ -35,8 +30,8 @@ void MessageSaveMe::Awake() {
 }
 
 void MessageSaveMe::StartShowMessage() {
-  SetText(textSaveMe, Local(AllLanguages::playSaveMe));
-  SetText(textButUpVideo, Local(AllLanguages::menuUpVideo));
+  SetText(textSaveMe, AllLanguages::playSaveMe.Now());
+  SetText(textButUpVideo, AllLanguages::menuUpVideo.Now());
   SetText(totalTextKey, std::to_string(Modules::totalKey));
   SetText(textKey, std::to_string(1 << std::min(Modules::timeSaveMe, 30)));
   if (engine::Image* icon = iconCooldown.get()) icon->fillAmount = 1.0f;
@@ -133,9 +128,9 @@ void MessagePauseGame::ShowMessageBox() {
 }
 
 void MessagePauseGame::UpdateLanguages() {
-  SetText(textSetting, Local(AllLanguages::playSetting));
-  SetText(textGoHome, Local(AllLanguages::playGoHome));
-  SetText(textButUpVideo, Local(AllLanguages::menuUpVideo));
+  SetText(textSetting, AllLanguages::playSetting.Now());
+  SetText(textGoHome, AllLanguages::playGoHome.Now());
+  SetText(textButUpVideo, AllLanguages::menuUpVideo.Now());
 }
 
 void MessagePauseGame::ButtonCloseClick() {
@@ -168,7 +163,7 @@ void MessagePauseGame::ButtonHomeClick() {
 }
 
 void MessageTimeCount::StartCount() {
-  SetText(textStartIn, Local(AllLanguages::playStartIn));
+  SetText(textStartIn, AllLanguages::playStartIn.Now());
   engine::GameObject* effect =
       effectTimeShow ? engine::Instantiate(effectTimeShow, &gameObject()) : nullptr;
   auto* count = effect ? effect->GetComponent<UpdateCountTime>() : nullptr;

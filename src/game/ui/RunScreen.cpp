@@ -27,11 +27,6 @@ constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
 
-const std::string& Local(const AllLanguages::Texts& entry) {
-  const int index = Modules::indexLanguage;
-  return entry[index >= 0 && index < AllLanguages::kLanguageCount ? static_cast<size_t>(index) : 0];
-}
-
 // Breaks a text at spaces into lines of at most `width` visible characters (colour tags do not
 // count), for labels that do not wrap by themselves. Texts without spaces are left whole.
 std::string Wrap(const std::string& text, size_t width) {
@@ -148,7 +143,7 @@ void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   button->operation = "ClickPlayGame";
   button->target = camera;
   page.textTapToPlay = Label(menu, "TextTapToPlay", {0.5f, 0.3f}, {500, 70},
-                             Local(AllLanguages::menuTapToPlay), 46.0f, kButton);
+                             AllLanguages::menuTapToPlay.Now(), 46.0f, kButton);
   GameObject* skis = At(menu, "Hoverboards", {0.2f, 0.95f}, {180, 60});
   Panel(skis, kPanel);
   if (!Modules::listIconItem.empty())
@@ -164,11 +159,11 @@ void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   page.textKey = page.textTotalKeys;
   page.parentKey = keys;
   MakeButton(menu, "ButtonSetting", {0.88f, 0.95f}, {80, 60}, "=", camera, "ButtonSettingClick");
-  MakeButton(menu, "ButtonTopRun", {0.2f, 0.08f}, {160, 70}, Local(AllLanguages::menuTopRun),
-             camera, "ButtonRankingClick");
-  MakeButton(menu, "ButtonHero", {0.5f, 0.08f}, {160, 70}, Local(AllLanguages::menuHero), camera,
+  MakeButton(menu, "ButtonTopRun", {0.2f, 0.08f}, {160, 70}, AllLanguages::menuTopRun.Now(), camera,
+             "ButtonRankingClick");
+  MakeButton(menu, "ButtonHero", {0.5f, 0.08f}, {160, 70}, AllLanguages::menuHero.Now(), camera,
              "ButtonHeroClick");
-  MakeButton(menu, "ButtonShop", {0.8f, 0.08f}, {160, 70}, Local(AllLanguages::menuShop), camera,
+  MakeButton(menu, "ButtonShop", {0.8f, 0.08f}, {160, 70}, AllLanguages::menuShop.Now(), camera,
              "ButtonShopClick");
 }
 
@@ -230,21 +225,21 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   noKeys->AddComponent<MessageBuyKeys>();
   page.textNeedKeys = Label(panel, "NeedKeys", {0.5f, 0.75f}, {400, 60}, "", 34.0f);
   page.textTotalKeySave = Label(panel, "TotalKeys", {0.5f, 0.5f}, {200, 50}, "", 30.0f, kButton);
-  MakeButton(panel, "ButtonApply", {0.28f, 0.15f}, {170, 64}, Local(AllLanguages::menuApply),
-             noKeys, "ButtonApply");
-  MakeButton(panel, "ButtonCancel", {0.72f, 0.15f}, {170, 64}, Local(AllLanguages::menuCancel),
+  MakeButton(panel, "ButtonApply", {0.28f, 0.15f}, {170, 64}, AllLanguages::menuApply.Now(), noKeys,
+             "ButtonApply");
+  MakeButton(panel, "ButtonCancel", {0.72f, 0.15f}, {170, 64}, AllLanguages::menuCancel.Now(),
              noKeys, "ButtonCancel", kGrey);
   Modules::mesNotEnoughKey = noKeys;
 
   GameObject* bonus = Box(canvas, "BonusFirstBox", {440, 380}, &panel);
   bonus->AddComponent<MessageBonusFirst>();
-  Label(panel, "Title", {0.5f, 0.85f}, {420, 60}, Local(AllLanguages::playBonusTitle), 38.0f,
+  Label(panel, "Title", {0.5f, 0.85f}, {420, 60}, AllLanguages::playBonusTitle.Now(), 38.0f,
         kButton)
       ->secondFont = true;
-  Label(panel, "Content", {0.5f, 0.5f}, {400, 160}, Wrap(Local(AllLanguages::playBonusContent), 30),
+  Label(panel, "Content", {0.5f, 0.5f}, {400, 160}, Wrap(AllLanguages::playBonusContent.Now(), 30),
         26.0f)
       ->secondFont = true;
-  MakeButton(panel, "ButtonClose", {0.5f, 0.13f}, {220, 64}, Local(AllLanguages::playBonusButton),
+  MakeButton(panel, "ButtonClose", {0.5f, 0.13f}, {220, 64}, AllLanguages::playBonusButton.Now(),
              bonus, "ButtonCloseBox");
   Modules::bonusFirstBox = bonus;
 
@@ -284,7 +279,7 @@ Page* Holder(const char* name, SceneObject& published, GameObject** canvasOut) {
 }
 
 void AddExits(GameObject* canvas, GameObject* camera) {
-  MakeButton(canvas, "ButtonPlay", {0.5f, 0.2f}, {260, 80}, Local(AllLanguages::menuPlay), camera,
+  MakeButton(canvas, "ButtonPlay", {0.5f, 0.2f}, {260, 80}, AllLanguages::menuPlay.Now(), camera,
              "ButtonPlayClick");
   MakeButton(canvas, "ButtonHome", {0.5f, 0.09f}, {200, 60}, "<", camera, "ButtonHomeClick", kGrey);
 }
@@ -293,7 +288,7 @@ void BuildPages() {
   GameObject* canvas = nullptr;
   auto* ranking =
       Holder<PageAchievement>("ContainAchievement", Modules::containAchievement, &canvas);
-  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, Local(AllLanguages::menuTopRun), 48.0f, kButton)
+  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, AllLanguages::menuTopRun.Now(), 48.0f, kButton)
       ->secondFont = true;
   ranking->textScoreRun = Label(canvas, "ScoreRun", {0.5f, 0.65f}, {400, 80}, "0", 64.0f);
   ranking->textHighScore = Label(canvas, "Best", {0.5f, 0.55f}, {400, 50}, "0", 34.0f, kButton);
@@ -306,21 +301,21 @@ void BuildPages() {
   tap->GetComponent<engine::Button>()->target = &best->gameObject();
   best->textTitle = Label(canvas, "Title", {0.5f, 0.7f}, {500, 70}, "", 48.0f, kButton);
   best->textHighScore = Label(canvas, "Score", {0.5f, 0.58f}, {400, 90}, "0", 72.0f);
-  Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, Local(AllLanguages::otherTapContinue), 30.0f);
+  Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, AllLanguages::otherTapContinue.Now(), 30.0f);
 
   auto* boxes = Holder<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox, &canvas);
   tap = Fill(canvas, "TapToContinue");
   tap->AddComponent<engine::Button>()->operation = "ButtonContinue";
   tap->GetComponent<engine::Button>()->target = &boxes->gameObject();
   boxes->textBoxes = Label(canvas, "Boxes", {0.5f, 0.58f}, {400, 90}, "0", 72.0f, kButton);
-  Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, Local(AllLanguages::otherTapContinue), 30.0f);
+  Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, AllLanguages::otherTapContinue.Now(), 30.0f);
 
   auto* hero =
       Holder<PageConstructHero>("ContainHeroConstruct", Modules::containHeroConstruct, &canvas);
-  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, Local(AllLanguages::menuHero), 48.0f, kButton);
+  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, AllLanguages::menuHero.Now(), 48.0f, kButton);
   AddExits(canvas, &hero->gameObject());
   auto* shop = Holder<PageShopItems>("ContainShopItem", Modules::containShopItem, &canvas);
-  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, Local(AllLanguages::menuShop), 48.0f, kButton);
+  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, AllLanguages::menuShop.Now(), 48.0f, kButton);
   AddExits(canvas, &shop->gameObject());
 }
 

@@ -85,8 +85,9 @@ void EffectUpScore::FixedUpdate() {
   shown_ += score_ / static_cast<float>(timeEffect);
   label->text = std::to_string(static_cast<long long>(shown_));
   const int half = std::max(1, timeHalfEffect);
-  const float toward = step_ <= half ? static_cast<float>(step_) / static_cast<float>(half)
-                                     : static_cast<float>(timeEffect - step_) / static_cast<float>(half);
+  const float toward = step_ <= half
+                           ? static_cast<float>(step_) / static_cast<float>(half)
+                           : static_cast<float>(timeEffect - step_) / static_cast<float>(half);
   label->color = glm::mix(startColor_, colorEffect, toward);
   label->fontSize = startSize_ + addSizeFont * toward;
 }
