@@ -338,7 +338,9 @@ TEST_F(HeroTest, RampStepsCarryTheHeroUpWhileHigherLedgesStopIt) {
       z = std::min(z, Pos().z);
     }
     EXPECT_NEAR(Pos().y, c.expectedY, 0.05f);
-    if (c.expectedY > 0.0f) EXPECT_GT(z, -0.5f);  // lifted, not shoved back
+    if (c.expectedY > 0.0f) {
+      EXPECT_GT(z, -0.5f);  // lifted, not shoved back
+    }
     TearDown();
     SetUp();
   }

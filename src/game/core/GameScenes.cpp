@@ -21,6 +21,7 @@
 #include "game/core/TextLoading.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
+#include "game/services/CallNotifications.h"
 #include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
@@ -140,6 +141,8 @@ void BuildLoadingScene() {
   loader->SetActive(false);
   loader->AddComponent<LoadDataGame>()->listResources = resources;
   loader->SetActive(true);
+  // Replaces the pending reminder once the saved language is known.
+  BuildNotifications();
 
   GameObject* terrains = Make("PoolTerrains");
   terrains->SetActive(false);

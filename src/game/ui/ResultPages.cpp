@@ -1,12 +1,23 @@
 #include "game/ui/ResultPages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
+#include "engine/UI.h"
 #include "game/core/Modules.h"
+#include "game/runner/BuildHero.h"
+#include "game/runner/HeroController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/ScreenEffects.h"
 
 namespace {
 
@@ -16,6 +27,56 @@ std::string Whole(float value) {
 
 void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
   if (engine::Text* l = label.get()) l->text = text;
+}
+
+void Trigger(engine::GameObject* object, const char* name) {
+  if (!object) return;
+  if (auto* animator = object->GetComponent<engine::Animator>()) animator->SetTrigger(name);
+}
+
+void DestroyCopy(engine::Weak<engine::GameObject>& copy) {
+  if (engine::GameObject* old = copy.get()) engine::Destroy(old);
+  copy = nullptr;
+}
+
+// A copy of a hidden interface model (its rectangle, picture, label, animator and reward data)
+// under parent, shown, placed relative to parent as the model is to its own.
+engine::GameObject* CopyModel(const engine::GameObject* model, engine::GameObject* parent) {
+  engine::GameObject* copy = engine::Engine::Get().CreateObject(model->name(), parent);
+  copy->transform().localPosition = model->transform().localPosition;
+  copy->transform().localRotation = model->transform().localRotation;
+  copy->transform().localScale = model->transform().localScale;
+  if (const auto* rect = model->GetComponent<engine::UIRect>()) {
+    auto* r = copy->AddComponent<engine::UIRect>();
+    r->anchorMin = rect->anchorMin;
+    r->anchorMax = rect->anchorMax;
+    r->pivot = rect->pivot;
+    r->anchoredPosition = rect->anchoredPosition;
+    r->sizeDelta = rect->sizeDelta;
+  }
+  if (const auto* image = model->GetComponent<engine::Image>()) {
+    auto* i = copy->AddComponent<engine::Image>();
+    i->sprite = image->sprite;
+    i->color = image->color;
+  }
+  if (const auto* label = model->GetComponent<engine::Text>()) {
+    auto* t = copy->AddComponent<engine::Text>();
+    t->text = label->text;
+    t->fontSize = label->fontSize;
+    t->color = label->color;
+    t->secondFont = label->secondFont;
+  }
+  if (model->GetComponent<engine::Animator>()) copy->AddComponent<engine::Animator>();
+  if (const auto* info = model->GetComponent<ItemBonusInformation>()) {
+    auto* i = copy->AddComponent<ItemBonusInformation>();
+    i->codeItem = info->codeItem;
+    i->indexInfo = info->indexInfo;
+    i->valueItem = info->valueItem;
+  }
+  for (const engine::Transform* child : model->transform().children())
+    CopyModel(&child->gameObject(), copy);
+  copy->SetActive(true);
+  return copy;
 }
 
 }  // namespace
@@ -72,16 +133,54 @@ void PageAchievement::CallStart() {
 
 void PageHighScore::Awake() {
   PageWithExits::Awake();
-  DefineOperation("ButtonContinue", [this] { ButtonContinue(); });
+  DefineOperation("TapToContinue", [this] { TapToContinue(); });
+  DefineOperation("MovePageOver", [this] { MovePageOver(); });
+}
+
+void PageHighScore::ChangeAllLanguage() {
+  for (engine::Text* label : {textTitleHighScore.get(), textTapToContinue.get()})
+    if (label) label->secondFont = false;
+  SetText(textTitleHighScore, AllLanguages::otherNewHighScore.Now());
+  SetText(textTapToContinue, AllLanguages::otherTapContinue.Now());
 }
 
 void PageHighScore::CallStart() {
-  SetText(textTitle, AllLanguages::otherNewHighScore.Now());
-  SetText(textHighScore, Whole(Modules::totalScore));
+  ChangeAllLanguage();
+  if (engine::Text* label = textHighScore.get()) {
+    if (auto* effect = label->gameObject().GetComponent<EffectUpScore>())
+      effect->StartEffect(Modules::totalScore);
+    else
+      label->text = Whole(Modules::totalScore);
+  }
+  DestroyCopy(myHero);
+  HeroController* hero = BuildHero(Modules::codeHeroUse);
+  if (!hero) return;  // no character content: the page shows the score alone
+  engine::Transform& body = hero->transform();
+  body.setPosition(pointBeginHero);
+  body.setRotation(glm::quat(glm::radians(angleBeginHero)));
+  body.SetParent(&Holder()->transform(), true);
+  myHero = &hero->gameObject();
+  hero->SetupShowMenu(1);
+  hero->CallAniMenu(hero->aniRunNormal, 1.0f, true);
 }
 
-void PageHighScore::ButtonContinue() {
+void PageHighScore::Update() {
+  if (engine::GameObject* hero = myHero.get()) {
+    engine::Transform& body = hero->transform();
+    const glm::vec3 gap = pointShowHero - body.position();
+    const float step = speedMove * engine::time().deltaTime();
+    const float distance = glm::length(gap);
+    body.setPosition(distance <= step ? pointShowHero : body.position() + gap / distance * step);
+  }
+  if (engine::input().GetKeyDown(engine::Key::Back)) TapToContinue();
+}
+
+void PageHighScore::TapToContinue() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);
+  MovePageOver();
+}
+
+void PageHighScore::MovePageOver() {
   Holder()->SetActive(false);
   if (Modules::totalMysteryBox >= 1) {
     Modules::nextPageOpenBox = "ShowAchievement";
@@ -93,16 +192,154 @@ void PageHighScore::ButtonContinue() {
 
 void PageOpenMysteryBox::Awake() {
   PageWithExits::Awake();
-  DefineOperation("ButtonContinue", [this] { ButtonContinue(); });
+  DefineOperation("TapScene", [this] { TapScene(); });
+  DefineOperation("AllowClickTap", [this] { AllowClickTap(); });
+  DefineOperation("CreateItemBonus", [this] { CreateItemBonus(); });
 }
 
 void PageOpenMysteryBox::CallStart() {
-  SetText(textBoxes, std::to_string(Modules::totalMysteryBox));
+  openDone = false;
+  allowTap = true;
+  SetText(textKey, std::to_string(Modules::totalKey));
+  SetText(textCoin, std::to_string(Modules::totalCoin));
+  SetText(textBox, std::to_string(Modules::totalMysteryBox));
+  engine::GameObject* holder = Modules::containOpenBox.get();
+  if (!holder) holder = Holder();
+  DestroyCopy(mysteryBoxUse);
+  if (const engine::GameObject* model = mysteryBox.get()) mysteryBoxUse = CopyModel(model, holder);
+  DestroyCopy(effectAuraUse);
+  if (const engine::GameObject* model = effectAura.get()) effectAuraUse = CopyModel(model, holder);
+  DestroyCopy(itemBonus);
+  for (engine::Text* label : {textTitleItem.get(), textNoteItem.get()})
+    if (label) label->gameObject().SetActive(false);
+  if (engine::Text* status = textStatus.get()) status->secondFont = false;
+  SetText(textStatus, AllLanguages::otherTapOpen.Now());
 }
 
-void PageOpenMysteryBox::ButtonContinue() {
+void PageOpenMysteryBox::Update() {
+  if (engine::input().GetKeyDown(engine::Key::Back)) TapScene();
+}
+
+void PageOpenMysteryBox::TapScene() {
+  if (!allowTap) return;
+  if (!openDone) {
+    allowTap = false;
+    Modules::PlayAudioClipFree(Modules::audioOpenBox, false);
+    if (engine::GameObject* box = mysteryBoxUse.get()) {
+      Trigger(box, "TriOpen");
+      engine::Destroy(box, 0.4f);
+    }
+    if (const engine::GameObject* model = effectExplosion.get()) {
+      // The burst removes itself; the page keeps no hold on it.
+      engine::GameObject* burst = CopyModel(model, nullptr);
+      burst->transform().localPosition = glm::vec3(0.0f);
+      burst->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    Invoke("CreateItemBonus", timeCreateItem);
+    Invoke("AllowClickTap", 1.0f);
+    return;
+  }
   Modules::PlayAudioClipFree(Modules::audioButton, false);
+  if (Modules::totalMysteryBox >= 1) {
+    CallStart();
+    return;
+  }
+  if (Modules::nextPageOpenBox == "ShopItems") {
+    StartPage(Modules::containShopItem.get());
+  } else {
+    if (Modules::nextPageOpenBox != "ShowAchievement")
+      engine::Log::Warning("box page: unknown next page \"", Modules::nextPageOpenBox,
+                           "\", going to the ranking");
+    StartPage(Modules::containAchievement.get());
+  }
   Holder()->SetActive(false);
-  StartPage(Modules::nextPageOpenBox == "ShopItems" ? Modules::containShopItem.get()
-                                                    : Modules::containAchievement.get());
+}
+
+void PageOpenMysteryBox::AllowClickTap() {
+  allowTap = true;
+}
+
+PageOpenMysteryBox::Kind PageOpenMysteryBox::KindForRoll(int roll) {
+  if (roll < 40) return kCoins;
+  if (roll < 60) return kKeys;
+  if (roll < 75) return kHoverboards;
+  if (roll < 90) return kHeadStarts;
+  return kScoreBoosters;
+}
+
+int PageOpenMysteryBox::CreditItemBonus(Kind kind, int amount) {
+  auto capped = [amount](int& total, int cap) { total = std::min(total + amount, cap); };
+  switch (kind) {
+    case kCoins:
+      // Whole hundreds, at least one; halves go to the even hundred.
+      amount = static_cast<int>(std::nearbyint(std::max(amount, 100) / 100.0)) * 100;
+      Modules::totalCoin += amount;
+      Modules::SaveCoin();
+      break;
+    case kKeys:
+      Modules::totalKey += amount;
+      Modules::SaveKey();
+      break;
+    case kHoverboards:
+      capped(Modules::totalSkis, Modules::maxHoverboard);
+      Modules::SaveSkis();
+      break;
+    case kHeadStarts:
+      capped(Modules::totalHeadStart, Modules::maxHeadstart);
+      Modules::SaveHeadStart();
+      break;
+    case kScoreBoosters:
+      capped(Modules::totalScoreBooster, Modules::maxScorebooster);
+      Modules::SaveScoreBooster();
+      break;
+  }
+  return amount;
+}
+
+void PageOpenMysteryBox::CreateItemBonus() {
+  if (engine::GameObject* aura = effectAuraUse.get()) {
+    if (auto* animator = aura->GetComponent<engine::Animator>()) {
+      animator->ResetTrigger("TriOpen");
+      animator->SetTrigger("TriOpen");
+    }
+  }
+  const Kind kind = KindForRoll(engine::random().Range(0, 100));
+  DestroyCopy(itemBonus);
+  const engine::GameObject* model = static_cast<size_t>(kind) < listItemBonus.size()
+                                        ? listItemBonus[static_cast<size_t>(kind)].get()
+                                        : nullptr;
+  engine::GameObject* holder = containItemBonus.get();
+  int indexInfo = static_cast<int>(kind);
+  glm::vec2 range{0.0f};
+  if (model && holder) {
+    engine::GameObject* copy = CopyModel(model, holder);
+    copy->transform().localPosition = glm::vec3(0.0f);
+    copy->transform().localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    itemBonus = copy;
+    Trigger(holder, "TriOpen");
+    if (const auto* info = copy->GetComponent<ItemBonusInformation>()) {
+      indexInfo = info->indexInfo;
+      range = info->valueItem;
+    }
+  } else {
+    engine::Log::Warning("box page: no model for reward ", static_cast<int>(kind));
+  }
+  const float drawn =
+      engine::random().Range(std::min(range.x, range.y), std::max(range.x, range.y));
+  const int shown = CreditItemBonus(kind, static_cast<int>(std::nearbyint(drawn)));
+  if (kind == kCoins) SetText(textCoin, std::to_string(Modules::totalCoin));
+  if (kind == kKeys) SetText(textKey, std::to_string(Modules::totalKey));
+
+  for (engine::Text* label : {textTitleItem.get(), textNoteItem.get()})
+    if (label) label->gameObject().SetActive(true);
+  if (engine::Text* title = textTitleItem.get()) title->secondFont = false;
+  if (engine::Text* note = textNoteItem.get()) note->secondFont = true;
+  const bool counted = kind == kHoverboards || kind == kHeadStarts || kind == kScoreBoosters;
+  SetText(textTitleItem,
+          std::to_string(shown) + (counted ? "x " : " ") +
+              AllLanguages::otherNameItemBonus[static_cast<size_t>(indexInfo)].Now());
+  SetText(textNoteItem, AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now());
+  Modules::totalMysteryBox = std::max(Modules::totalMysteryBox - 1, 0);
+  SetText(textStatus, AllLanguages::otherTapContinue.Now());
+  openDone = true;
 }

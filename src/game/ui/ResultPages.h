@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
@@ -30,19 +34,65 @@ class PageAchievement : public PageWithExits {
 
 class PageHighScore : public PageWithExits {
  public:
-  engine::Weak<engine::Text> textHighScore;
-  engine::Weak<engine::Text> textTitle;
+  engine::Weak<engine::Text> textHighScore;  // carries an EffectUpScore
+  glm::vec3 pointBeginHero{0.0f};
+  glm::vec3 pointShowHero{0.0f};
+  glm::vec3 angleBeginHero{0.0f};
+  float speedMove = 3.0f;
+  engine::Weak<engine::GameObject> myHero;
+  engine::Weak<engine::Text> textTitleHighScore;
+  engine::Weak<engine::Text> textTapToContinue;
+
   void Awake() override;
+  void Update() override;
   void CallStart() override;
-  void ButtonContinue();
+  void ChangeAllLanguage();
+  void TapToContinue();
+  void MovePageOver();
+};
+
+// On each reward model: which texts describe it and the range its amount is drawn from.
+class ItemBonusInformation : public engine::Component {
+ public:
+  int codeItem = 0;
+  int indexInfo = 0;
+  glm::vec2 valueItem{0.0f};
 };
 
 class PageOpenMysteryBox : public PageWithExits {
  public:
-  engine::Weak<engine::Text> textBoxes;
+  enum Kind { kCoins, kKeys, kHoverboards, kHeadStarts, kScoreBoosters };
+
+  // Hidden models, copied for each box: rewards in Kind order, the box, its burst and glow.
+  std::vector<engine::Weak<engine::GameObject>> listItemBonus;
+  engine::Weak<engine::GameObject> containItemBonus;
+  engine::Weak<engine::GameObject> mysteryBox;
+  engine::Weak<engine::GameObject> effectExplosion;
+  engine::Weak<engine::GameObject> effectAura;
+  engine::Weak<engine::Text> textKey;
+  engine::Weak<engine::Text> textCoin;
+  engine::Weak<engine::Text> textBox;
+  engine::Weak<engine::Text> textStatus;
+  engine::Weak<engine::Text> textTitleItem;
+  engine::Weak<engine::Text> textNoteItem;
+  float timeCreateItem = 0.5f;
+  bool openDone = false;
+  bool allowTap = true;
+  engine::Weak<engine::GameObject> mysteryBoxUse;
+  engine::Weak<engine::GameObject> effectAuraUse;
+  engine::Weak<engine::GameObject> itemBonus;
+
   void Awake() override;
+  void Update() override;
   void CallStart() override;
-  void ButtonContinue();
+  void TapScene();
+  void AllowClickTap();
+  void CreateItemBonus();
+
+  // The reward kind for a roll of 0..99.
+  static Kind KindForRoll(int roll);
+  // Credits and saves a drawn amount of a kind; returns the amount the title shows.
+  static int CreditItemBonus(Kind kind, int amount);
 };
 
 class PageConstructHero : public PageWithExits {};

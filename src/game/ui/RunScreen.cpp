@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Template.h"
@@ -16,6 +17,7 @@
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunMessages.h"
+#include "game/ui/ScreenEffects.h"
 
 using engine::GameObject;
 
@@ -284,6 +286,15 @@ void AddExits(GameObject* canvas, GameObject* camera) {
   MakeButton(canvas, "ButtonHome", {0.5f, 0.09f}, {200, 60}, "<", camera, "ButtonHomeClick", kGrey);
 }
 
+// A tap anywhere on the page calls operation on the page.
+void FullScreenTap(GameObject* canvas, GameObject* page, const char* operation) {
+  GameObject* tap = Fill(canvas, "TapScreen");
+  Panel(tap, {0, 0, 0, 0});
+  auto* button = tap->AddComponent<engine::Button>();
+  button->operation = operation;
+  button->target = page;
+}
+
 void BuildPages() {
   GameObject* canvas = nullptr;
   auto* ranking =
@@ -296,19 +307,63 @@ void BuildPages() {
   AddExits(canvas, &ranking->gameObject());
 
   auto* best = Holder<PageHighScore>("ContainHighScore", Modules::containHighScore, &canvas);
-  auto* tap = Fill(canvas, "TapToContinue");
-  tap->AddComponent<engine::Button>()->operation = "ButtonContinue";
-  tap->GetComponent<engine::Button>()->target = &best->gameObject();
-  best->textTitle = Label(canvas, "Title", {0.5f, 0.7f}, {500, 70}, "", 48.0f, kButton);
+  FullScreenTap(canvas, &best->gameObject(), "TapToContinue");
+  best->textTitleHighScore = Label(canvas, "Title", {0.5f, 0.7f}, {500, 70}, "", 48.0f, kButton);
   best->textHighScore = Label(canvas, "Score", {0.5f, 0.58f}, {400, 90}, "0", 72.0f);
-  Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, AllLanguages::otherTapContinue.Now(), 30.0f);
+  best->textHighScore->gameObject().AddComponent<EffectUpScore>();
+  best->textTapToContinue = Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, "", 30.0f);
+  // The character runs in from the side and stops below the score.
+  best->pointBeginHero = {-3.0f, 0.0f, 2.0f};
+  best->pointShowHero = {0.0f, 0.0f, 2.0f};
+  best->angleBeginHero = {0.0f, 150.0f, 0.0f};
 
   auto* boxes = Holder<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox, &canvas);
-  tap = Fill(canvas, "TapToContinue");
-  tap->AddComponent<engine::Button>()->operation = "ButtonContinue";
-  tap->GetComponent<engine::Button>()->target = &boxes->gameObject();
-  boxes->textBoxes = Label(canvas, "Boxes", {0.5f, 0.58f}, {400, 90}, "0", 72.0f, kButton);
-  Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, AllLanguages::otherTapContinue.Now(), 30.0f);
+  FullScreenTap(canvas, &boxes->gameObject(), "TapScene");
+  boxes->textKey = Label(canvas, "Keys", {0.3f, 0.92f}, {200, 50}, "0", 34.0f, kButton);
+  boxes->textCoin = Label(canvas, "Coins", {0.7f, 0.92f}, {200, 50}, "0", 34.0f, kButton);
+  boxes->textBox = Label(canvas, "Boxes", {0.5f, 0.82f}, {200, 50}, "0", 34.0f);
+  boxes->textStatus = Label(canvas, "Status", {0.5f, 0.2f}, {460, 50}, "", 34.0f, kButton);
+  boxes->textTitleItem = Label(canvas, "TitleItem", {0.5f, 0.36f}, {500, 60}, "", 40.0f, kButton);
+  boxes->textNoteItem = Label(canvas, "NoteItem", {0.5f, 0.29f}, {500, 50}, "", 24.0f);
+  GameObject* reward = At(canvas, "ContainItemBonus", {0.5f, 0.55f}, {200, 200});
+  reward->AddComponent<engine::Animator>();
+  boxes->containItemBonus = reward;
+  // Hidden models the page copies for every box.
+  GameObject* models = Fill(canvas, "Models");
+  models->SetActive(false);
+  GameObject* aura = At(models, "Aura", {0.5f, 0.55f}, {320, 320});
+  Panel(aura, {1.0f, 0.9f, 0.4f, 0.25f});
+  aura->AddComponent<engine::Animator>();
+  boxes->effectAura = aura;
+  GameObject* box = At(models, "MysteryBox", {0.5f, 0.55f}, {180, 180});
+  Panel(box, {0.55f, 0.25f, 0.75f, 1.0f});
+  box->AddComponent<engine::Animator>();
+  Panel(At(box, "Ribbon", {0.5f, 0.5f}, {40, 180}), kButton);
+  boxes->mysteryBox = box;
+  // Coins, keys, hoverboards, head starts, score boosters: amount ranges and colours.
+  const struct {
+    glm::vec2 range;
+    glm::vec4 color;
+  } kRewards[] = {{{100.0f, 1000.0f}, kButton},
+                  {{1.0f, 3.0f}, {0.3f, 0.7f, 1.0f, 1.0f}},
+                  {{1.0f, 3.0f}, {0.3f, 0.9f, 0.4f, 1.0f}},
+                  {{1.0f, 2.0f}, {1.0f, 0.45f, 0.2f, 1.0f}},
+                  {{1.0f, 2.0f}, {0.9f, 0.3f, 0.6f, 1.0f}}};
+  for (int kind = 0; kind < 5; ++kind) {
+    GameObject* item = At(models, "ItemBonus", {0.5f, 0.5f}, {160, 160});
+    auto* image = Panel(item, kRewards[kind].color);
+    // Without its icon the reward shows as a coloured panel.
+    if (static_cast<size_t>(kind) < Modules::listIconBonus.size() &&
+        Modules::listIconBonus[static_cast<size_t>(kind)]) {
+      image->sprite = Modules::listIconBonus[static_cast<size_t>(kind)];
+      image->color = kWhite;
+    }
+    auto* info = item->AddComponent<ItemBonusInformation>();
+    info->codeItem = kind;
+    info->indexInfo = kind;
+    info->valueItem = kRewards[kind].range;
+    boxes->listItemBonus.push_back(item);
+  }
 
   auto* hero =
       Holder<PageConstructHero>("ContainHeroConstruct", Modules::containHeroConstruct, &canvas);

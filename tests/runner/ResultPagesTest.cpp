@@ -1,0 +1,166 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/Text.h"
+#include "engine/Transform.h"
+#include "game/core/Modules.h"
+#include "game/ui/ResultPages.h"
+#include "game/ui/ScreenEffects.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+class ResultPagesTest : public TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    ranking_ = Page<PageAchievement>("ContainAchievement", Modules::containAchievement);
+    shop_ = Page<PageShopItems>("ContainShopItem", Modules::containShopItem);
+    boxes_ = Page<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox);
+    boxes_->textBox = Label(boxes_);
+    boxes_->textTitleItem = Label(boxes_);
+    boxes_->textStatus = Label(boxes_);
+    best_ = Page<PageHighScore>("ContainHighScore", Modules::containHighScore);
+    best_->textHighScore = Label(best_);
+    best_->textHighScore->gameObject().AddComponent<EffectUpScore>();
+  }
+
+  template <class P>
+  P* Page(const char* name, SceneObject& published) {
+    auto& engine = engine::Engine::Get();
+    engine::GameObject* holder = engine.CreateObject(name);
+    holder->SetActive(false);
+    published = holder;
+    return engine.CreateObject("MainCamera", holder)->AddComponent<P>();
+  }
+
+  engine::Text* Label(engine::Component* page) {
+    return engine::Engine::Get()
+        .CreateObject("Label", &page->gameObject())
+        ->AddComponent<engine::Text>();
+  }
+
+  void Seconds(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i)
+      engine::Engine::Get().Tick(0.02f);
+  }
+
+  static bool Shown(const SceneObject& holder) { return holder.get()->activeSelf(); }
+
+  PageAchievement* ranking_ = nullptr;
+  PageShopItems* shop_ = nullptr;
+  PageOpenMysteryBox* boxes_ = nullptr;
+  PageHighScore* best_ = nullptr;
+};
+
+TEST_F(ResultPagesTest, ThreeBoxesOpenOneByOneThenTheRankingPage) {
+  Modules::totalMysteryBox = 3;
+  Modules::nextPageOpenBox = "ShowAchievement";
+  StartPage(Modules::containOpenBox.get());
+  for (const char* left : {"3", "2", "1"}) {
+    EXPECT_EQ(boxes_->textBox->text, left);
+    EXPECT_EQ(boxes_->textStatus->text, "Tap to open!");
+    boxes_->TapScene();
+    Seconds(1.1f);
+    EXPECT_TRUE(boxes_->openDone);
+    EXPECT_EQ(boxes_->textStatus->text, "Tap to continue");
+    EXPECT_TRUE(Shown(Modules::containOpenBox));
+    boxes_->TapScene();
+  }
+  EXPECT_EQ(Modules::totalMysteryBox, 0);
+  EXPECT_FALSE(Shown(Modules::containOpenBox));
+  EXPECT_TRUE(Shown(Modules::containAchievement));
+}
+
+TEST_F(ResultPagesTest, BoxBoughtInTheShopReturnsToTheShop) {
+  Modules::totalMysteryBox = 0;
+  Modules::nextPageOpenBox = "ShopItems";
+  StartPage(Modules::containOpenBox.get());
+  boxes_->TapScene();
+  Seconds(1.1f);
+  EXPECT_EQ(Modules::totalMysteryBox, 0);
+  // The back key acts as a tap.
+  engine::input().Press(engine::Key::Back);
+  Seconds(0.02f);
+  EXPECT_TRUE(Shown(Modules::containShopItem));
+  EXPECT_FALSE(Shown(Modules::containAchievement));
+  EXPECT_FALSE(Shown(Modules::containOpenBox));
+}
+
+TEST_F(ResultPagesTest, TapsAreIgnoredForOneSecondAfterOpening) {
+  Modules::totalMysteryBox = 1;
+  StartPage(Modules::containOpenBox.get());
+  boxes_->TapScene();
+  Seconds(0.3f);
+  boxes_->TapScene();  // before the reward: ignored
+  EXPECT_FALSE(boxes_->openDone);
+  Seconds(0.4f);
+  EXPECT_TRUE(boxes_->openDone);
+  EXPECT_FALSE(boxes_->allowTap);
+  boxes_->TapScene();  // reward shown, but still within the second
+  EXPECT_TRUE(Shown(Modules::containOpenBox));
+  Seconds(0.4f);
+  boxes_->TapScene();
+  EXPECT_FALSE(Shown(Modules::containOpenBox));
+  EXPECT_TRUE(Shown(Modules::containAchievement));
+}
+
+TEST_F(ResultPagesTest, RewardsRoundCoinsAndRespectCaps) {
+  using Box = PageOpenMysteryBox;
+  struct Case {
+    Box::Kind kind;
+    int start, amount, shown, total;
+  };
+  Modules::maxHoverboard = 10;
+  Modules::maxHeadstart = 10;
+  Modules::maxScorebooster = 7;
+  const Case cases[] = {
+      {Box::kCoins, 0, 40, 100, 100},  {Box::kCoins, 0, 250, 200, 200},
+      {Box::kCoins, 0, 350, 400, 400}, {Box::kCoins, 0, 1049, 1000, 1000},
+      {Box::kKeys, 9000, 3, 3, 9003},  {Box::kHoverboards, 9, 3, 3, 10},
+      {Box::kHeadStarts, 2, 2, 2, 4},  {Box::kScoreBoosters, 7, 1, 1, 7},
+  };
+  for (const Case& c : cases) {
+    int* total = c.kind == Box::kCoins         ? &Modules::totalCoin
+                 : c.kind == Box::kKeys        ? &Modules::totalKey
+                 : c.kind == Box::kHoverboards ? &Modules::totalSkis
+                 : c.kind == Box::kHeadStarts  ? &Modules::totalHeadStart
+                                               : &Modules::totalScoreBooster;
+    *total = c.start;
+    EXPECT_EQ(Box::CreditItemBonus(c.kind, c.amount), c.shown) << c.kind << " " << c.amount;
+    EXPECT_EQ(*total, c.total) << c.kind << " " << c.amount;
+  }
+  for (auto [roll, kind] : {std::pair{0, Box::kCoins},
+                            {39, Box::kCoins},
+                            {40, Box::kKeys},
+                            {60, Box::kHoverboards},
+                            {89, Box::kHeadStarts},
+                            {99, Box::kScoreBoosters}})
+    EXPECT_EQ(Box::KindForRoll(roll), kind) << roll;
+}
+
+TEST_F(ResultPagesTest, HighScoreCountsUpAndHandsOver) {
+  for (int boxes : {0, 2}) {
+    Modules::totalScore = 1234;
+    Modules::totalMysteryBox = boxes;
+    Modules::nextPageOpenBox = "ShopItems";
+    Modules::containAchievement.get()->SetActive(false);
+    Modules::containOpenBox.get()->SetActive(false);
+    StartPage(Modules::containHighScore.get());
+    Seconds(0.02f);
+    EXPECT_NE(best_->textHighScore->text, "1234");  // still counting
+    Seconds(0.5f);
+    EXPECT_EQ(best_->textHighScore->text, "1234");
+    best_->TapToContinue();
+    EXPECT_FALSE(Shown(Modules::containHighScore));
+    EXPECT_EQ(Shown(Modules::containOpenBox), boxes > 0) << boxes;
+    EXPECT_EQ(Shown(Modules::containAchievement), boxes == 0) << boxes;
+    if (boxes > 0) {
+      EXPECT_EQ(Modules::nextPageOpenBox, "ShowAchievement");
+    }
+  }
+}
+
+}  // namespace
