@@ -158,7 +158,7 @@ void PageHighScore::CallStart() {
   engine::Transform& body = hero->transform();
   body.setPosition(pointBeginHero);
   body.setRotation(glm::quat(glm::radians(angleBeginHero)));
-  body.SetParent(&Holder()->transform(), true);
+  // Left at the root: the holder is an interface canvas, which draws no models.
   myHero = &hero->gameObject();
   hero->SetupShowMenu(1);
   hero->CallAniMenu(hero->aniRunNormal, 1.0f, true);
@@ -181,6 +181,7 @@ void PageHighScore::TapToContinue() {
 }
 
 void PageHighScore::MovePageOver() {
+  DestroyCopy(myHero);
   Holder()->SetActive(false);
   if (Modules::totalMysteryBox >= 1) {
     Modules::nextPageOpenBox = "ShowAchievement";

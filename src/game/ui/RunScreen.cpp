@@ -269,9 +269,10 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
 
 // A page holder with its own canvas and the page on its "MainCamera" child.
 template <class Page>
-Page* Holder(const char* name, SceneObject& published, GameObject** canvasOut) {
+Page* Holder(const char* name, SceneObject& published, GameObject** canvasOut,
+             glm::vec4 background = kPanel) {
   GameObject* holder = Canvas(name, nullptr, 5);
-  Panel(Fill(holder, "Background"), kPanel);
+  Panel(Fill(holder, "Background"), background);
   GameObject* camera = engine::Engine::Get().CreateObject("MainCamera", holder);
   auto* page = camera->AddComponent<Page>();
   holder->SetActive(false);
@@ -306,7 +307,9 @@ void BuildPages() {
   ranking->textCoin = Label(canvas, "Coins", {0.5f, 0.47f}, {400, 50}, "0", 34.0f, kButton);
   AddExits(canvas, &ranking->gameObject());
 
-  auto* best = Holder<PageHighScore>("ContainHighScore", Modules::containHighScore, &canvas);
+  // See-through, so the character running in below shows.
+  auto* best = Holder<PageHighScore>("ContainHighScore", Modules::containHighScore, &canvas,
+                                     {kPanel.r, kPanel.g, kPanel.b, 0.35f});
   FullScreenTap(canvas, &best->gameObject(), "TapToContinue");
   best->textTitleHighScore = Label(canvas, "Title", {0.5f, 0.7f}, {500, 70}, "", 48.0f, kButton);
   best->textHighScore = Label(canvas, "Score", {0.5f, 0.58f}, {400, 90}, "0", 72.0f);
