@@ -14,6 +14,7 @@
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ItemBoosters.h"
+#include "game/ui/MessageSetting.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunMessages.h"
@@ -385,6 +386,12 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   BuildMenu(page, canvas, camera);
   BuildPlay(page, canvas, camera);
   BuildBoxes(page, canvas);
+  page.mesSetting = BuildSettingsBox(canvas);
+  if (auto* setting = page.mesSetting->GetComponent<MessageSetting>()) {
+    page.listLanguageBox = setting->listLanguages;
+    if (auto* list = setting->listLanguages->GetComponent<MessageListLanguage>())
+      list->pauseBox = page.mesPauseGame;
+  }
   BuildPages();
 
   // Timer panels, booster buttons and the free-reward dialogs, opened from the menu counters.
