@@ -104,10 +104,16 @@ GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, g
   button->target = target;
   auto* text = Fill(object, "Text")->AddComponent<engine::Text>();
   text->text = caption;
-  // Long captions (some languages run long) shrink to stay inside the button.
-  const float perCharacter =
-      1.7f * size.x / static_cast<float>(std::max<size_t>(caption.size(), 1));
-  text->fontSize = std::min(size.y * 0.42f, perCharacter);
+  // Long captions (some languages run long) shrink to stay inside the button; wide scripts
+  // (one character a full square) count double.
+  float width = 0.0f;
+  for (size_t i = 0; i < caption.size();) {
+    const auto lead = static_cast<unsigned char>(caption[i]);
+    const size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    width += bytes >= 3 ? 1.8f : 1.0f;
+    i += bytes;
+  }
+  text->fontSize = std::min(size.y * 0.42f, 1.7f * size.x / std::max(width, 1.0f));
   text->color = color == kButton ? kDark : kWhite;
   return object;
 }
