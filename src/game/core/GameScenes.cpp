@@ -227,6 +227,8 @@ void BuildMainGameScene() {
   auto* page = camera->AddComponent<PageMainGame>();
   BuildRunScreen(*page, main);
   ConnectChaser(*page);
+  // The player's saved choice of the curved look.
+  engine::Engine::Get().render.curvedWorld = Modules::curvedWorld != 0;
   camera->SetActive(true);
   // The menu stands on the remembered place of the track from the first frame; the page
   // builds the characters and shows the menu when it starts.

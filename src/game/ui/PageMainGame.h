@@ -38,6 +38,14 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   engine::Weak<engine::Text> textTotalKeySave;
   engine::Weak<engine::GameObject> buttonPause;
   engine::Weak<engine::Text> textTapToPlay;
+  engine::Weak<engine::Text> textButTopRun;
+  engine::Weak<engine::Text> textButHero;
+  engine::Weak<engine::Text> textButShop;
+  engine::Weak<engine::Text> textButApply;
+  engine::Weak<engine::Text> textButCancel;
+  engine::Weak<engine::Text> textTitleBonusFirst;
+  engine::Weak<engine::Text> textContentBonusFirst;
+  engine::Weak<engine::Text> textButtonBonusFirst;
 #define TRAMBOLT_BOX_FIELD(name) engine::Weak<engine::GameObject> name;
   TRAMBOLT_PAGE_BOXES(TRAMBOLT_BOX_FIELD)
 #undef TRAMBOLT_BOX_FIELD

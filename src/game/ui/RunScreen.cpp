@@ -12,6 +12,7 @@
 #include "game/core/Modules.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/ui/AllLanguages.h"
+#include "game/ui/Captions.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ItemBoosters.h"
 #include "game/ui/MessageSetting.h"
@@ -29,35 +30,6 @@ constexpr glm::vec4 kButton{1.0f, 0.78f, 0.2f, 1.0f};
 constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
-
-// Breaks a text at spaces into lines of at most `width` visible characters (colour tags do not
-// count), for labels that do not wrap by themselves. Texts without spaces are left whole.
-std::string Wrap(const std::string& text, size_t width) {
-  std::string out;
-  size_t line = 0;
-  size_t lastSpace = std::string::npos;
-  bool inTag = false;
-  for (char c : text) {
-    if (c == '\n') line = 0;
-    if (c == '<') inTag = true;
-    out += c;
-    if (inTag) {
-      if (c == '>') inTag = false;
-      continue;
-    }
-    if (c == ' ') lastSpace = out.size() - 1;
-    // Count characters, not UTF-8 continuation bytes.
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\n') ++line;
-    if (line > width && lastSpace != std::string::npos) {
-      out[lastSpace] = '\n';
-      line = 0;
-      for (size_t i = lastSpace + 1; i < out.size(); ++i)
-        if ((static_cast<unsigned char>(out[i]) & 0xC0) != 0x80) ++line;
-      lastSpace = std::string::npos;
-    }
-  }
-  return out;
-}
 
 GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
                    glm::vec2 position, glm::vec2 size) {
@@ -104,18 +76,13 @@ GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, g
   button->target = target;
   auto* text = Fill(object, "Text")->AddComponent<engine::Text>();
   text->text = caption;
-  // Long captions (some languages run long) shrink to stay inside the button; wide scripts
-  // (one character a full square) count double.
-  float width = 0.0f;
-  for (size_t i = 0; i < caption.size();) {
-    const auto lead = static_cast<unsigned char>(caption[i]);
-    const size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    width += bytes >= 3 ? 1.8f : 1.0f;
-    i += bytes;
-  }
-  text->fontSize = std::min(size.y * 0.42f, 1.7f * size.x / std::max(width, 1.0f));
+  FitCaption(*text, caption, size);
   text->color = color == kButton ? kDark : kWhite;
   return object;
+}
+
+engine::Text* CaptionOf(GameObject* button) {
+  return button->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
 }
 
 // A hidden box: a dimmed screen with a panel in the middle.
@@ -168,12 +135,13 @@ void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   page.textKey = page.textTotalKeys;
   page.parentKey = keys;
   MakeButton(menu, "ButtonSetting", {0.88f, 0.95f}, {80, 60}, "=", camera, "ButtonSettingClick");
-  MakeButton(menu, "ButtonTopRun", {0.2f, 0.08f}, {160, 70}, AllLanguages::menuTopRun.Now(), camera,
-             "ButtonRankingClick");
-  MakeButton(menu, "ButtonHero", {0.5f, 0.08f}, {160, 70}, AllLanguages::menuHero.Now(), camera,
-             "ButtonHeroClick");
-  MakeButton(menu, "ButtonShop", {0.8f, 0.08f}, {160, 70}, AllLanguages::menuShop.Now(), camera,
-             "ButtonShopClick");
+  page.textButTopRun =
+      CaptionOf(MakeButton(menu, "ButtonTopRun", {0.2f, 0.08f}, {160, 70},
+                           AllLanguages::menuTopRun.Now(), camera, "ButtonRankingClick"));
+  page.textButHero = CaptionOf(MakeButton(menu, "ButtonHero", {0.5f, 0.08f}, {160, 70},
+                                          AllLanguages::menuHero.Now(), camera, "ButtonHeroClick"));
+  page.textButShop = CaptionOf(MakeButton(menu, "ButtonShop", {0.8f, 0.08f}, {160, 70},
+                                          AllLanguages::menuShop.Now(), camera, "ButtonShopClick"));
 }
 
 void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
@@ -234,22 +202,24 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   noKeys->AddComponent<MessageBuyKeys>();
   page.textNeedKeys = Label(panel, "NeedKeys", {0.5f, 0.75f}, {400, 60}, "", 34.0f);
   page.textTotalKeySave = Label(panel, "TotalKeys", {0.5f, 0.5f}, {200, 50}, "", 30.0f, kButton);
-  MakeButton(panel, "ButtonApply", {0.28f, 0.15f}, {170, 64}, AllLanguages::menuApply.Now(), noKeys,
-             "ButtonApply");
-  MakeButton(panel, "ButtonCancel", {0.72f, 0.15f}, {170, 64}, AllLanguages::menuCancel.Now(),
-             noKeys, "ButtonCancel", kGrey);
+  page.textButApply = CaptionOf(MakeButton(panel, "ButtonApply", {0.28f, 0.15f}, {170, 64},
+                                           AllLanguages::menuApply.Now(), noKeys, "ButtonApply"));
+  page.textButCancel =
+      CaptionOf(MakeButton(panel, "ButtonCancel", {0.72f, 0.15f}, {170, 64},
+                           AllLanguages::menuCancel.Now(), noKeys, "ButtonCancel", kGrey));
   Modules::mesNotEnoughKey = noKeys;
 
   GameObject* bonus = Box(canvas, "BonusFirstBox", {440, 380}, &panel);
   bonus->AddComponent<MessageBonusFirst>();
-  Label(panel, "Title", {0.5f, 0.85f}, {420, 60}, AllLanguages::playBonusTitle.Now(), 38.0f,
-        kButton)
-      ->secondFont = true;
-  Label(panel, "Content", {0.5f, 0.5f}, {400, 160}, Wrap(AllLanguages::playBonusContent.Now(), 30),
-        26.0f)
-      ->secondFont = true;
-  MakeButton(panel, "ButtonClose", {0.5f, 0.13f}, {220, 64}, AllLanguages::playBonusButton.Now(),
-             bonus, "ButtonCloseBox");
+  page.textTitleBonusFirst = Label(panel, "Title", {0.5f, 0.85f}, {420, 60},
+                                   AllLanguages::playBonusTitle.Now(), 38.0f, kButton);
+  page.textTitleBonusFirst->secondFont = true;
+  page.textContentBonusFirst = Label(panel, "Content", {0.5f, 0.5f}, {400, 160},
+                                     WrapText(AllLanguages::playBonusContent.Now(), 30), 26.0f);
+  page.textContentBonusFirst->secondFont = true;
+  page.textButtonBonusFirst =
+      CaptionOf(MakeButton(panel, "ButtonClose", {0.5f, 0.13f}, {220, 64},
+                           AllLanguages::playBonusButton.Now(), bonus, "ButtonCloseBox"));
   Modules::bonusFirstBox = bonus;
 
   GameObject* count = Fill(canvas, "MesCountTime");
