@@ -78,12 +78,18 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowConfig& config, std::st
   // Touches stay touches and the mouse stays the mouse; we map each ourselves.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
-  // SDL falls back to drawing nowhere when no window system answers; that is no display.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!askedDriver && (driver == "offscreen" || driver == "dummy")) {
+  // SDL falls back to drawing nowhere when no window system answers; that is no display. A
+  // display server that is still starting gets a moment to answer before we give up.
+  std::string driver;
+  for (int attempt = 0;; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+    driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (askedDriver || (driver != "offscreen" && driver != "dummy")) break;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return fail("no window system answered (SDL fell back to its " + driver + " driver)");
+    if (attempt >= 9) {
+      return fail("no window system answered (SDL fell back to its " + driver + " driver)");
+    }
+    SDL_Delay(200);
   }
 
   std::unique_ptr<SdlWindow> window(new SdlWindow());
