@@ -49,7 +49,8 @@ void Drive(HeroController& hero, int frame) {
   }
 }
 
-void BM_HeroFrame(benchmark::State& state) {
+// Ticks of `step` seconds with the hero driven on the full chain.
+void RunHero(benchmark::State& state, float step) {
   HeroController* hero = StartRun();
   if (!hero) {
     state.SkipWithError("no hero in the content");
@@ -58,23 +59,18 @@ void BM_HeroFrame(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     Drive(*hero, frame++);
-    engine::Engine::Get().Tick(1.0f / 60.0f);
+    engine::Engine::Get().Tick(step);
   }
+}
+
+void BM_HeroFrame(benchmark::State& state) {
+  RunHero(state, 1.0f / 60.0f);
 }
 BENCHMARK(BM_HeroFrame)->Unit(benchmark::kMicrosecond);
 
+// A frame exactly one fixed step long runs one physics step with the hero and the chain live.
 void BM_HeroPhysicsStep(benchmark::State& state) {
-  HeroController* hero = StartRun();
-  if (!hero) {
-    state.SkipWithError("no hero in the content");
-    return;
-  }
-  int frame = 0;
-  // A frame exactly one fixed step long runs one physics step with the hero and the chain live.
-  for (auto _ : state) {
-    Drive(*hero, frame++);
-    engine::Engine::Get().Tick(engine::time().fixedDeltaTime);
-  }
+  RunHero(state, engine::time().fixedDeltaTime);
 }
 BENCHMARK(BM_HeroPhysicsStep)->Unit(benchmark::kMicrosecond);
 

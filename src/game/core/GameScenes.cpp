@@ -29,6 +29,7 @@
 #include "game/ui/Icons.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/RunScreen.h"
+#include "game/ui/Widgets.h"
 
 using engine::GameObject;
 
@@ -38,17 +39,7 @@ GameObject* Make(const char* name, GameObject* parent = nullptr) {
   return engine::Engine::Get().CreateObject(name, parent);
 }
 
-// An interface element placed by anchors (fractions of its parent) and a size in pixels.
-GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                   glm::vec2 position, glm::vec2 size) {
-  GameObject* widget = Make(name, parent);
-  auto* rect = widget->AddComponent<engine::UIRect>();
-  rect->anchorMin = anchorMin;
-  rect->anchorMax = anchorMax;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return widget;
-}
+using ui::Widget;
 
 // An air pickup: a live-in-the-air pickup with its model, kept hidden in the pool.
 GameObject* MakeAirPickup(GameObject* pool, TypeItems kind, const char* mesh) {

@@ -1,5 +1,6 @@
 // The in-run booster buttons, the power-up timer panels and the free-reward dialogs.
 #include "game/ui/ItemBoosters.h"
+#include "game/ui/Widgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -593,16 +594,7 @@ GameObject* Make(const char* name, GameObject* parent) {
   return engine::Engine::Get().CreateObject(name, parent);
 }
 
-GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                   glm::vec2 position, glm::vec2 size) {
-  GameObject* widget = Make(name, parent);
-  auto* rect = widget->AddComponent<engine::UIRect>();
-  rect->anchorMin = anchorMin;
-  rect->anchorMax = anchorMax;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return widget;
-}
+using ui::Widget;
 
 engine::Text* AddLabel(GameObject* parent, const char* name, glm::vec2 position, glm::vec2 size,
                        float fontSize) {

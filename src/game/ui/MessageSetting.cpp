@@ -12,6 +12,7 @@
 #include "game/ui/Boxes.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/RunMessages.h"
+#include "game/ui/Widgets.h"
 
 #ifndef TRAMBOLT_PRIVACY_POLICY_ADDRESS
 #define TRAMBOLT_PRIVACY_POLICY_ADDRESS "https://trambolt.example/privacy"
@@ -307,11 +308,7 @@ constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
 constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
 
 GameObject* At(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size) {
-  GameObject* widget = engine::Engine::Get().CreateObject(name, parent);
-  auto* rect = widget->AddComponent<engine::UIRect>();
-  rect->anchorMin = rect->anchorMax = anchor;
-  rect->sizeDelta = size;
-  return widget;
+  return ui::Widget(parent, name, anchor, anchor, {0, 0}, size);
 }
 
 GameObject* Fill(GameObject* parent, const char* name) {

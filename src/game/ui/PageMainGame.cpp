@@ -24,6 +24,7 @@
 #include "game/ui/Boxes.h"
 #include "game/ui/Captions.h"
 #include "game/ui/RunMessages.h"
+#include "game/ui/Widgets.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ glm::vec2 ScreenSize() {
   return {size.x > 0.0f ? size.x : kReferenceWidth, size.y > 0.0f ? size.y : kReferenceHeight};
 }
 
-void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
-  if (engine::Text* l = label.get()) l->text = text;
-}
+using ui::SetText;
 
 void Show(const engine::Weak<engine::GameObject>& object, bool shown) {
   if (engine::GameObject* o = object.get()) o->SetActive(shown);

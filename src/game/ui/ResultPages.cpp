@@ -18,6 +18,7 @@
 #include "game/ui/AllLanguages.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ScreenEffects.h"
+#include "game/ui/Widgets.h"
 
 namespace {
 
@@ -25,9 +26,7 @@ std::string Whole(float value) {
   return std::to_string(static_cast<long long>(std::floor(value)));
 }
 
-void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
-  if (engine::Text* l = label.get()) l->text = text;
-}
+using ui::SetText;
 
 void Trigger(engine::GameObject* object, const char* name) {
   if (!object) return;

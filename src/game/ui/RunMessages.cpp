@@ -10,12 +10,11 @@
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/Widgets.h"
 
 namespace {
 
-void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
-  if (engine::Text* l = label.get()) l->text = text;
-}
+using ui::SetText;
 
 void Button() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);

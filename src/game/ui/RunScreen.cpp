@@ -20,6 +20,7 @@
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunMessages.h"
 #include "game/ui/ScreenEffects.h"
+#include "game/ui/Widgets.h"
 
 using engine::GameObject;
 
@@ -31,16 +32,7 @@ constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
 
-GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                   glm::vec2 position, glm::vec2 size) {
-  GameObject* widget = engine::Engine::Get().CreateObject(name, parent);
-  auto* rect = widget->AddComponent<engine::UIRect>();
-  rect->anchorMin = anchorMin;
-  rect->anchorMax = anchorMax;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return widget;
-}
+using ui::Widget;
 
 GameObject* At(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size) {
   return Widget(parent, name, anchor, anchor, {0, 0}, size);
