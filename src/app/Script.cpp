@@ -80,6 +80,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std
     } else if (verb == "press") {
       if (argument.empty()) return fail("press needs the operation of a button");
       command.kind = ScriptCommand::Kind::Press;
+    } else if (verb == "spawn") {
+      if (argument.empty()) return fail("spawn needs a pickup kind");
+      command.kind = ScriptCommand::Kind::Spawn;
     } else {
       return fail("unknown command \"" + std::string(verb) + "\"");
     }
@@ -151,6 +154,13 @@ void ScriptPlayer::Run(const ScriptCommand& command) {
       }
       break;
     }
+    case ScriptCommand::Kind::Spawn:
+      if (onSpawn) {
+        onSpawn(command.argument);
+      } else {
+        engine::Log::Warning("script: nothing spawns a ", command.argument, " here");
+      }
+      break;
   }
 }
 

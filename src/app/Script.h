@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,10 @@
 //   <seconds> swipe left|right|up|down
 //   <seconds> key <back|left|right|up|down|space|enter|backspace>
 //   <seconds> press <operation>      (the active button bound to that operation)
+//   <seconds> spawn <kind> [ahead]   (a pickup ahead in the hero's lane: spawn balloon 20)
 //   # a comment
 struct ScriptCommand {
-  enum class Kind { Tap, DoubleTap, Back, Swipe, Key, Press };
+  enum class Kind { Tap, DoubleTap, Back, Swipe, Key, Press, Spawn };
   double at = 0.0;
   Kind kind = Kind::Tap;
   std::string argument;
@@ -26,6 +28,8 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(std::vector<ScriptCommand> commands);
+  // What a spawn command does; set by the game.
+  static inline std::function<void(const std::string&)> onSpawn;
   // Called once a frame before the engine ticks.
   void Feed();
   bool finished() const { return next_ >= commands_.size() && pending_.empty(); }

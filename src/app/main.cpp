@@ -20,12 +20,15 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "game/ads/Adverts.h"
 #include "game/core/GameContent.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Modules.h"
 #include "game/core/ModulesState.h"
 #include "game/core/RunFlow.h"
 #include "game/runner/HeroController.h"
+#include "game/scenery/Scenery.h"
+#include "game/track/PickupSpawner.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
 #include "game/ui/PageMainGame.h"
@@ -82,7 +85,10 @@ nlohmann::json HeroState() {
           {"isDown", hero->isDown},
           {"jumping", !hero->doneJumpHero},
           {"backingOff", hero->mesStartBack},
-          {"typeCollider", static_cast<int>(hero->typeCollider)}};
+          {"typeCollider", static_cast<int>(hero->typeCollider)},
+          {"balloonFlight", hero->mesFlyBalloon},
+          {"balloon", static_cast<bool>(hero->myHotAirBalloon)},
+          {"overBonusRoad", hero->overBonusRoad}};
 }
 
 // Which boxes and pages a player would see now.
@@ -99,8 +105,11 @@ nlohmann::json ScreenState() {
                            {"boxPage", shown(Modules::containOpenBox)},
                            {"rankingPage", shown(Modules::containAchievement)},
                            {"guide", shown(Modules::panelGameGuide)},
+                           {"bonusCover", shown(Modules::panelBGEffectBonus)},
+                           {"bonusReward", shown(Modules::panelBonus)},
                            {"paused", engine::time().timeScale == 0.0f},
-                           {"interstitials", run_flow::InterstitialsShown()}};
+                           {"interstitials", run_flow::InterstitialsShown()},
+                           {"ads", AdvertsState()}};
   if (const PageMainGame* page = PageMainGame::Find()) {
     screen["pauseBox"] = shown(page->mesPauseGame);
     screen["countdown"] = shown(page->mesCountTime);
@@ -238,6 +247,15 @@ int main(int argc, char** argv) {
     }
 
     std::optional<ScriptPlayer> script;
+    // "spawn <kind> [units ahead]"
+    ScriptPlayer::onSpawn = [](const std::string& argument) {
+      std::istringstream words(argument);
+      std::string kind;
+      float ahead = 45.0f;
+      words >> kind;
+      if (!(words >> ahead)) ahead = 45.0f;
+      SpawnPickupAhead(kind, ahead);
+    };
     if (!options.script.empty()) {
       auto commands = ReadScript(options.script, error);
       if (!commands) {
@@ -275,6 +293,7 @@ int main(int argc, char** argv) {
     state["hero"] = HeroState();
     state["screen"] = ScreenState();
     state["track"] = TrackState();
+    state["scenery"] = SceneryState();
     if (bot) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},

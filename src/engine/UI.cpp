@@ -42,7 +42,9 @@ ScreenRect LayoutRect(const GameObject& object) {
   const glm::vec2 size = outer.size();
   const glm::vec2 anchorLow = outer.min + rect->anchorMin * size;
   const glm::vec2 anchorHigh = outer.min + rect->anchorMax * size;
-  const glm::vec2 extent = anchorHigh - anchorLow + rect->sizeDelta;
+  // Scaled about the pivot, so an animation can grow or fold a widget and its children.
+  const glm::vec2 extent =
+      (anchorHigh - anchorLow + rect->sizeDelta) * glm::vec2(object.transform().localScale);
   const glm::vec2 pivotPoint =
       anchorLow + (anchorHigh - anchorLow) * rect->pivot + rect->anchoredPosition;
   const glm::vec2 low = pivotPoint - extent * rect->pivot;

@@ -159,6 +159,10 @@ class AutoplayTrack : public TestWorld {
     for (int frame = 0; frame < 60 * 20; ++frame) {
       bot.Step();
       engine::Engine::Get().Tick(kFrame);
+      // A balloon or the bonus road takes the hero off the segment: it got that far.
+      if (Modules::statusGame == StatusGame::flyScene ||
+          Modules::statusGame == StatusGame::bonusEffect)
+        return {};
       const glm::vec3 p = hero_->transform().position();
       const float z = -SegmentZ(segment);  // where the hero is on the segment
       const bool scraped = hero_->mesStartBack || Modules::speedAddMoreUse < 1.0f;

@@ -416,7 +416,7 @@ TEST_F(HeroCollisionTest, CrashOpensNoSaveMeOfferOnTheBonusRoadOnlineOrWhenStopp
     int cancels;
   };
   const Case cases[] = {
-      {"bonus road", true, false, StatusGame::play, false, StatusGame::play, 0},
+      {"bonus road", true, false, StatusGame::play, false, StatusGame::bonusEffect, 0},
       {"online race", false, true, StatusGame::play, false, StatusGame::over, 1},
       {"online race stopped meanwhile", false, true, StatusGame::play, true, StatusGame::over, 0},
       {"game already stopped", false, false, StatusGame::stop, false, StatusGame::stop, 0},
@@ -427,15 +427,14 @@ TEST_F(HeroCollisionTest, CrashOpensNoSaveMeOfferOnTheBonusRoadOnlineOrWhenStopp
     MakeHero();
     CallCounter* saveMe = Panel("SaveMe", "StartShowMessage", Modules::mesSaveMeBox);
     CallCounter* room = Panel("Network", "CancelRoom", Modules::networkManager);
-    std::vector<int> offRoad;
-    hero_->onFallBonusRoad = [&](int how) { offRoad.push_back(how); };
     Modules::useBonus = c.bonus;
     Modules::startViewOnline = c.online;
     Modules::statusGame = c.status;
     hero_->ColliderWithBarrier(TypeFalling::front);
     EXPECT_EQ(Modules::statusGame, c.after);
-    EXPECT_EQ(offRoad, c.bonus ? std::vector<int>{1} : std::vector<int>{});
-    if (c.after != StatusGame::over) {
+    // A crash on the bonus road leaves the road instead.
+    EXPECT_EQ(hero_->overBonusRoad, c.bonus);
+    if (c.after != StatusGame::over && !c.bonus) {
       EXPECT_EQ(hero_->statusHero, StatusHero::run);
       EXPECT_FALSE(hero_->IsInvoking("ShowBoxSaveMe"));
     }

@@ -216,9 +216,9 @@ TEST_F(PowerUpTest, EveryKindDoesItsPart) {
     c.expect();
     Reset();
   }
-  // Kinds handled elsewhere change nothing here.
-  for (TypeItems kind : {TypeItems::balloon, TypeItems::roadBonus, TypeItems::boxBonus,
-                         TypeItems::nextGate, TypeItems::startTunner, TypeItems::endTunner}) {
+  // Kinds handled elsewhere change nothing here, nor does a bonus box off the bonus road.
+  for (TypeItems kind :
+       {TypeItems::boxBonus, TypeItems::nextGate, TypeItems::startTunner, TypeItems::endTunner}) {
     SCOPED_TRACE(static_cast<int>(kind));
     Take(kind, 5.0f);
     EXPECT_EQ(Modules::coinPlayer, 0);
@@ -564,3 +564,141 @@ TEST_F(PowerUpTest, ReviveStripsTheModelsAndTheMultiplier) {
 }
 
 }  // namespace
+
+TEST_F(PowerUpTest, BalloonEndsAJetpackClimbsHoldsAndLandsBackInPlay) {
+  for (float timeFlying : {0.5f, 0.0f}) {
+    SCOPED_TRACE(timeFlying);
+    hero_->balloonHeight = 30.0f;
+    hero_->speedBalloonFly = 10.0f;
+    hero_->timeFlying = timeFlying;
+    ASSERT_TRUE(hero_->CallOperation("UseSkis"));
+    Take(TypeItems::jetpack);
+    Frames(45);
+    ASSERT_TRUE(Modules::useRocket);
+    GameObject* balloon = Make("Balloon", &hero_->gameObject());
+    hero_->myHotAirBalloon = balloon;
+    Take(TypeItems::balloon);
+    // The jetpack goes without its fall clip; the hoverboard's run kind stays.
+    EXPECT_FALSE(Modules::useRocket);
+    EXPECT_EQ(hero_->mesAniRunNow, TypeAniRun::balloonUp);
+    EXPECT_EQ(hero_->typeAniRun, TypeAniRun::runSkis);
+    EXPECT_EQ(Modules::statusGame, StatusGame::flyScene);
+    EXPECT_EQ(Modules::distanceEnemy, 2);
+    Frames(20);  // the timer panel closes
+    EXPECT_EQ(Worn("Rocket"), nullptr);
+    EXPECT_EQ(FindPanelShowItem(TypeItems::jetpack), nullptr);
+
+    ASSERT_TRUE(RunUntil([&] { return hero_->mesFlyBalloon; }));
+    EXPECT_EQ(hero_->mesAniRunNow, TypeAniRun::balloonDriver);
+    float top = 0.0f;
+    int framesAtTop = 0;
+    for (int i = 0; i < 400 && !hero_->checkFalling; ++i) {
+      Frames(1);
+      top = std::max(top, Pos().y);
+      if (Pos().y >= hero_->balloonHeight) ++framesAtTop;  // the climb ends exactly there
+    }
+    ASSERT_TRUE(hero_->checkFalling);
+    EXPECT_NEAR(top, 30.0f, 1e-3f);
+    // No hold at all without flying time: the descent starts in the frame the top is reached.
+    if (timeFlying == 0.0f) EXPECT_EQ(framesAtTop, 1);
+    if (timeFlying > 0.0f) EXPECT_NEAR(framesAtTop * kStep, timeFlying, 2 * kStep);
+
+    ASSERT_TRUE(RunUntil([&] { return hero_->mesAniRunNow == TypeAniRun::balloonDown; }));
+    EXPECT_EQ(Modules::statusGame, StatusGame::flyScene);
+    // The balloon stays behind on the ground it came down on, for three seconds.
+    EXPECT_EQ(balloon->transform().parent()->gameObject().name(), "Ground");
+    ASSERT_TRUE(RunUntil([] { return Modules::statusGame == StatusGame::play; }));
+    EXPECT_TRUE(hero_->CheckAniRunBasic());
+    Frames(static_cast<int>(3.0f / kStep));
+    EXPECT_FALSE(hero_->myHotAirBalloon);
+    Reset();
+  }
+}
+
+TEST_F(PowerUpTest, BonusRoadHoldsTheHeroWhileItIsLaidThenACrashDropsItBack) {
+  hero_->jumpBonusHeight = 8.0f;
+  hero_->jumpCableHeight = 14.0f;
+  hero_->speedJumpBonus = 20.0f;
+  Modules::totalSkis = 3;
+  Take(TypeItems::magnet);
+  Take(TypeItems::sneaker);
+  GameObject* hiddenPart = Make("HiddenPart", &hero_->gameObject());
+  hiddenPart->SetActive(false);
+  Take(TypeItems::roadBonus);
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
+  EXPECT_TRUE(Modules::useBonus);
+  EXPECT_FALSE(Modules::useMagnet);
+  EXPECT_FALSE(Modules::usePower);
+  EXPECT_EQ(hero_->mesAniRunNow, TypeAniRun::runBonus);
+  EXPECT_FALSE(Modules::allowUseHoverbike);
+
+  // Up to the waiting height, hidden, and held there until the road is ready.
+  ASSERT_TRUE(RunUntil([&] { return hero_->hideMeshBonus; }));
+  Frames(30);
+  EXPECT_NEAR(Pos().y, 8.0f, 1e-3f);
+  EXPECT_FALSE(hero_->aniHero->gameObject().activeSelf());
+  EXPECT_TRUE(PanelsShowItem().empty());
+  EXPECT_FALSE(Modules::useMagnet);  // the magnet's panel ended without switching it back on
+  Modules::startBonusRoad = true;
+  Frames(1);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_TRUE(hero_->aniHero->gameObject().activeSelf());
+  EXPECT_FALSE(hiddenPart->activeSelf());
+  ASSERT_TRUE(RunUntil([&] { return hero_->doneJumpHero && !hero_->checkFalling; }));
+  EXPECT_LT(Pos().y, 0.5f);
+
+  // A crash: no save-me offer and no hoverboard spent; back onto a normal scene from above.
+  hero_->ColliderWithBarrier(TypeFalling::front);
+  EXPECT_TRUE(hero_->overBonusRoad);
+  EXPECT_EQ(hero_->mesAniRunNow, TypeAniRun::dieBack);
+  Frames(10);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+  EXPECT_FALSE(Modules::useBonus);
+  EXPECT_FALSE(hero_->overBonusRoad);
+  EXPECT_TRUE(Modules::allowUseHoverbike);
+  EXPECT_GT(Pos().y, 10.0f);
+  EXPECT_TRUE(hero_->checkFalling);
+  EXPECT_FALSE(hero_->IsInvoking("ShowBoxSaveMe"));
+  EXPECT_EQ(Modules::totalSkis, 3);
+  ASSERT_TRUE(RunUntil([&] { return !hero_->checkFalling; }));
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
+}
+
+TEST_F(PowerUpTest, LeavingTheBonusRoadByFallingOrByItsBox) {
+  // Falling into a gap: the way back starts once the hero is below -5.
+  Modules::useBonus = true;
+  hero_->transform().setPosition({0.0f, -5.5f, 0.0f});
+  Frames(1);
+  EXPECT_TRUE(hero_->overBonusRoad);
+  EXPECT_EQ(Modules::statusGame, StatusGame::bonusEffect);
+  Reset();
+
+  // The box pays exactly one of its four rewards each time, and over many boxes all four.
+  struct Totals {
+    int keys, boards, headStarts, boosters;
+  };
+  std::vector<bool> seen(4, false);
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    Modules::useBonus = true;
+    Modules::maxHoverboard = Modules::maxHeadstart = Modules::maxScorebooster = 1000;
+    const Totals before{Modules::totalKey, Modules::totalSkis, Modules::totalHeadStart,
+                        Modules::totalScoreBooster};
+    Take(TypeItems::boxBonus);
+    const int gains[] = {Modules::totalKey - before.keys, Modules::totalSkis - before.boards,
+                         Modules::totalHeadStart - before.headStarts,
+                         Modules::totalScoreBooster - before.boosters};
+    const int amounts[] = {15, 15, 10, 7};
+    int paid = 0;
+    for (int k = 0; k < 4; ++k) {
+      if (gains[k] == 0) continue;
+      ++paid;
+      seen[static_cast<size_t>(k)] = true;
+      EXPECT_EQ(gains[k], amounts[k]);
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_TRUE(hero_->overBonusRoad);
+    Frames(10);  // back on the normal track before the next box
+  }
+  EXPECT_EQ(seen, std::vector<bool>(4, true));
+}

@@ -18,6 +18,7 @@
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/UI.h"
+#include "game/ads/AdSettings.h"
 #include "game/core/CreatePoolTerrains.h"
 #include "game/core/DebugController.h"
 #include "game/core/ListResourcesGame.h"
@@ -31,6 +32,7 @@
 #include "game/runner/HeroController.h"
 #include "game/runner/MagnetController.h"
 #include "game/runner/PowerUpParts.h"
+#include "game/scenery/Scenery.h"
 #include "game/track/BarrierController.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
@@ -150,8 +152,9 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
   if (std::filesystem::is_directory(folder / "animations"))
     engine::LoadClipFolder(folder / "animations");
   LoadTrack(folder / "track.json", current);
-  // Characters, boards, their items and the chaser, for the screens that build them.
-  for (const char* art : {"hero", "characters", "boards", "items", "police", "ui"}) {
+  AdSettings::Current() = AdSettings::Load(folder / "ads.json");
+  // Characters, boards, their items, the chaser and the scenery, for the scenes that build them.
+  for (const char* art : {"hero", "characters", "boards", "items", "police", "ui", "scenery"}) {
     if (std::filesystem::is_directory(folder / art)) engine::LoadTemplateFolder(folder / art);
   }
   Log::Info("content: ", current.scenes.size(), " scenes, ", current.segmentTemplates.size(),
@@ -198,6 +201,7 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<CameraController>("CameraController");
   RegisterPowerUpComponents();
   RegisterBoosterComponents();
+  RegisterSceneryComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();
 }

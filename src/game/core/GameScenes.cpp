@@ -10,6 +10,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Text.h"
 #include "engine/UI.h"
+#include "game/ads/Adverts.h"
 #include "game/core/CreatePoolTerrains.h"
 #include "game/core/DebugController.h"
 #include "game/core/GameContent.h"
@@ -21,6 +22,8 @@
 #include "game/core/TextLoading.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
+#include "game/scenery/PlayParticle.h"
+#include "game/scenery/Scenery.h"
 #include "game/services/CallNotifications.h"
 #include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
@@ -122,6 +125,7 @@ void BuildLoadingScene() {
   }
   CreateGameIcons();
   lists->listIconItem = Modules::listIconItem;
+  lists->listIconBonus = Modules::listIconBonus;
   lists->iconHeadStart = Modules::iconHeadStart;
   lists->iconScoreBooster = Modules::iconScoreBooster;
   lists->iconAvatarNull = Modules::iconAvatarNull;
@@ -162,6 +166,9 @@ void BuildLoadingScene() {
     for (int i = 0; i < 8; ++i) {
       GameObject* effect = Make("Effect", others);
       effect->AddComponent<engine::ParticleSystem>()->duration = 0.6f;
+      // The taken-coin effect carries the coin sound, with its rising pitch.
+      auto* play = effect->AddComponent<PlayParticle>();
+      if (effects == &high->listParEatCoins) play->audioPlay = engine.sounds.Find("audioCoin");
       effects->emplace_back(effect);
     }
   }
@@ -207,6 +214,7 @@ void ConnectChaser(PageMainGame& page) {
 }
 
 void BuildMainGameScene() {
+  BuildAdverts();  // first: a full-screen advert takes the input before the game sees it
   GameContent& content = GameContent::Current();
   GameObject* camera = Make("Main Camera");
   camera->SetActive(false);
@@ -218,6 +226,7 @@ void BuildMainGameScene() {
   auto* page = camera->AddComponent<PageMainGame>();
   BuildRunScreen(*page, main);
   ConnectChaser(*page);
+  BuildScenery(*camera, page->mesSetting.get());
   // The player's saved choice of the curved look.
   engine::Engine::Get().render.curvedWorld = Modules::curvedWorld != 0;
   camera->SetActive(true);

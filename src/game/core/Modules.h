@@ -87,6 +87,10 @@ struct Modules {
   static void ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
                                       engine::GameObject* parent, float timeDestroy);
   static void RewardKeysSkis();
+  // Pays a reward of that kind (0 coins, 1 keys, 2 hoverboards, 3 head starts, 4 score
+  // boosters) and shows it on the bonus panel (Rewards.cpp).
+  static void BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
+                                     const glm::vec3& pointShow);
   // The banner of the bonus road: 2 when the road turns round and runs forwards.
   static void ShowMessageBonusRoad(int typeMessage);
 

@@ -231,6 +231,7 @@
   X(SceneObject, itemMagnet, {})                                                 \
   X(SceneObject, itemRocket, {})                                                 \
   X(SceneObject, itemCable, {})                                                  \
+  X(SceneObject, itemBalloon, {})                                                \
   X(Label, textCoinPlay, {})                                                     \
   X(Label, textScorePlay, {})                                                    \
   X(Label, textXPointPlay, {})                                                   \

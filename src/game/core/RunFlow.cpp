@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Transform.h"
+#include "game/ads/ADSController.h"
 #include "game/core/Modules.h"
 #include "game/runner/HeroController.h"
 #include "game/track/HighItemsController.h"
@@ -32,7 +33,8 @@ void Hide(const SceneObject& object) {
 void DestroyChildren(const SceneObject& holder) {
   engine::GameObject* parent = holder.get();
   if (!parent) return;
-  for (engine::Transform* child : parent->transform().children()) engine::Destroy(&child->gameObject());
+  for (engine::Transform* child : parent->transform().children())
+    engine::Destroy(&child->gameObject());
 }
 
 void ClearPowerUps() {
@@ -60,7 +62,7 @@ int InterstitialsShown() {
 
 void ShowInterstitial() {
   ++interstitials;
-  engine::Log::Info("ads: interstitial ", interstitials);
+  if (ADSController* ads = ADSController::Instance.get()) ads->ShowInterstitial();
 }
 
 }  // namespace run_flow
@@ -86,16 +88,18 @@ void Modules::ResetGame() {
   getPointFirst = false;
   // Missions and the rival list come with their own screens.
   Hide(panelCrackGlass);
-  for (const SceneObject* panel : {&panelHighScoreNow, &panelViewEnemy, &panelBonus,
-                                   &panelBGEffectBonus, &panelTextEffectBonus,
-                                   &panelTextEffectWinLose, &parentResultOnline})
+  for (const SceneObject* panel :
+       {&panelHighScoreNow, &panelViewEnemy, &panelBonus, &panelBGEffectBonus,
+        &panelTextEffectBonus, &panelTextEffectWinLose, &parentResultOnline})
     Hide(*panel);
   if (gameGuide == "YES") {
     stepGuide = 0;
     if (engine::GameObject* guide = panelGameGuide.get()) {
-      for (engine::Transform* child : guide->transform().children()) child->gameObject().SetActive(true);
+      for (engine::Transform* child : guide->transform().children())
+        child->gameObject().SetActive(true);
       if (engine::Transform* text = guide->transform().Find("TextGuide")) {
-        if (auto* label = text->gameObject().GetComponent<engine::Text>()) label->text = "Swipe left";
+        if (auto* label = text->gameObject().GetComponent<engine::Text>())
+          label->text = "Swipe left";
       }
       if (engine::Transform* arrow = guide->transform().Find("ArrowGuide"))
         arrow->localRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);

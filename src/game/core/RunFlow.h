@@ -1,6 +1,6 @@
 #pragma once
 
-// Adverts between runs, until the advert layer exists: counted and logged.
+// The interstitial of the run pacing, counted for the state dump.
 namespace run_flow {
 int InterstitialsShown();
 void ShowInterstitial();

@@ -386,11 +386,13 @@ void HeroController::SetAniAddJumper() {
 }
 
 void HeroController::SetAniAddBonus() {
+  EndPowerUpsForBonus();
   typeAniRun = K::runNormal;
   Play(*this, aniRunBonus, K::runBonus, kOnce);
 }
 
 void HeroController::SetAniAddBalloon() {
+  EndFlightsForBalloon();
   SetAniAfterFall();
   Play(*this, aniMoveUp, K::balloonUp, kOnce);
 }

@@ -104,7 +104,8 @@ void HeroController::OnCollisionEnter(const engine::Collision& collision) {
   switch (typeCollider) {
     case TypeCollider::bottom:
       if (status == StatusGame::flyScene) {
-        if (onBalloonLanding) onBalloonLanding();
+        if (checkFalling && mesAniRunNow == TypeAniRun::balloonDriver)
+          LandBalloon(collision.gameObject);
       } else if (checkFalling) {
         HandleOnTerrain();
         if (!isDown) SetReturnRunBasic(false);
@@ -253,7 +254,7 @@ void HeroController::SetDoneBackHero() {
 void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
   if (Modules::statusGame == StatusGame::stop) return;
   if (Modules::useBonus) {
-    if (onFallBonusRoad) onFallBonusRoad(1);
+    SetDownBonusRoad(1);
     return;
   }
   mesStartJump = false;
@@ -332,9 +333,9 @@ void HeroController::EndHoverboard() {
 
 void HeroController::ClearTheWay(const glm::vec3& center) {
   // Pickups are triggers: the sweep has to include them to clear them too.
-  for (engine::BoxCollider* collider : engine::physics().OverlapSphere(
-           center, Modules::rangeReborn * Modules::speedGame, engine::PhysicsWorld::kAllLayers,
-           true)) {
+  for (engine::BoxCollider* collider :
+       engine::physics().OverlapSphere(center, Modules::rangeReborn * Modules::speedGame,
+                                       engine::PhysicsWorld::kAllLayers, true)) {
     engine::GameObject& object = collider->gameObject();
     if (auto* barrier = object.GetComponent<BarrierInformation>()) {
       engine::GameObject* parent = barrier->parentBarrier.get();
@@ -407,6 +408,11 @@ void HeroController::TakePickup(engine::GameObject& pickup) {
       if (copy) {
         if (auto* collider = copy->GetComponent<engine::BoxCollider>()) collider->setEnabled(false);
         if (auto* copyItem = copy->GetComponent<ItemInformation>()) copyItem->setEnabled(false);
+        // The hero rides the full-size balloon, holding its bar; the pickup's token goes.
+        for (engine::Transform* part : copy->transform().children())
+          part->gameObject().SetActive(false);
+        Modules::RemoveModelUseItem(&gameObject(), kBalloonRide);
+        AttachItem(Modules::itemBalloon, kBalloonRide, false);
       }
       myHotAirBalloon = copy;
       item->ResetItem();

@@ -57,6 +57,9 @@ void HeroController::ReadFields(const engine::FieldReader& fields) {
   speedJumpCable = fields.Float("speedJumpCable", speedJumpCable);
   jumpBonusHeight = fields.Float("jumpBonusHeight", jumpBonusHeight);
   speedJumpBonus = fields.Float("speedJumpBonus", speedJumpBonus);
+  balloonHeight = fields.Float("balloonHeight", balloonHeight);
+  speedBalloonFly = fields.Float("speedBalloonFly", speedBalloonFly);
+  timeFlying = fields.Float("timeFlying", timeFlying);
   numSpeedAct = fields.Float("numSpeedAct", numSpeedAct);
   ReadClipFields(fields);
 }
@@ -81,6 +84,8 @@ void HeroController::Awake() {
   DefineOperation("CheckCeintBlock", [this] { CheckCeintBlock(); });
   DefineOperation("ShowBoxSaveMe", [this] { ShowBoxSaveMe(); });
   DefineOperation("SetBackObjectFollow", [this] { SetBackObjectFollow(); });
+  DefineOperation("DestroyBalloon", [this] { DestroyBalloon(); });
+  DefineOperation("CheckEffectBonusDone", [this] { CheckEffectBonusDone(); });
   DefinePowerUpOperations();
 }
 
@@ -189,13 +194,14 @@ void HeroController::Update() {
   ReturnRunBasic();
   RunMoveHero();
   RunJumpHero();
+  RunBonusEffect();
   RunBackHero();
-  // The balloon flight step comes with the balloon.
+  RunFlyBalloon();
   if (engine::Rigidbody* body = Body(); body && body->IsSleeping()) body->WakeUp();
   if (!Playing()) return;
   const glm::vec3 p = transform().position();
   if (Modules::useBonus && p.y < kOutBonusY) {
-    if (onFallBonusRoad) onFallBonusRoad(0);
+    SetDownBonusRoad(0);
     return;
   }
   if (p.y < kOutY || p.x > kOutX || p.x < -kOutX) {
@@ -555,9 +561,18 @@ void HeroController::HandleOnTerrain() {
 }
 
 void HeroController::ReturnRunBasic() {
-  // The balloon's climb and landing clips hand over with the balloon flight.
   const StatusGame status = Modules::statusGame;
-  if (status == StatusGame::over && statusHero == StatusHero::fallB && IsClipOver()) {
+  const bool balloonClip =
+      mesAniRunNow == TypeAniRun::balloonUp || mesAniRunNow == TypeAniRun::balloonDown;
+  if (status == StatusGame::flyScene && balloonClip && IsClipOver()) {
+    if (mesAniRunNow == TypeAniRun::balloonDown) {
+      SetReturnRunBasic(true);
+      Modules::statusGame = StatusGame::play;
+    } else {
+      CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1.0f, 0.0f, -1.0f);
+      FlyBalloon();
+    }
+  } else if (status == StatusGame::over && statusHero == StatusHero::fallB && IsClipOver()) {
     ShowPanelCrack();
   } else if (status == StatusGame::play && !CheckAniRunBasic() && IsClipOver()) {
     SetReturnRunBasic(true);

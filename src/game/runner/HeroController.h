@@ -56,6 +56,15 @@ class HeroController : public engine::Component {
   float jumpBonusHeight = 10.0f;
   float speedJumpBonus = 1.0f;
 
+  // The balloon flight.
+  float balloonHeight = 100.0f;
+  float speedBalloonFly = 1.0f;
+  float speedFlying = 1.0f;
+  float timeFlying = 3.0f;
+  float runTimeFlying = 0.0f;
+  bool isFlying = false;
+  bool mesFlyBalloon = false;
+
   float numSpeedAct = 2.0f;
   StatusHero statusHero = StatusHero::run;
   int onlyShowMenu = 0;
@@ -120,6 +129,8 @@ class HeroController : public engine::Component {
   std::string valueChallenge;
   int indexChallenge = -1;
 
+  static constexpr const char* kBalloonRide = "HotAirBalloon";  // the model the hero holds
+
   // Hooks into the chaser, camera, bonus-road and game-over code. Unset hooks do nothing, so
   // the runner works on its own.
   std::function<void()> onResetCameraFollow;  // camera follow time back to normal
@@ -128,12 +139,10 @@ class HeroController : public engine::Component {
   std::function<void(engine::GameObject*, float)> onCameraTarget;
   // Told of every pickup and booster the dispatcher applies: its kind and x position.
   std::function<void(TypeItems, float)> onRunFunctionItem;
-  std::function<void()> onGameOver;          // room reset and game-over screen
-  std::function<void(int)> onFallBonusRoad;  // fall from the bonus road (0 fell, 1 crashed)
-  std::function<void()> onBalloonLanding;    // touched down during the balloon flight
-  std::function<void(int)> onGuideStep;      // the first-run guide reached that step
-  std::function<void()> onUpdateFarEnemy;    // the chaser drops back one stage
-  std::function<void()> onChaserMoveIn;      // the chaser closes in for the catch
+  std::function<void()> onGameOver;        // room reset and game-over screen
+  std::function<void(int)> onGuideStep;    // the first-run guide reached that step
+  std::function<void()> onUpdateFarEnemy;  // the chaser drops back one stage
+  std::function<void()> onChaserMoveIn;    // the chaser closes in for the catch
 
   void ReadFields(const engine::FieldReader& fields) override;
   void Awake() override;
@@ -215,14 +224,27 @@ class HeroController : public engine::Component {
   void RemoveRocketItem(bool setAni);
   void RemoveCableItem(bool setAni);
   void RemoveJumperItem(bool setAni);
-  // Closes every timer panel of that kind with its end action.
-  void RemoveProgress(TypeItems codeItem);
+  // Closes every timer panel of that kind, with its end action unless told otherwise.
+  void RemoveProgress(TypeItems codeItem, bool handle = true);
   void SetLaneFollowItem(float pointItems);
   void CreateEffectItemFly(float speedMore);
   void RemoveEffectItemFly();
   void UpdateXPoint();
   void ResetItemUse();  // strips the item models at a revive
   void RemoveGuide();   // the end of the first-run guide
+
+  // The balloon flight and the bonus road (HeroSequences.cpp).
+  void StartBalloon(float pointXItems);
+  void FlyBalloon();
+  void RunFlyBalloon();
+  void SetFallBalloon();
+  void LandBalloon(engine::GameObject* ground);  // touched down on ground
+  void DestroyBalloon();
+  void StartBonusRoad(float pointXItems);
+  void RunBonusEffect();  // held at the top while the bonus road is laid
+  void TakeBonusBox();
+  void SetDownBonusRoad(int typeAni);  // 0 fell off, 1 crashed, 2 took the bonus box
+  void CheckEffectBonusDone();
 
   // Collisions.
   TypeCollider ClassifyContact(const engine::Collision& collision,
@@ -273,6 +295,10 @@ class HeroController : public engine::Component {
   void TakeMissionItem();
   void TakeChallengeLetter();
   void TakePickup(engine::GameObject& pickup);
+  void EndFlightsForBalloon();
+  void EndPowerUpsForBonus();
+  void ShowHeroParts(bool show);
+  std::vector<engine::Weak<engine::GameObject>> hiddenForBonus_;
   static void Call(const std::function<void()>& hook) {
     if (hook) hook();
   }

@@ -154,10 +154,13 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       TakeChallengeLetter();
       break;
     case TypeItems::balloon:
+      StartBalloon(pointXItems);
+      break;
     case TypeItems::roadBonus:
+      StartBonusRoad(pointXItems);
+      break;
     case TypeItems::boxBonus:
-      engine::Log::Info("power-ups: pickup ", TypeItemsName(codeItem),
-                        " has no sequence yet; ignored");
+      TakeBonusBox();
       break;
     case TypeItems::nextGate:
     case TypeItems::startTunner:
@@ -313,9 +316,9 @@ bool HeroController::FlyingItemShown() const {
   return FindPanelShowItem(TypeItems::jetpack) || FindPanelShowItem(TypeItems::hoverbike);
 }
 
-void HeroController::RemoveProgress(TypeItems codeItem) {
+void HeroController::RemoveProgress(TypeItems codeItem, bool handle) {
   for (PanelShowUseItem* panel : PanelsShowItem()) {
-    if (panel->codeItemNow == codeItem) panel->RemovePanel(true);
+    if (panel->codeItemNow == codeItem) panel->RemovePanel(handle);
   }
 }
 

@@ -212,6 +212,11 @@ void PublishItemModels(GameObject* holder) {
   Modules::itemMagnet = HiddenModel("Magnet", holder);
   Modules::itemRocket = HiddenModel("Rocket", holder);
   Modules::itemCable = HiddenModel("Cable", holder);
+  Modules::itemBalloon = HiddenModel("HotAirBalloon", holder);
+}
+
+void BalloonRelease::Update() {
+  transform().localPosition.y += speedRise * engine::time().deltaTime();
 }
 
 void RegisterPowerUpComponents() {

@@ -29,6 +29,14 @@ struct SetupItemBody {
         localScale(localScaleInput) {}
 };
 
+// A balloon let go after the landing: it rises away, clear of the camera that follows the hero
+// along the track it was left on.
+class BalloonRelease : public engine::Component {
+ public:
+  float speedRise = 18.0f;
+  void Update() override;
+};
+
 // The attachment records of an item or board template, one per body code.
 class ItemAddHero : public engine::Component {
  public:

@@ -7,6 +7,7 @@
 #include "engine/FieldReader.h"
 #include "engine/ParticleSystem.h"
 #include "game/core/Modules.h"
+#include "game/scenery/PlayParticle.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
 
@@ -22,13 +23,25 @@ int CoinToss() {
   return engine::random().Range(0, 2);
 }
 
-engine::ParticleSystem* IdleEffect(const Pool& pool) {
+// An effect that has stopped: its PlayParticle tells when it has one, else its particles.
+engine::GameObject* IdleEffect(const Pool& pool) {
   for (const auto& object : pool) {
     if (!object) continue;
-    auto* effect = object->GetComponent<engine::ParticleSystem>();
-    if (effect && !effect->isPlaying()) return effect;
+    if (const auto* play = object->GetComponent<PlayParticle>()) {
+      if (!play->IsPlay()) return object.get();
+    } else if (const auto* effect = object->GetComponent<engine::ParticleSystem>()) {
+      if (!effect->isPlaying()) return object.get();
+    }
   }
   return nullptr;
+}
+
+void PlayEffect(engine::GameObject& effect, bool typeCoin) {
+  effect.SetActive(true);
+  if (auto* play = effect.GetComponent<PlayParticle>())
+    play->Play(typeCoin);
+  else if (auto* particles = effect.GetComponent<engine::ParticleSystem>())
+    particles->Play();
 }
 
 void Fill(const engine::FieldReader& fields, const char* key, Pool& pool) {
@@ -36,11 +49,10 @@ void Fill(const engine::FieldReader& fields, const char* key, Pool& pool) {
 }
 
 // The first idle effect of the pool, moved to the point and played; none when all are busy.
-void PlayEffectAt(const Pool& pool, const glm::vec3& point) {
-  if (engine::ParticleSystem* effect = IdleEffect(pool)) {
+void PlayEffectAt(const Pool& pool, const glm::vec3& point, bool typeCoin) {
+  if (engine::GameObject* effect = IdleEffect(pool)) {
     effect->transform().setPosition(point);
-    effect->gameObject().SetActive(true);
-    effect->Play();
+    PlayEffect(*effect, typeCoin);
   }
 }
 
@@ -171,18 +183,17 @@ void HighItemsController::NewStretch() {
 }
 
 void HighItemsController::PlayEffectCoin(engine::GameObject* parent) {
-  engine::ParticleSystem* effect = IdleEffect(listParCoins);
+  engine::GameObject* effect = IdleEffect(listParCoins);
   if (!effect || !parent) return;
   effect->transform().SetParent(&parent->transform(), false);
   effect->transform().localPosition = glm::vec3(0.0f);
-  effect->gameObject().SetActive(true);
-  effect->Play();
+  PlayEffect(*effect, false);
 }
 
 void HighItemsController::PlayEffectEatCoins(const glm::vec3& point) {
-  PlayEffectAt(listParEatCoins, point);
+  PlayEffectAt(listParEatCoins, point, true);
 }
 
 void HighItemsController::PlayEffectEatItems(const glm::vec3& point) {
-  PlayEffectAt(listParEatItems, point);
+  PlayEffectAt(listParEatItems, point, false);
 }

@@ -114,6 +114,38 @@ void CreateGameIcons() {
   Modules::iconHeadStart = Draw("icon_head_start", {0.15f, 0.7f, 0.75f}, headStart);
   Modules::iconScoreBooster = Draw("icon_score_booster", {0.95f, 0.75f, 0.1f}, star);
   Modules::iconAvatarNull = Draw("icon_avatar", {0.45f, 0.5f, 0.6f}, person);
+  if (Modules::listIconBonus.empty()) {
+    const auto coin = [](glm::vec2 p) { return std::abs(Circle(p, {32, 32}, 15)) - 4.0f; };
+    // Rewards by kind: coins, keys, hoverboards, head starts, score boosters.
+    Modules::listIconBonus = {Draw("icon_coins", {0.95f, 0.7f, 0.1f}, coin), KeyIcon(),
+                              Modules::listIconItem[0], Modules::iconHeadStart,
+                              Modules::iconScoreBooster};
+  }
+}
+
+std::shared_ptr<const engine::Texture> LockIcon() {
+  // A padlock in white on a clear ground: a body and its shackle.
+  static const Picture lock = [] {
+    auto picture = std::make_shared<engine::Texture>();
+    picture->name = "icon_lock";
+    picture->width = picture->height = kSize;
+    picture->pixels.resize(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const glm::vec2 p{x + 0.5f, y + 0.5f};
+        const float body = Box(p, {32, 22}, {18, 14}) - 3.0f;
+        const float shackle = std::max(std::abs(Circle(p, {32, 38}, 11)) - 3.5f, 36.0f - p.y);
+        const float legs = std::min(Box(p, {21, 36}, {3.5f, 4}), Box(p, {43, 36}, {3.5f, 4}));
+        const float keyhole = std::min(Circle(p, {32, 25}, 4), Box(p, {32, 18}, {1.8f, 5}));
+        const float ink = Cover(std::max(std::min({body, shackle, legs}), -keyhole));
+        std::uint8_t* out = &picture->pixels[(y * kSize + x) * 4];
+        out[0] = out[1] = out[2] = 255;
+        out[3] = static_cast<std::uint8_t>(ink * 255.0f + 0.5f);
+      }
+    }
+    return Picture(picture);
+  }();
+  return lock;
 }
 
 std::shared_ptr<const engine::Texture> KeyIcon() {

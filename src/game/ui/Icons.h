@@ -9,5 +9,8 @@ void CreateGameIcons();
 
 #include "engine/Texture.h"
 
+// A white padlock, over a booster that cannot be used yet.
+std::shared_ptr<const engine::Texture> LockIcon();
+
 // The key of the menu's key counter.
 std::shared_ptr<const engine::Texture> KeyIcon();

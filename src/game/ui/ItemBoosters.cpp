@@ -1,5 +1,7 @@
 // The in-run booster buttons, the power-up timer panels and the free-reward dialogs.
 #include "game/ui/ItemBoosters.h"
+
+#include "game/ui/Icons.h"
 #include "game/ui/Widgets.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Template.h"
 #include "engine/UI.h"
+#include "game/ads/AdManager.h"
 #include "game/core/EnumFields.h"
 #include "game/runner/HeroController.h"
 #include "game/track/ButtonItemBuy.h"
@@ -357,6 +360,7 @@ GameObject* CallButtonItemBuy(GameObject* buttonTemplate, glm::vec2 point, const
         picture->setEnabled(!Modules::allowUseHoverbike);
       for (engine::Transform* part : lock->transform().children())
         part->gameObject().SetActive(!Modules::allowUseHoverbike);
+      if (engine::Image* padlock = PictureOf(button, "Padlock")) padlock->sprite = LockIcon();
     }
   }
   Trigger(*button, "TriOpen");
@@ -478,8 +482,8 @@ void CooldownBox::ButtonViewAdsClick() {
   if (!allowClick) return;
   Modules::SaveNewDateTime(kind_.timeStamp);
   Modules::itemBonusViewAds = kind_.reward;
-  // The rewarded video comes with the advert layer; the reward does not wait for it.
-  Log::Info("ads: rewarded video requested for ", kind_.reward);
+  // The reward does not wait for the video.
+  if (AdManager* manager = AdManager::instance.get()) manager->ShowAd("");
   Modules::RewardKeysSkis();
   if (engine::Text* label = textNumMenu.get()) label->text = std::to_string(Total());
   UpdateTime();

@@ -13,12 +13,16 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
+#include "game/ads/ADSController.h"
+#include "game/ads/AdManager.h"
 #include "game/runner/BuildHero.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
 #include "game/runner/HeroCharacter.h"
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
+#include "game/scenery/ChangeHeightFog.h"
+#include "game/scenery/ShadowFixed.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
@@ -59,6 +63,28 @@ glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float step) {
   return length <= step ? to : from + delta * (step / length);
 }
 
+// The ranking, hero and shop buttons bring an interstitial and a video placement with them.
+void PageAdverts() {
+  if (ADSController* ads = ADSController::Instance.get()) {
+    ads->RequestInterstitial(true);
+    ads->ShowInterstitial();
+  }
+  if (AdManager* manager = AdManager::instance.get()) manager->ShowAd("");
+}
+
+// The banner belongs to the menu: requested once, then shown every frame there; hidden
+// otherwise, so it never covers the run.
+void MenuBanner(bool inMenu) {
+  ADSController* ads = ADSController::Instance.get();
+  if (!ads) return;
+  if (!inMenu) {
+    ads->HideBanner();
+    return;
+  }
+  if (!ads->bannerView) ads->RequestBanner();
+  ads->ShowBanner();
+}
+
 // The hero hands its follow times and fixed shots to the camera, and its end of run to us.
 void WireHero(HeroController& hero) {
   CameraController::ConnectHero(hero);
@@ -93,9 +119,18 @@ void PageMainGame::Awake() {
                   [this] { SetText(textKey, std::to_string(Modules::totalKey)); });
   DefineOperation("AudoHideChallenge", [] { Show(Modules::panelChallenge, false); });
   DefineOperation("CheckAvatarEnemy", [this] { CheckAvatarEnemy(); });
-  DefineOperation("ButtonRankingClick", [this] { OpenPage(Modules::containAchievement); });
-  DefineOperation("ButtonHeroClick", [this] { OpenPage(Modules::containHeroConstruct); });
-  DefineOperation("ButtonShopClick", [this] { OpenPage(Modules::containShopItem); });
+  DefineOperation("ButtonRankingClick", [this] {
+    OpenPage(Modules::containAchievement);
+    PageAdverts();
+  });
+  DefineOperation("ButtonHeroClick", [this] {
+    OpenPage(Modules::containHeroConstruct);
+    PageAdverts();
+  });
+  DefineOperation("ButtonShopClick", [this] {
+    OpenPage(Modules::containShopItem);
+    PageAdverts();
+  });
   DefineOperation("ButtonSettingClick", [this] {
     Modules::PlayAudioClipFree(Modules::audioButton, false);
     boxes::Open(mesSetting.get());
@@ -119,6 +154,7 @@ HeroController* PageMainGame::Hero() const {
 }
 
 void PageMainGame::ResetGame() {
+  if (ADSController* ads = ADSController::Instance.get()) ads->RequestInterstitial(false);
   if (auto* effect = Modules::parSpeedFly.get()) {
     if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Stop();
   }
@@ -139,6 +175,7 @@ void PageMainGame::ResetGame() {
   SetText(textTotalSkis, std::to_string(Modules::totalSkis));
   SetText(textTotalKeys, std::to_string(Modules::totalKey));
   Modules::ResetGame();
+  if (auto* fog = ChangeHeightFog::Find()) fog->ResetValue();
   if (auto* track = TerrainController::Find()) track->ResetTerrain();
   if (auto* camera = CameraController::Find()) camera->CallStart();
   CreateCharacters();
@@ -158,7 +195,10 @@ void PageMainGame::CreateCharacters() {
   HeroController* hero = BuildHero(Modules::codeHeroUse, parent);
   if (hero) {
     // The new one first: without content for it, the hero on the street stays.
-    if (engine::GameObject* old = Modules::mainCharacter.get()) engine::Destroy(old);
+    if (engine::GameObject* old = Modules::mainCharacter.get()) {
+      if (auto* shadow = old->GetComponentInChildren<ShadowFixed>(true)) shadow->RemoveShadow();
+      engine::Destroy(old);
+    }
     hero->transform().setPosition({0.0f, Modules::pointHeroTerrain + 0.3f, 0.0f});
     hero->CallAniMenu(hero->aniIdleMenu, 1.0f, true);
     Modules::mainCharacter = &hero->gameObject();
@@ -408,6 +448,7 @@ void PageMainGame::OpenPage(const SceneObject& holder) {
 }
 
 void PageMainGame::Update() {
+  MenuBanner(Modules::statusGame == StatusGame::menu);
   if (engine::time().timeScale == 0.0f) {
     // A touch that spans a pause never swipes.
     firstSwipe = false;

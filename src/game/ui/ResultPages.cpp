@@ -15,6 +15,7 @@
 #include "game/core/Modules.h"
 #include "game/runner/BuildHero.h"
 #include "game/runner/HeroController.h"
+#include "game/scenery/ShadowFixed.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ScreenEffects.h"
@@ -34,7 +35,10 @@ void Trigger(engine::GameObject* object, const char* name) {
 }
 
 void DestroyCopy(engine::Weak<engine::GameObject>& copy) {
-  if (engine::GameObject* old = copy.get()) engine::Destroy(old);
+  if (engine::GameObject* old = copy.get()) {
+    if (auto* shadow = old->GetComponentInChildren<ShadowFixed>(true)) shadow->RemoveShadow();
+    engine::Destroy(old);
+  }
   copy = nullptr;
 }
 

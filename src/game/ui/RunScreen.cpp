@@ -12,6 +12,7 @@
 #include "game/core/Modules.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/ui/AllLanguages.h"
+#include "game/ui/BonusPanels.h"
 #include "game/ui/Captions.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ItemBoosters.h"
@@ -386,4 +387,5 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   models->SetActive(false);
   PublishItemModels(models);
   page.powerUpModels = models;
+  BuildBonusPanels(canvas);  // last: its transition covers everything else
 }

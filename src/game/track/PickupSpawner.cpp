@@ -1,0 +1,90 @@
+#include "game/track/PickupSpawner.h"
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+#include "game/core/EnumFields.h"
+#include "game/core/Modules.h"
+#include "game/track/ItemInformation.h"
+#include "game/track/TerrainController.h"
+
+namespace {
+
+bool FindKind(std::string_view name, TypeItems& kind) {
+  for (int i = 0; i <= static_cast<int>(TypeItems::endTunner); ++i) {
+    if (name == TypeItemsName(static_cast<TypeItems>(i))) {
+      kind = static_cast<TypeItems>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The pickup as a template, so that a balloon can be copied onto the hero as the track's are.
+std::shared_ptr<const engine::Template> PickupTemplate(std::string_view kindName, bool air) {
+  static const auto model = [](const char* mesh, std::initializer_list<float> color) {
+    return nlohmann::json{
+        {"name", "Model"},
+        {"components",
+         {{{"type", "MeshRenderer"},
+           {"fields", {{"mesh", mesh}, {"size", {1.4, 1.4, 1.4}}, {"color", color}}}}}}};
+  };
+  const std::string kind(kindName);
+  nlohmann::json data = {
+      {"name", "Spawned" + kind},
+      {"layer", "Item"},
+      {"components",
+       {{{"type", "ItemInformation"},
+         {"fields",
+          {{"typeItem", kind},
+           {"percentShow", 100},
+           {"meshShow", "Model"},
+           {"speedRotate", 90},
+           {"heightItem", air}}}},
+        {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {2, 2, 2}}}}}}},
+      {"children",
+       {kind == "balloon"     ? model("balloon", {1, 0.4, 0.6, 1})
+        : kind == "roadBonus" ? model("roadbonus", {1, 0.75, 0.1, 1})
+                              : model("box", {0.9, 0.6, 0.2, 1})}}};
+  return std::make_shared<const engine::Template>(engine::Template::FromJson(data));
+}
+
+}  // namespace
+
+bool SpawnPickupAhead(std::string_view kindName, float ahead) {
+  TypeItems kind{};
+  if (!FindKind(kindName, kind)) {
+    engine::Log::Warning("spawn: no pickup kind \"", kindName, "\"");
+    return false;
+  }
+  TerrainController* track = TerrainController::Find();
+  engine::GameObject* hero = Modules::mainCharacter.get();
+  if (!track || !hero || track->listShowTerrain.empty()) {
+    engine::Log::Warning("spawn: no run on the track for a ", kindName);
+    return false;
+  }
+  // The segment under the spot, so the pickup comes towards the hero with the track.
+  engine::GameObject* carrier = nullptr;
+  float best = 1e9f;
+  for (const auto& segment : track->listShowTerrain) {
+    if (!segment) continue;
+    const float distance = std::abs(segment->transform().position().z - ahead);
+    if (distance < best) {
+      best = distance;
+      carrier = segment.get();
+    }
+  }
+  const glm::vec3 at = hero->transform().position();
+  // Up with a flying hero, as the air pickups are.
+  engine::GameObject* pickup = engine::Instantiate(PickupTemplate(kindName, at.y > 3.0f), carrier);
+  pickup->transform().setPosition({at.x, at.y + 1.0f, ahead});
+  if (auto* item = pickup->GetComponent<ItemInformation>()) item->CallStart();
+  engine::Log::Info("spawn: a ", kindName, " ", ahead, " ahead in the hero's lane");
+  return true;
+}
