@@ -1,5 +1,9 @@
 // Whole runs through the real executable: scripted taps and presses, state read at the end.
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "GameProcess.h"
 
@@ -18,6 +22,15 @@ std::string Repeat(const std::string& command, double from, double to, double ev
 class ScenarioTest : public GameProcess {
  protected:
   void Grant(const std::string& grants) { ASSERT_EQ(Game("--headless " + grants).exitCode, 0); }
+  // The script on a fresh install with these grants: every call replays the same run.
+  nlohmann::json FreshPlay(const std::string& grants, const std::string& script,
+                           const std::string& args = "") {
+    fresh_.push_back(std::make_unique<TempDir>());
+    data_ = fresh_.back()->path();
+    Grant(grants);
+    return Play(script, args);
+  }
+  std::vector<std::unique_ptr<TempDir>> fresh_;
 };
 
 TEST_F(ScenarioTest, FreshInstallPlaysTheGuideThroughAllItsSteps) {
@@ -121,6 +134,125 @@ TEST_F(ScenarioTest, LeavingFromPauseKeepsTheRunsCoinsAndShowsNoResultPage) {
   EXPECT_FALSE(state["screen"]["highScorePage"]);
   EXPECT_GT(state["totalScore"].get<float>(), 1.0f);  // the run's score became the best
   EXPECT_GE(state["totalCoin"].get<int>(), 7);
+}
+
+// The scripts below meet pickups on cue: "spawn" puts one just ahead of the hero, in its lane.
+
+TEST_F(ScenarioTest, BalloonTakenDuringAJetpackFlightEndsItWithoutItsFallAndLandsElsewhere) {
+  const std::string grants = "--grant gameGuide=NO --grant bonusFirst=1";
+  const std::string script = std::string(kStart) + "7.3 spawn jetpack 20\n9.3 spawn balloon 25\n";
+  nlohmann::json state = FreshPlay(grants, script + "10.5 key enter\n");
+  EXPECT_EQ(state["statusGame"], 4) << state["hero"].dump();  // flying
+  EXPECT_FALSE(state["useRocket"]);
+  EXPECT_EQ(state["hero"]["mesAniRunNow"], 48);  // the balloon's climb, not the jetpack's fall
+  EXPECT_TRUE(state["hero"]["balloon"]);
+  const int sceneBefore = state["track"]["scene"];
+
+  // Up, over a change of scene, down, and running again.
+  state = FreshPlay(grants, script + "19 key enter\n");
+  EXPECT_EQ(state["statusGame"], 2) << state["hero"].dump();
+  EXPECT_NE(state["track"]["scene"], sceneBefore);
+  EXPECT_LT(state["hero"]["position"][1].get<float>(), 1.0f);
+}
+
+TEST_F(ScenarioTest, CrashOnTheBonusRoadDropsTheHeroBackWithNoOfferAndNoBoardSpent) {
+  const std::string grants = "--grant gameGuide=NO --grant bonusFirst=1 --grant totalSkis=3";
+  const std::string road = std::string(kStart) + "7.3 spawn roadBonus 20\n";
+  nlohmann::json state = FreshPlay(grants, road + "8.5 key enter\n");
+  EXPECT_EQ(state["statusGame"], 6) << state["hero"].dump();  // up, behind the covered screen
+  EXPECT_TRUE(state["useBonus"]);
+  EXPECT_TRUE(state["screen"]["bonusCover"]);
+  const int normalScene = state["track"]["scene"];
+
+  // On the road, into a board.
+  const std::string script = road + "13.1 spawn board 25\n";
+  state = FreshPlay(grants, script + "14.4 key enter\n");
+  EXPECT_EQ(state["hero"]["mesAniRunNow"], 58) << state["hero"].dump();  // crashed, falling back
+  EXPECT_TRUE(state["hero"]["overBonusRoad"]);
+  EXPECT_TRUE(state["screen"]["bonusCover"]);
+
+  state = FreshPlay(grants, script + "17 key enter\n");
+  EXPECT_EQ(state["statusGame"], 2) << state["hero"].dump();
+  EXPECT_FALSE(state["useBonus"]);
+  EXPECT_EQ(state["track"]["scene"], normalScene);
+  EXPECT_FALSE(state["screen"]["saveMe"]);
+  EXPECT_EQ(state["totalSkis"], 3);
+}
+
+TEST_F(ScenarioTest, BonusBoxPaysExactlyOneOfItsFourRewards) {
+  Grant(
+      "--grant gameGuide=NO --grant bonusFirst=1 --grant totalKey=0 --grant totalSkis=0 "
+      "--grant totalHeadStart=0 --grant totalScoreBooster=0");
+  const nlohmann::json state = Play(std::string(kStart) + "7.3 spawn roadBonus 20\n19 key enter\n");
+  const int gains[] = {state["totalKey"], state["totalSkis"], state["totalHeadStart"],
+                       state["totalScoreBooster"]};
+  const int amounts[] = {15, 15, 10, 7};
+  int paid = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (gains[k] == 0) continue;
+    ++paid;
+    EXPECT_EQ(gains[k], amounts[k]) << k;
+  }
+  EXPECT_EQ(paid, 1) << state.dump();
+  EXPECT_FALSE(state["useBonus"]);  // and back on the normal track
+  EXPECT_EQ(state["statusGame"], 2);
+}
+
+TEST_F(ScenarioTest, ThreeBoxesFromARunOpenOneByOneThenTheRankingPage) {
+  const std::string grants = "--grant gameGuide=NO --grant bonusFirst=1 --grant totalScore=100000";
+  const std::string run = std::string(kStart) +
+                          "7.3 spawn mysteryBox 15\n7.6 spawn mysteryBox 15\n"
+                          "7.9 spawn mysteryBox 15\n";
+  // Each box takes a tap to open and one to move on; the last moves on to the ranking page.
+  std::string taps;
+  const int left[] = {2, 1, 0};
+  for (int box = 0; box < 3; ++box) {
+    taps += std::to_string(17 + 3 * box) + " tap\n";
+    const nlohmann::json state =
+        FreshPlay(grants, run + taps + std::to_string(18 + 3 * box) + " key enter\n");
+    EXPECT_EQ(state["totalMysteryBox"], left[box]) << box;
+    EXPECT_TRUE(state["screen"]["boxPage"]) << box;
+    taps += std::to_string(18.5 + 3 * box) + " tap\n";
+  }
+  const nlohmann::json state = FreshPlay(grants, run + taps + "27 key enter\n");
+  EXPECT_TRUE(state["screen"]["rankingPage"]) << state["screen"].dump();
+  EXPECT_FALSE(state["screen"]["boxPage"]);
+}
+
+TEST_F(ScenarioTest, HighScorePageOnlyForAStrictlyHigherScore) {
+  // The same run on fresh installs, against a best just under and exactly at its score (set
+  // after loading: the store keeps whole points); the page shows once the save-me offer is over.
+  const std::string grants = "--grant gameGuide=NO --grant bonusFirst=1 --grant totalScore=100000";
+  const std::string run = std::string(kStart) + "16 key enter\n";
+  const float score = FreshPlay(grants, run)["scorePlayer"];
+  ASSERT_GT(score, 1.0f);
+  struct Case {
+    float best;
+    const char* page;
+  };
+  for (const Case& c : {Case{score, "rankingPage"}, Case{score - 0.01f, "highScorePage"}}) {
+    SCOPED_TRACE(c.page);
+    std::ostringstream best;
+    best.precision(9);
+    best << c.best;
+    const nlohmann::json state = FreshPlay(grants, run, "--grant totalScore=" + best.str());
+    ASSERT_FLOAT_EQ(state["scorePlayer"].get<float>(), score);
+    EXPECT_TRUE(state["screen"][c.page]) << state["screen"].dump();
+  }
+}
+
+TEST_F(ScenarioTest, ReminderIsWrittenInTheLanguageChosenWhenItIsScheduled) {
+  auto pending = [&] {
+    std::ifstream file(data_ / "reminder.json");
+    const nlohmann::json reminder = nlohmann::json::parse(file, nullptr, false);
+    EXPECT_EQ(reminder["pending"].size(), 1u);  // each start replaces the one reminder
+    return reminder["pending"][0]["message"].get<std::string>();
+  };
+  ASSERT_EQ(Game("--headless").exitCode, 0);
+  EXPECT_EQ(pending().rfind("You can be the best!", 0), 0u);
+  Grant("--grant indexLanguage=1");  // Russian, saved for the next start
+  ASSERT_EQ(Game("--headless").exitCode, 0);
+  EXPECT_EQ(pending().rfind("Вы можете стать лучшим!", 0), 0u);
 }
 
 }  // namespace

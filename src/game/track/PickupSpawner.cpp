@@ -55,11 +55,26 @@ std::shared_ptr<const engine::Template> PickupTemplate(std::string_view kindName
   return std::make_shared<const engine::Template>(engine::Template::FromJson(data));
 }
 
+// A striped board across the lane, hit face on.
+std::shared_ptr<const engine::Template> BoardTemplate() {
+  const nlohmann::json data = {
+      {"name", "SpawnedBoard"},
+      {"layer", "Obstacle"},
+      {"scale", {4, 2.5, 1}},
+      {"components",
+       {{{"type", "BoxCollider"}, {"fields", {{"isTrigger", false}}}},
+        {{"type", "BarrierInformation"}, {"fields", {{"typeFalling", "front"}}}},
+        {{"type", "MeshRenderer"},
+         {"fields", {{"mesh", "box"}, {"color", {0.9, 0.2, 0.15, 1}}, {"outline", "stripes"}}}}}}};
+  return std::make_shared<const engine::Template>(engine::Template::FromJson(data));
+}
+
 }  // namespace
 
 bool SpawnPickupAhead(std::string_view kindName, float ahead) {
   TypeItems kind{};
-  if (!FindKind(kindName, kind)) {
+  const bool board = kindName == "board";
+  if (!board && !FindKind(kindName, kind)) {
     engine::Log::Warning("spawn: no pickup kind \"", kindName, "\"");
     return false;
   }
@@ -81,6 +96,12 @@ bool SpawnPickupAhead(std::string_view kindName, float ahead) {
     }
   }
   const glm::vec3 at = hero->transform().position();
+  if (board) {
+    engine::GameObject* barrier = engine::Instantiate(BoardTemplate(), carrier);
+    barrier->transform().setPosition({at.x, 1.25f, ahead});  // standing on the track
+    engine::Log::Info("spawn: a board ", ahead, " ahead in the hero's lane");
+    return true;
+  }
   // Up with a flying hero, as the air pickups are.
   engine::GameObject* pickup = engine::Instantiate(PickupTemplate(kindName, at.y > 3.0f), carrier);
   pickup->transform().setPosition({at.x, at.y + 1.0f, ahead});

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-// Puts a pickup of that kind ("balloon", "jetpack", ...) on the track ahead of the hero, in its
-// lane, carried by the segment it lands on. Scripted test runs use it to meet a pickup on cue.
+// Puts a pickup of that kind ("balloon", "jetpack", ...), or a striped "board" to crash into, on
+// the track ahead of the hero, in its lane, carried by the segment it lands on. Scripted test runs use it to meet a pickup on cue.
 // False (and a log line) for an unknown kind or when no run is on the track.
 bool SpawnPickupAhead(std::string_view kindName, float ahead = 45.0f);
