@@ -115,12 +115,72 @@ void CreateGameIcons() {
   Modules::iconScoreBooster = Draw("icon_score_booster", {0.95f, 0.75f, 0.1f}, star);
   Modules::iconAvatarNull = Draw("icon_avatar", {0.45f, 0.5f, 0.6f}, person);
   if (Modules::listIconBonus.empty()) {
-    const auto coin = [](glm::vec2 p) { return std::abs(Circle(p, {32, 32}, 15)) - 4.0f; };
+    const auto coin = [](glm::vec2 p) { return std::abs(Circle(p, {32, 32}, 21)) - 2.0f; };
     // Rewards by kind: coins, keys, hoverboards, head starts, score boosters.
     Modules::listIconBonus = {Draw("icon_coins", {0.95f, 0.7f, 0.1f}, coin), KeyIcon(),
                               Modules::listIconItem[0], Modules::iconHeadStart,
                               Modules::iconScoreBooster};
   }
+}
+
+namespace {
+
+// A larger picture painted per pixel: colour and coverage from `paint` at each point.
+Picture Paint(const std::string& name, int size,
+              const std::function<glm::vec4(glm::vec2)>& paint) {
+  auto picture = std::make_shared<engine::Texture>();
+  picture->name = name;
+  picture->width = picture->height = size;
+  picture->pixels.resize(static_cast<size_t>(size * size * 4));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const glm::vec4 c = glm::clamp(paint({x + 0.5f, y + 0.5f}), 0.0f, 1.0f);
+      std::uint8_t* out = &picture->pixels[static_cast<size_t>((y * size + x) * 4)];
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(c[i] * 255.0f + 0.5f);
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::Texture> GiftBoxIcon() {
+  static const Picture gift = Paint("icon_gift_box", 128, [](glm::vec2 p) {
+    const glm::vec3 purple{0.55f, 0.25f, 0.78f}, dark{0.38f, 0.15f, 0.58f};
+    const glm::vec3 gold{1.0f, 0.8f, 0.2f}, goldDark{0.85f, 0.6f, 0.1f};
+    const float body = Box(p, {64, 44}, {40, 32}) - 2.0f;
+    const float lid = Box(p, {64, 82}, {46, 9}) - 2.0f;
+    // The bow: two loops and a knot above the lid.
+    const float loops = std::min(std::abs(Circle(p, {50, 100}, 10)) - 3.5f,
+                                 std::abs(Circle(p, {78, 100}, 10)) - 3.5f);
+    const float knot = Circle(p, {64, 94}, 6);
+    const float ribbon = std::min(std::abs(p.x - 64.0f) - 7.0f, std::abs(p.y - 48.0f) - 6.0f);
+    glm::vec4 c(0.0f);
+    auto over = [&](float distance, glm::vec3 colour) {
+      const float a = Cover(distance);
+      c = glm::vec4(glm::mix(glm::vec3(c), colour, a), std::max(c.a, a));
+    };
+    over(body, p.y > 40.0f ? purple : dark);
+    over(std::max(body, ribbon), p.y > 40.0f ? gold : goldDark);
+    over(lid, purple * 1.1f);
+    over(std::max(lid, std::abs(p.x - 64.0f) - 7.0f), gold);
+    over(loops, gold);
+    over(knot, goldDark);
+    return c;
+  });
+  return gift;
+}
+
+std::shared_ptr<const engine::Texture> GlowIcon() {
+  // A soft round glow with faint rays, for light behind a prize.
+  static const Picture glow = Paint("icon_glow", 128, [](glm::vec2 p) {
+    const glm::vec2 q = p - glm::vec2(64.0f);
+    const float r = glm::length(q) / 64.0f;
+    const float rays = 0.5f + 0.5f * std::cos(12.0f * std::atan2(q.y, q.x));
+    const float a = std::max(0.0f, 1.0f - r) * (0.55f + 0.45f * rays);
+    return glm::vec4(1.0f, 0.95f, 0.7f, a * a);
+  });
+  return glow;
 }
 
 std::shared_ptr<const engine::Texture> LockIcon() {

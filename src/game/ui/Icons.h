@@ -9,6 +9,10 @@ void CreateGameIcons();
 
 #include "engine/Texture.h"
 
+// The mystery box, and the glow behind what it holds.
+std::shared_ptr<const engine::Texture> GiftBoxIcon();
+std::shared_ptr<const engine::Texture> GlowIcon();
+
 // A white padlock, over a booster that cannot be used yet.
 std::shared_ptr<const engine::Texture> LockIcon();
 

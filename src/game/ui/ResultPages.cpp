@@ -1,5 +1,7 @@
 #include "game/ui/ResultPages.h"
 
+#include "game/ui/Captions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -342,8 +344,11 @@ void PageOpenMysteryBox::CreateItemBonus() {
   SetText(textTitleItem,
           std::to_string(shown) + (counted ? "x " : " ") +
               AllLanguages::otherNameItemBonus[static_cast<size_t>(indexInfo)].Now());
-  SetText(textNoteItem, AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now());
+  // Two lines at most within the page's width, however long the language runs.
+  SetText(textNoteItem,
+          WrapText(AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now(), 36));
   Modules::totalMysteryBox = std::max(Modules::totalMysteryBox - 1, 0);
+  SetText(textBox, std::to_string(Modules::totalMysteryBox));
   SetText(textStatus, AllLanguages::otherTapContinue.Now());
   openDone = true;
 }

@@ -281,6 +281,11 @@ void BuildPages() {
   auto* best = Holder<PageHighScore>("ContainHighScore", Modules::containHighScore, &canvas,
                                      {kPanel.r, kPanel.g, kPanel.b, 0.35f});
   FullScreenTap(canvas, &best->gameObject(), "TapToContinue");
+  // A ribbon under the title and light behind the score.
+  Panel(Widget(canvas, "Ribbon", {0.0f, 0.7f}, {1.0f, 0.7f}, {0, 0}, {0, 96}),
+        {0.28f, 0.12f, 0.46f, 0.85f});
+  Panel(At(canvas, "Glow", {0.5f, 0.58f}, {360, 360}), {1.0f, 1.0f, 1.0f, 0.6f})->sprite =
+      GlowIcon();
   best->textTitleHighScore = Label(canvas, "Title", {0.5f, 0.7f}, {500, 70}, "", 48.0f, kButton);
   best->textHighScore = Label(canvas, "Score", {0.5f, 0.58f}, {400, 90}, "0", 72.0f);
   best->textHighScore->gameObject().AddComponent<EffectUpScore>();
@@ -292,26 +297,36 @@ void BuildPages() {
 
   auto* boxes = Holder<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox, &canvas);
   FullScreenTap(canvas, &boxes->gameObject(), "TapScene");
-  boxes->textKey = Label(canvas, "Keys", {0.3f, 0.92f}, {200, 50}, "0", 34.0f, kButton);
-  boxes->textCoin = Label(canvas, "Coins", {0.7f, 0.92f}, {200, 50}, "0", 34.0f, kButton);
-  boxes->textBox = Label(canvas, "Boxes", {0.5f, 0.82f}, {200, 50}, "0", 34.0f);
+  // The wallet, and how many boxes are still shut.
+  auto counter = [&](const char* name, glm::vec2 at, const Picture& icon) {
+    Panel(At(canvas, "Counter", at, {150, 56}), {0.0f, 0.0f, 0.0f, 0.35f});
+    Panel(At(canvas, "Icon", at - glm::vec2(0.09f, 0.0f), {44, 44}), kWhite)->sprite = icon;
+    auto* label = Label(canvas, name, at + glm::vec2(0.04f, 0.0f), {100, 50}, "0", 32.0f, kButton);
+    label->alignment = engine::Text::Align::Left;
+    return label;
+  };
+  const Picture coinIcon = Modules::listIconBonus.empty() ? Picture() : Modules::listIconBonus[0];
+  boxes->textKey = counter("Keys", {0.27f, 0.93f}, KeyIcon());
+  boxes->textCoin = counter("Coins", {0.73f, 0.93f}, coinIcon);
+  Label(canvas, "Title", {0.5f, 0.84f}, {500, 60}, AllLanguages::shopChestBox.Now(), 44.0f, kWhite)
+      ->secondFont = true;
+  boxes->textBox = counter("Boxes", {0.5f, 0.77f}, GiftBoxIcon());
   boxes->textStatus = Label(canvas, "Status", {0.5f, 0.2f}, {460, 50}, "", 34.0f, kButton);
   boxes->textTitleItem = Label(canvas, "TitleItem", {0.5f, 0.36f}, {500, 60}, "", 40.0f, kButton);
-  boxes->textNoteItem = Label(canvas, "NoteItem", {0.5f, 0.29f}, {500, 50}, "", 24.0f);
+  boxes->textNoteItem = Label(canvas, "NoteItem", {0.5f, 0.28f}, {500, 70}, "", 24.0f);
   GameObject* reward = At(canvas, "ContainItemBonus", {0.5f, 0.55f}, {200, 200});
   reward->AddComponent<engine::Animator>();
   boxes->containItemBonus = reward;
   // Hidden models the page copies for every box.
   GameObject* models = Fill(canvas, "Models");
   models->SetActive(false);
-  GameObject* aura = At(models, "Aura", {0.5f, 0.55f}, {320, 320});
-  Panel(aura, {1.0f, 0.9f, 0.4f, 0.25f});
+  GameObject* aura = At(models, "Aura", {0.5f, 0.55f}, {420, 420});
+  Panel(aura, {1.0f, 1.0f, 1.0f, 0.9f})->sprite = GlowIcon();
   aura->AddComponent<engine::Animator>();
   boxes->effectAura = aura;
-  GameObject* box = At(models, "MysteryBox", {0.5f, 0.55f}, {180, 180});
-  Panel(box, {0.55f, 0.25f, 0.75f, 1.0f});
+  GameObject* box = At(models, "MysteryBox", {0.5f, 0.55f}, {220, 220});
+  Panel(box, kWhite)->sprite = GiftBoxIcon();
   box->AddComponent<engine::Animator>();
-  Panel(At(box, "Ribbon", {0.5f, 0.5f}, {40, 180}), kButton);
   boxes->mysteryBox = box;
   // Coins, keys, hoverboards, head starts, score boosters: amount ranges and colours.
   const struct {
