@@ -18,6 +18,7 @@ class Text : public Component {
   glm::vec4 color{1.0f};
   Align alignment = Align::Center;
   bool secondFont = false;  // the language's second font, for titles and the loading caption
+  int fontLanguage = -1;    // whose faces draw it; -1: the interface language's
   void ReadFields(const FieldReader& fields) override;
 };
 

@@ -661,7 +661,8 @@ void GlRenderer::DrawInterface(const engine::GameObject& object, const Viewport&
     if (label && label->enabled() && text_ && !label->text.empty() && label->color.a > 0.0f) {
       TextRasterizer::Request request;
       request.text = label->text;
-      request.language = language_ ? language_() : 0;
+      request.language =
+          label->fontLanguage >= 0 ? label->fontLanguage : (language_ ? language_() : 0);
       request.secondFont = label->secondFont;
       request.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize * box.scale)));
       request.color = glm::vec4(glm::vec3(label->color), 1.0f);

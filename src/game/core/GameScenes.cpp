@@ -126,6 +126,7 @@ void BuildLoadingScene() {
   CreateGameIcons();
   lists->listIconItem = Modules::listIconItem;
   lists->listIconBonus = Modules::listIconBonus;
+  lists->listIconLang = LanguageFlags();
   lists->iconHeadStart = Modules::iconHeadStart;
   lists->iconScoreBooster = Modules::iconScoreBooster;
   lists->iconAvatarNull = Modules::iconAvatarNull;

@@ -6,12 +6,16 @@
 void CreateGameIcons();
 
 #include <memory>
+#include <vector>
 
 #include "engine/Texture.h"
 
 // The mystery box, and the glow behind what it holds.
 std::shared_ptr<const engine::Texture> GiftBoxIcon();
 std::shared_ptr<const engine::Texture> GlowIcon();
+
+// A small flag for each language of the interface, in the order of the language table.
+std::vector<std::shared_ptr<const engine::Texture>> LanguageFlags();
 
 // A white padlock, over a booster that cannot be used yet.
 std::shared_ptr<const engine::Texture> LockIcon();

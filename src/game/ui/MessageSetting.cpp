@@ -254,10 +254,11 @@ void MessageListLanguage::StartShowMessage() {
       }
     }
     if (engine::Transform* name = entry->transform().Find("Name")) {
-      // Only the body/title choice reaches the renderer: it draws every label in the chosen
-      // language's faces, not yet in the face of the language named.
+      // Each language's name in that language's own face, so every script shows.
       if (auto* label = name->gameObject().GetComponent<engine::Text>()) {
-        label->secondFont = AllLanguages::FontA(i).second;
+        const AllLanguages::LanguageFont font = AllLanguages::FontA(i);
+        label->fontLanguage = font.language;
+        label->secondFont = font.second;
         label->text = AllLanguages::listLanguage[static_cast<size_t>(i)];
       }
     }
