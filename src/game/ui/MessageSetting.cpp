@@ -22,6 +22,20 @@ using engine::GameObject;
 
 namespace {
 
+// Shows a slider's value: the filled part of its track and the knob at the end of it.
+class SliderLook : public engine::Component {
+ public:
+  engine::Weak<engine::Image> fill;
+  engine::Weak<engine::UIRect> knob;
+  void Update() override {
+    const auto* slider = gameObject().GetComponent<engine::Slider>();
+    if (!slider) return;
+    const float v = slider->normalizedValue();
+    if (engine::Image* bar = fill.get()) bar->fillAmount = v;
+    if (engine::UIRect* rect = knob.get()) rect->anchorMin = rect->anchorMax = {v, 0.5f};
+  }
+};
+
 void ButtonSound() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);
 }
@@ -405,6 +419,14 @@ GameObject* BuildSettingsBox(GameObject* canvas) {
   setting->textSensitivity = MakeLabel(sensitivity, "Caption", {0.3f, 0.5f}, {260, 56}, 28.0f);
   GameObject* track = At(sensitivity, "Slider", {0.8f, 0.5f}, {160, 24});
   track->AddComponent<engine::Image>()->color = kGrey;
+  auto* look = track->AddComponent<SliderLook>();
+  auto* fill = At(track, "Fill", {0.5f, 0.5f}, {160, 24})->AddComponent<engine::Image>();
+  fill->color = kButton;
+  fill->fillMethod = engine::Image::Fill::Horizontal;
+  look->fill = fill;
+  GameObject* knob = At(track, "Knob", {0.5f, 0.5f}, {20, 40});
+  knob->AddComponent<engine::Image>()->color = {1.0f, 1.0f, 1.0f, 1.0f};
+  look->knob = knob->GetComponent<engine::UIRect>();
   auto* slider = track->AddComponent<engine::Slider>();
   slider->operation = "SliderSensitivity";
   slider->target = box;
