@@ -11,6 +11,7 @@
 #include "engine/Rigidbody.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
+#include "game/ads/HouseAds.h"
 #include "game/core/Modules.h"
 #include "game/runner/HeroController.h"
 #include "game/track/BarrierController.h"
@@ -524,6 +525,20 @@ void Autoplay::Keep(const TerrainController& track) {
 }
 
 void Autoplay::Step() {
+  // An advert takes every tap while it is up: a player looks at it for a moment, then closes it.
+  if (ads::HouseAdScreen* adverts = ads::HouseAdScreen::Find()) {
+    using ads::HouseAdKind;
+    if (adverts->Showing(HouseAdKind::Interstitial) || adverts->Showing(HouseAdKind::VideoAd) ||
+        adverts->Showing(HouseAdKind::RewardedVideo)) {
+      advertFor_ += engine::time().frameDeltaTime;
+      if (advertFor_ >= kAdvertLook) {
+        adverts->CloseTop();
+        advertFor_ = 0.0f;
+      }
+      return;
+    }
+  }
+  advertFor_ = 0.0f;
   engine::GameObject* object = Modules::mainCharacter.get();
   auto* hero = object ? object->GetComponent<HeroController>() : nullptr;
   TerrainController* track = TerrainController::Find();

@@ -89,6 +89,8 @@ class Autoplay {
   Totals totals_;
   bool wasRunning_ = false;
   float overFor_ = 0.0f;
+  float advertFor_ = 0.0f;  // how long an advert has been up
+  static constexpr float kAdvertLook = 0.5f;
   float lastScore_ = 0.0f;
   int lastCoins_ = 0;
   engine::Weak<engine::GameObject> mark_;  // a segment of the chain, to measure the run by

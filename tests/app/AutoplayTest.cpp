@@ -284,6 +284,9 @@ TEST_F(AutoplayGame, GoesThroughTheRunFlowAfterEachCrash) {
   EXPECT_EQ(state["bonusFirst"], 1);  // the gift came with the first game over and was closed
   for (const char* page : {"saveMe", "bonusFirst", "rankingPage", "highScorePage"})
     EXPECT_FALSE(state["screen"][page]) << page;
+  // Every second game over brings an advert, which the bot closes after a look.
+  EXPECT_GE(state["screen"]["interstitials"], 1);
+  EXPECT_FALSE(state["screen"]["ads"]["interstitial"]);
 }
 
 }  // namespace
