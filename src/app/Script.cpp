@@ -137,18 +137,25 @@ void ScriptPlayer::Run(const ScriptCommand& command) {
       input.Press(KeyNames().at(command.argument));
       break;
     case ScriptCommand::Kind::Press: {
-      // The first active button bound to the operation, in hierarchy order.
+      // The first active button bound to the operation, in hierarchy order; with a name, only
+      // on an object of that name or below one.
+      std::string_view rest = command.argument;
+      const std::string_view operation = NextWord(rest);
+      const std::string_view name = Trim(rest);
       engine::Button* found = nullptr;
-      std::function<void(const engine::Transform&)> search = [&](const engine::Transform& node) {
-        if (found || !node.gameObject().activeInHierarchy()) return;
-        auto* button = node.gameObject().GetComponent<engine::Button>();
-        if (button && button->operation == command.argument) {
-          found = button;
-          return;
-        }
-        for (const engine::Transform* child : node.children()) search(*child);
-      };
-      for (const engine::Transform* root : engine::Engine::Get().rootTransforms()) search(*root);
+      std::function<void(const engine::Transform&, bool)> search =
+          [&](const engine::Transform& node, bool named) {
+            if (found || !node.gameObject().activeInHierarchy()) return;
+            named = named || name.empty() || node.gameObject().name() == name;
+            auto* button = node.gameObject().GetComponent<engine::Button>();
+            if (named && button && button->operation == operation) {
+              found = button;
+              return;
+            }
+            for (const engine::Transform* child : node.children()) search(*child, named);
+          };
+      for (const engine::Transform* root : engine::Engine::Get().rootTransforms())
+        search(*root, false);
       if (!found || !found->Click()) {
         engine::Log::Warning("script: no active button does ", command.argument);
       }

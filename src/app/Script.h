@@ -10,7 +10,9 @@
 //   <seconds> tap | doubletap | back
 //   <seconds> swipe left|right|up|down
 //   <seconds> key <back|left|right|up|down|space|enter|backspace>
-//   <seconds> press <operation>      (the active button bound to that operation)
+//   <seconds> press <operation> [name] (the active button bound to that operation; with a name,
+//                                      one on an object of that name or under one: press
+//                                      ButtonClick BuyHoverboard)
 //   <seconds> spawn <kind> [ahead]   (a pickup ahead in the hero's lane: spawn balloon 20)
 //   # a comment
 struct ScriptCommand {

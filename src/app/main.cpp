@@ -27,11 +27,14 @@
 #include "game/core/ModulesState.h"
 #include "game/core/RunFlow.h"
 #include "game/runner/HeroController.h"
+#include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
 #include "game/track/PickupSpawner.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
+#include "game/ui/CharacterPage.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/ShopPage.h"
 #include "platform/FontTable.h"
 #include "platform/OpenAlAudio.h"
 #include "platform/SqlitePreferences.h"
@@ -75,6 +78,8 @@ nlohmann::json HeroState() {
   if (!hero) return nullptr;
   const glm::vec3 p = hero->transform().position();
   const engine::Animation* animation = hero->aniHero.get();
+  const engine::GameObject* boardModel = hero->mySkis.get();
+  const auto* board = boardModel ? boardModel->GetComponent<SkisController>() : nullptr;
   return {{"idHero", hero->idHero},
           {"position", {p.x, p.y, p.z}},
           {"lane", hero->numberLaneOld},
@@ -88,7 +93,8 @@ nlohmann::json HeroState() {
           {"typeCollider", static_cast<int>(hero->typeCollider)},
           {"balloonFlight", hero->mesFlyBalloon},
           {"balloon", static_cast<bool>(hero->myHotAirBalloon)},
-          {"overBonusRoad", hero->overBonusRoad}};
+          {"overBonusRoad", hero->overBonusRoad},
+          {"board", board ? board->idSkis : std::string()}};
 }
 
 // Which boxes and pages a player would see now.
@@ -109,12 +115,14 @@ nlohmann::json ScreenState() {
                            {"bonusReward", shown(Modules::panelBonus)},
                            {"paused", engine::time().timeScale == 0.0f},
                            {"interstitials", run_flow::InterstitialsShown()},
-                           {"ads", AdvertsState()}};
+                           {"ads", AdvertsState()},
+                           {"characterPage", CharacterPageState()}};
   if (const PageMainGame* page = PageMainGame::Find()) {
     screen["pauseBox"] = shown(page->mesPauseGame);
     screen["countdown"] = shown(page->mesCountTime);
     screen["menu"] = shown(page->containUIMenu);
   }
+  if (const PageShopItems* shop = PageShopItems::Find()) screen["shop"] = shop->DescribeState();
   return screen;
 }
 

@@ -600,8 +600,11 @@ TEST_F(PowerUpTest, BalloonEndsAJetpackClimbsHoldsAndLandsBackInPlay) {
     ASSERT_TRUE(hero_->checkFalling);
     EXPECT_NEAR(top, 30.0f, 1e-3f);
     // No hold at all without flying time: the descent starts in the frame the top is reached.
-    if (timeFlying == 0.0f) EXPECT_EQ(framesAtTop, 1);
-    if (timeFlying > 0.0f) EXPECT_NEAR(framesAtTop * kStep, timeFlying, 2 * kStep);
+    if (timeFlying == 0.0f) {
+      EXPECT_EQ(framesAtTop, 1);
+    } else {
+      EXPECT_NEAR(framesAtTop * kStep, timeFlying, 2 * kStep);
+    }
 
     ASSERT_TRUE(RunUntil([&] { return hero_->mesAniRunNow == TypeAniRun::balloonDown; }));
     EXPECT_EQ(Modules::statusGame, StatusGame::flyScene);

@@ -8,6 +8,7 @@
 #include "game/core/Modules.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/ScreenEffects.h"
+#include "game/ui/ShopPage.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -153,6 +153,7 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
     engine::LoadClipFolder(folder / "animations");
   LoadTrack(folder / "track.json", current);
   AdSettings::Current() = AdSettings::Load(folder / "ads.json");
+  if (nlohmann::json shop = ReadJson(folder / "shop.json"); shop.is_object()) current.shop = shop;
   // Characters, boards, their items, the chaser and the scenery, for the scenes that build them.
   for (const char* art : {"hero", "characters", "boards", "items", "police", "ui", "scenery"}) {
     if (std::filesystem::is_directory(folder / art)) engine::LoadTemplateFolder(folder / art);

@@ -16,7 +16,8 @@ struct GameContent {
   std::filesystem::path folder;
   nlohmann::json terrainController = nlohmann::json::object();  // the track's tuning
   std::vector<TrackScene> scenes;
-  std::vector<std::string> segmentTemplates;  // names of the templates that are segments
+  std::vector<std::string> segmentTemplates;       // names of the templates that are segments
+  nlohmann::json shop = nlohmann::json::object();  // the shop's prices (shop.json)
 
   // Registers the game's components and reads layers, sounds, templates and the track.
   // Faults are logged with the file and place; what could be read is used.

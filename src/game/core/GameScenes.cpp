@@ -22,6 +22,7 @@
 #include "game/core/TextLoading.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
+#include "game/runner/ListCharacterUse.h"
 #include "game/scenery/PlayParticle.h"
 #include "game/scenery/Scenery.h"
 #include "game/services/CallNotifications.h"
@@ -139,6 +140,8 @@ void BuildLoadingScene() {
   loader->SetActive(true);
   // Replaces the pending reminder once the saved language is known.
   BuildNotifications();
+  // The characters and boards the menus list, kept for the whole game.
+  BuildListCharacterUse();
 
   GameObject* terrains = Make("PoolTerrains");
   terrains->SetActive(false);

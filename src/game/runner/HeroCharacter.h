@@ -15,6 +15,7 @@ class HeroCharacter : public engine::Component {
   std::string codeBody = "N01";
   float costHero = 10000.0f;
   int noteHero = 0;
+  std::string iconSale;  // the name of its sale badge; empty: none
   std::vector<std::string> listObjectHide;
 
   void ReadFields(const engine::FieldReader& fields) override {
@@ -22,6 +23,7 @@ class HeroCharacter : public engine::Component {
     codeBody = fields.String("codeBody", codeBody);
     costHero = fields.Float("costHero", costHero);
     noteHero = fields.Int("noteHero", noteHero);
+    iconSale = fields.String("iconSale", iconSale);
     if (fields.Has("listObjectHide")) listObjectHide = fields.Strings("listObjectHide");
   }
 };

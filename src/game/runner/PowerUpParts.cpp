@@ -174,7 +174,7 @@ void SkisController::ReadFields(const engine::FieldReader& fields) {
   idSkis = fields.String("idSkis", idSkis);
   costSkis = fields.Float("costSkis", costSkis);
   noteSkis = fields.Int("noteSkis", noteSkis);
-  if (fields.Has("iconSale")) iconSale = fields.Object("iconSale");
+  iconSale = fields.String("iconSale", iconSale);
 }
 
 GameObject* HiddenModel(const std::string& templateName, GameObject* holder) {

@@ -102,7 +102,7 @@ class SkisController : public engine::Component {
   std::string idSkis = "001";
   float costSkis = 10000.0f;
   int noteSkis = 0;
-  engine::Weak<engine::GameObject> iconSale;
+  std::string iconSale;  // the name of its sale badge; empty: none
 
   void ReadFields(const engine::FieldReader& fields) override;
 };

@@ -95,8 +95,5 @@ class PageOpenMysteryBox : public PageWithExits {
   static int CreditItemBonus(Kind kind, int amount);
 };
 
-class PageConstructHero : public PageWithExits {};
-class PageShopItems : public PageWithExits {};
-
 // Shows a page holder and starts the page on its "MainCamera" child.
 void StartPage(engine::GameObject* holder);

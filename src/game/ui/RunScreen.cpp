@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/ParticleSystem.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/UI.h"
@@ -14,6 +15,7 @@
 #include "game/ui/AllLanguages.h"
 #include "game/ui/BonusPanels.h"
 #include "game/ui/Captions.h"
+#include "game/ui/CharacterPage.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ItemBoosters.h"
 #include "game/ui/MessageSetting.h"
@@ -21,6 +23,7 @@
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunMessages.h"
 #include "game/ui/ScreenEffects.h"
+#include "game/ui/ShopPage.h"
 #include "game/ui/Widgets.h"
 
 using engine::GameObject;
@@ -353,13 +356,8 @@ void BuildPages() {
     boxes->listItemBonus.push_back(item);
   }
 
-  auto* hero =
-      Holder<PageConstructHero>("ContainHeroConstruct", Modules::containHeroConstruct, &canvas);
-  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, AllLanguages::menuHero.Now(), 48.0f, kButton);
-  AddExits(canvas, &hero->gameObject());
-  auto* shop = Holder<PageShopItems>("ContainShopItem", Modules::containShopItem, &canvas);
-  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, AllLanguages::menuShop.Now(), 48.0f, kButton);
-  AddExits(canvas, &shop->gameObject());
+  BuildCharacterPage();
+  BuildShopPage();
 }
 
 }  // namespace
@@ -403,4 +401,13 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   PublishItemModels(models);
   page.powerUpModels = models;
   BuildBonusPanels(canvas);  // last: its transition covers everything else
+
+  // The burst of a revive and of a hoverboard breaking, placed on the hero as they play.
+  auto burst = [containMainGame](const char* name, float duration) {
+    GameObject* object = engine::Engine::Get().CreateObject(name, containMainGame);
+    object->AddComponent<engine::ParticleSystem>()->duration = duration;
+    return object;
+  };
+  Modules::parReborn = burst("ParReborn", 1.0f);
+  Modules::parSkisCollider = burst("ParSkisCollider", 0.8f);
 }
