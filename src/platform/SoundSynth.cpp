@@ -997,6 +997,53 @@ Buffer BonusTheme(double length) {
   return band.Finish(3, 0.25f, 0.2f);
 }
 
+// A character's cheer on the character page: a buzzing voice through two vowel formants,
+// its pitch sliding from `from` to `to` (Hz), the vowel moving from one formant pair to another.
+Buffer Cheer(double length, double from, double to, double f1a, double f2a, double f1b,
+             double f2b) {
+  Buffer b = Blank(length);
+  Add(b, 0.0, length,
+      [o = Osc{}, vibrato = Osc{}, one = Svf(f1a, 6.0), two = Svf(f2a, 8.0),
+       e = Envelope(length, 0.03, length * 0.6, 0.5, 0.12), from, to, f1a, f2a, f1b, f2b,
+       length](double t) mutable {
+        const double k = std::clamp(t / length, 0.0, 1.0);
+        const double shape = k * k * (3.0 - 2.0 * k);
+        if (one.Due()) {
+          one.Set(f1a + (f1b - f1a) * shape, 6.0);
+          two.Set(f2a + (f2b - f2a) * shape, 8.0);
+        }
+        const double hz = (from + (to - from) * shape) * (1.0 + 0.015 * SinAt(vibrato.Next(6.0)));
+        const double p = o.Next(hz);
+        const float source = SawAt(p, o.dt);
+        const float vowel = one.Process(source).band + 0.6f * two.Process(source).band;
+        return vowel * e.Next();
+      });
+  return b;
+}
+
+// "Hey!", "Yeah!", "Woo!" and others, each character at its own pitch.
+Buffer VoiceMax(double l) {
+  return Cheer(l, 260.0, 330.0, 500.0, 1700.0, 300.0, 2300.0);
+}
+Buffer VoiceStella(double l) {
+  return Cheer(l, 420.0, 560.0, 650.0, 1100.0, 400.0, 2600.0);
+}
+Buffer VoiceKiki(double l) {
+  return Cheer(l, 480.0, 380.0, 300.0, 800.0, 350.0, 700.0);
+}
+Buffer VoiceAkio(double l) {
+  return Cheer(l, 200.0, 280.0, 700.0, 1200.0, 350.0, 2200.0);
+}
+Buffer VoiceRockStar(double l) {
+  return Cheer(l, 150.0, 230.0, 700.0, 1100.0, 600.0, 1000.0);
+}
+Buffer VoiceTadita(double l) {
+  return Cheer(l, 380.0, 520.0, 500.0, 1800.0, 300.0, 2400.0);
+}
+Buffer VoiceRunubis(double l) {
+  return Cheer(l, 120.0, 100.0, 450.0, 850.0, 600.0, 1000.0);
+}
+
 // ------------------------------------------------------------------------------ the clip list
 
 struct Recipe {
@@ -1033,6 +1080,13 @@ const Recipe kRecipes[] = {
     {{"audioPoFar", 0.4f, false}, PoFar, 0.25},
     {{"audioCoin", 0.25f, false}, Coin, 0.7},
     {{"horn", 1.2f, false}, Horn, 0.6},
+    {{"voiceMax", 0.6f, false}, VoiceMax, 0.6},
+    {{"voiceStella", 0.6f, false}, VoiceStella, 0.6},
+    {{"voiceKiki", 0.6f, false}, VoiceKiki, 0.6},
+    {{"voiceAkio", 0.6f, false}, VoiceAkio, 0.6},
+    {{"voiceRockStar", 0.7f, false}, VoiceRockStar, 0.6},
+    {{"voiceTadita", 0.6f, false}, VoiceTadita, 0.6},
+    {{"voiceRunubis", 0.8f, false}, VoiceRunubis, 0.6},
 };
 
 }  // namespace
