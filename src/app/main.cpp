@@ -121,6 +121,7 @@ nlohmann::json ScreenState() {
     screen["pauseBox"] = shown(page->mesPauseGame);
     screen["countdown"] = shown(page->mesCountTime);
     screen["menu"] = shown(page->containUIMenu);
+    screen["settings"] = shown(page->mesSetting);
   }
   if (const PageShopItems* shop = PageShopItems::Find()) screen["shop"] = shop->DescribeState();
   return screen;

@@ -103,6 +103,7 @@ TEST_F(ShopScenarioTest, TheBackKeyAndTheRankingButtonLeaveTheShop) {
   nlohmann::json state = Shop("7.5 key back\n");
   EXPECT_FALSE(state["screen"]["shop"]["shown"]);
   EXPECT_TRUE(state["screen"]["mainGame"]);
+  EXPECT_FALSE(state["screen"]["settings"]);  // the main screen left that back key alone
   state = Shop("7.5 press ButtonUpgradesClick\n7.7 press ButtonRankClick\n");
   EXPECT_FALSE(state["screen"]["shop"]["shown"]);
   EXPECT_TRUE(state["screen"]["rankingPage"]);

@@ -456,7 +456,10 @@ void PageMainGame::Update() {
     return;
   }
   const engine::Input& input = engine::input();
-  if (input.GetKeyDown(engine::Key::Back)) {
+  // A page over the main screen takes the back key itself, also in the frame it closes.
+  const bool pageWasUp = pageUp_;
+  pageUp_ = !Shown(Modules::containMainGame);
+  if (input.GetKeyDown(engine::Key::Back) && !pageWasUp && !pageUp_) {
     if (!CheckNoMessageShow()) return;
     if (Modules::statusGame == StatusGame::play) {
       ButtonPauseGameClick();

@@ -15,10 +15,11 @@
 class HeroController;
 
 // The boxes of the main screen that are not published to Modules (those are read from there).
-#define TRAMBOLT_PAGE_BOXES(X)                                                             \
-  X(mesSetting) X(mesPauseGame) X(mesCountTime) X(getSkisBox) X(getKeysBox) X(missionsBox) \
-  X(challengeBox) X(listLanguageBox) X(rateBox) X(shareFBBox) X(inviteFBBox) X(networkBox) \
-  X(roomBox) X(findOpponentsBox)
+#define TRAMBOLT_PAGE_BOXES(X)                                                               \
+  X(mesSetting)                                                                              \
+  X(mesPauseGame) X(mesCountTime) X(getSkisBox) X(getKeysBox) X(missionsBox) X(challengeBox) \
+      X(listLanguageBox) X(rateBox) X(shareFBBox) X(inviteFBBox) X(networkBox) X(roomBox)    \
+          X(findOpponentsBox)
 
 // The main screen: menu and in-run layers, the run's start, pause and the way back from the
 // result pages, touches and keys turned into hero commands, and the characters on the street.
@@ -114,6 +115,7 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   static PageMainGame* Find();
 
  private:
+  bool pageUp_ = false;  // a page covered the main screen in the last frame
   HeroController* Hero() const;
   void Swipe(const char* direction);
   void UseSkis();
