@@ -62,6 +62,7 @@ void PlayMusic(const Clip& clip) {
 // --- the balloon ----------------------------------------------------------------------------
 
 void HeroController::StartBalloon(float pointXItems) {
+  engine::Log::Info("hero: balloon flight");
   SetLaneFollowItem(pointXItems);
   RemoveEffectItemFly();
   doneBackHero = doneMoveLeftRight = doneJumpHero = true;
@@ -158,6 +159,7 @@ void HeroController::DestroyBalloon() {
 // --- the bonus road -------------------------------------------------------------------------
 
 void HeroController::StartBonusRoad(float pointXItems) {
+  engine::Log::Info("hero: onto the bonus road");
   SetLaneFollowItem(pointXItems);
   Modules::distanceEnemy = 2;
   Modules::useBonus = true;
@@ -249,6 +251,8 @@ void HeroController::TakeBonusBox() {
 
 void HeroController::SetDownBonusRoad(int typeAni) {
   if (Modules::statusGame == StatusGame::bonusEffect) return;
+  static const char* const kWays[] = {"fell off", "crashed", "took the bonus box"};
+  engine::Log::Info("hero: off the bonus road, ", kWays[std::clamp(typeAni, 0, 2)]);
   overBonusRoad = true;
   Modules::statusGame = StatusGame::bonusEffect;
   if (typeAni == 0) {
