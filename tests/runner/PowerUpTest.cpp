@@ -238,6 +238,9 @@ TEST_F(PowerUpTest, MissionItemsAndChallengeLettersCountTowardsTheirRecord) {
   Modules::dataMissionsUse = "m;7;2;3;1;500";
   Modules::totalItemMissions = 2;
   Modules::newMissions = true;
+  Modules::indexBonusMissions = 0;  // coins: 250 pays the even hundred, 200
+  Modules::totalBonusMissions = 250;
+  const int coins = Modules::totalCoin;
   missions->SetActive(false);
   Take(TypeItems::missions);
   EXPECT_EQ(Modules::runItemMissions, 1);
@@ -248,10 +251,14 @@ TEST_F(PowerUpTest, MissionItemsAndChallengeLettersCountTowardsTheirRecord) {
   EXPECT_EQ(SaveLoadData::LoadData("SaveDataMissionsOld", true), "m;7;2;3;1;500");
   EXPECT_EQ(Modules::dataMissionsUse, "");
   EXPECT_FALSE(missions->activeSelf());
+  EXPECT_EQ(Modules::totalCoin, coins + 200);
 
   Modules::dataChallengeUse = "c;8;GO;2;1,3";
   Modules::listTextRequire = {"G", "O"};
   Modules::newChallenge = true;
+  Modules::indexBonusChallenge = 1;  // keys
+  Modules::totalBonusChallenge = 3;
+  const int keys = Modules::totalKey;
   hero_->valueChallenge = "O";
   hero_->indexChallenge = 1;  // out of order
   Take(TypeItems::challenge);
@@ -269,6 +276,7 @@ TEST_F(PowerUpTest, MissionItemsAndChallengeLettersCountTowardsTheirRecord) {
   EXPECT_FALSE(Modules::newChallenge);
   EXPECT_EQ(Modules::dataChallengeOld, "c;8;GO;2;1,3");
   EXPECT_EQ(Modules::dataChallengeUse, "");
+  EXPECT_EQ(Modules::totalKey, keys + 3);
 }
 
 TEST_F(PowerUpTest, ModelsHangFromTheBoneOfTheBodyCode) {

@@ -194,6 +194,8 @@ void HeroController::TakeMissionItem() {
     Show(Modules::panelMissions, false);
     engine::Log::Info("missions: complete, reward ", Modules::indexBonusMissions, " x",
                       Modules::totalBonusMissions);
+    Modules::BonusMissionsChallenge(Modules::indexBonusMissions, "", Modules::totalBonusMissions,
+                                    glm::vec3(0.0f));
   } else {
     Show(Modules::panelMissions, true);
   }
@@ -213,6 +215,8 @@ void HeroController::TakeChallengeLetter() {
     Show(Modules::panelChallenge, false);
     engine::Log::Info("challenge: complete, reward ", Modules::indexBonusChallenge, " x",
                       Modules::totalBonusChallenge);
+    Modules::BonusMissionsChallenge(Modules::indexBonusChallenge, "",
+                                    Modules::totalBonusChallenge, glm::vec3(0.0f));
   } else {
     Show(Modules::panelChallenge, true);
     Invoke("AudoHideChallenge", 2.0f);
