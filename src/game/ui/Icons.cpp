@@ -171,6 +171,20 @@ std::shared_ptr<const engine::Texture> GiftBoxIcon() {
   return gift;
 }
 
+std::shared_ptr<const engine::Texture> GearIcon() {
+  // A dark cog: eight teeth round a ring, for the settings button.
+  static const Picture gear = Paint("icon_gear", 64, [](glm::vec2 p) {
+    const glm::vec2 q = p - glm::vec2(32.0f);
+    const float angle = std::atan2(q.y, q.x);
+    const float teeth = 0.5f + 0.5f * std::cos(8.0f * angle);
+    const float outer = 18.0f + 6.0f * std::clamp((teeth - 0.35f) * 3.0f, 0.0f, 1.0f);
+    const float r = glm::length(q);
+    const float ink = Cover(std::max(r - outer, 8.0f - r));
+    return glm::vec4(0.1f, 0.1f, 0.14f, ink);
+  });
+  return gear;
+}
+
 std::shared_ptr<const engine::Texture> GlowIcon() {
   // A soft round glow with faint rays, for light behind a prize.
   static const Picture glow = Paint("icon_glow", 128, [](glm::vec2 p) {

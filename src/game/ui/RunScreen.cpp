@@ -130,7 +130,9 @@ void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   page.textTotalKeys = Label(keys, "Total", {0.6f, 0.5f}, {110, 50}, "0", 30.0f, kButton);
   page.textKey = page.textTotalKeys;
   page.parentKey = keys;
-  MakeButton(menu, "ButtonSetting", {0.88f, 0.95f}, {80, 60}, "=", camera, "ButtonSettingClick");
+  GameObject* setting =
+      MakeButton(menu, "ButtonSetting", {0.88f, 0.95f}, {80, 60}, "", camera, "ButtonSettingClick");
+  Panel(At(setting, "Gear", {0.5f, 0.5f}, {46, 46}), kWhite)->sprite = GearIcon();
   page.textButTopRun =
       CaptionOf(MakeButton(menu, "ButtonTopRun", {0.2f, 0.08f}, {160, 70},
                            AllLanguages::menuTopRun.Now(), camera, "ButtonRankingClick"));
