@@ -38,9 +38,11 @@ int LayerIndex(int layer) {
   return layer >= 0 && layer < Layers::kCount ? layer : 0;
 }
 
+// The cheap tests first: most queries look for a few layers, and liveness walks the hierarchy.
 bool Queryable(const BoxCollider& collider, unsigned layerMask, bool includeTriggers) {
-  return IsLive(collider) && (includeTriggers || !collider.isTrigger) &&
-         (layerMask & Layers::Mask(LayerIndex(collider.gameObject().layer()))) != 0;
+  return (includeTriggers || !collider.isTrigger) &&
+         (layerMask & Layers::Mask(LayerIndex(collider.gameObject().layer()))) != 0 &&
+         IsLive(collider);
 }
 
 glm::vec3 Overlap(const glm::vec3& minA, const glm::vec3& maxA, const glm::vec3& minB,
