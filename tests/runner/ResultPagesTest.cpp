@@ -79,6 +79,7 @@ TEST_F(ResultPagesTest, BoxBoughtInTheShopReturnsToTheShop) {
   Modules::totalMysteryBox = 0;
   Modules::nextPageOpenBox = "ShopItems";
   StartPage(Modules::containOpenBox.get());
+  EXPECT_EQ(boxes_->textBox->text, "1");  // the bought box, not counted among those won
   boxes_->TapScene();
   Seconds(1.1f);
   EXPECT_EQ(Modules::totalMysteryBox, 0);

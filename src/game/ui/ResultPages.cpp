@@ -208,7 +208,9 @@ void PageOpenMysteryBox::CallStart() {
   allowTap = true;
   SetText(textKey, std::to_string(Modules::totalKey));
   SetText(textCoin, std::to_string(Modules::totalCoin));
-  SetText(textBox, std::to_string(Modules::totalMysteryBox));
+  // A box bought in the shop is on the page without being counted among the boxes won.
+  const bool bought = Modules::nextPageOpenBox == "ShopItems";
+  SetText(textBox, std::to_string(Modules::totalMysteryBox + (bought ? 1 : 0)));
   engine::GameObject* holder = Modules::containOpenBox.get();
   if (!holder) holder = Holder();
   DestroyCopy(mysteryBoxUse);
