@@ -248,6 +248,8 @@ void Show(const engine::Weak<Text>& label, bool shown) {
   if (Text* l = label.get()) l->gameObject().SetActive(shown);
 }
 
+std::shared_ptr<const engine::Texture> Chevron(bool pointUp);  // drawn with the layout below
+
 void ButtonSound() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);
 }
@@ -649,6 +651,8 @@ void ButtonDownItem::FixedUpdate() {
       if (rect) rect->sizeDelta.y = minHeightItem;
       statusOpen = false;
     }
+    // The arrow points the way the next tap moves the row.
+    if (engine::Image* arrow = arrowItem.get()) arrow->sprite = Chevron(statusOpen);
     mesRun = false;
     pullUp = false;
   }
@@ -725,27 +729,31 @@ std::shared_ptr<const engine::Texture> LevelSegments() {
   return picture;
 }
 
-// A small downward chevron: the row opens.
-std::shared_ptr<const engine::Texture> Chevron() {
-  static const std::shared_ptr<const engine::Texture> picture = [] {
-    auto texture = std::make_shared<engine::Texture>();
-    texture->name = "shop_chevron";
-    texture->width = 32;
-    texture->height = 16;
-    texture->pixels.assign(32 * 16 * 4, 0);
-    for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 32; ++x) {
-        // Rows are stored bottom first: the point is at the bottom.
-        const float d = std::abs(std::abs(x + 0.5f - 16.0f) - (y + 0.5f)) * 0.7071f;
-        const float cover = std::clamp(2.6f - d, 0.0f, 1.0f);
-        std::uint8_t* out = &texture->pixels[static_cast<size_t>((y * 32 + x) * 4)];
-        out[0] = out[1] = out[2] = 255;
-        out[3] = static_cast<std::uint8_t>(cover * 255.0f);
-      }
+// A small chevron: down while the row can open, up while it can close.
+std::shared_ptr<const engine::Texture> DrawChevron(bool pointUp) {
+  auto texture = std::make_shared<engine::Texture>();
+  texture->name = pointUp ? "shop_chevron_up" : "shop_chevron";
+  texture->width = 32;
+  texture->height = 16;
+  texture->pixels.assign(32 * 16 * 4, 0);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      // Rows are stored bottom first: the point is at the bottom unless it points up.
+      const float height = pointUp ? 15.5f - y : y + 0.5f;
+      const float d = std::abs(std::abs(x + 0.5f - 16.0f) - height) * 0.7071f;
+      const float cover = std::clamp(2.6f - d, 0.0f, 1.0f);
+      std::uint8_t* out = &texture->pixels[static_cast<size_t>((y * 32 + x) * 4)];
+      out[0] = out[1] = out[2] = 255;
+      out[3] = static_cast<std::uint8_t>(cover * 255.0f);
     }
-    return texture;
-  }();
-  return picture;
+  }
+  return texture;
+}
+
+std::shared_ptr<const engine::Texture> Chevron(bool pointUp) {
+  static const std::shared_ptr<const engine::Texture> down = DrawChevron(false);
+  static const std::shared_ptr<const engine::Texture> up = DrawChevron(true);
+  return pointUp ? up : down;
 }
 
 // The price of a single-use item from content/shop.json, or the built-in one.
@@ -871,7 +879,7 @@ PageShopItems* BuildShopPage() {
     opener->maxHeightItem = kOpen;
     Paint(TopLeft(all, "Icon", 12, 12, {64, 64}), kWhite, entry.icon);
     *entry.title = AddLabel(TopLeft(all, "Title", 88, 8, {214, 34}), 24.0f, kWhite);
-    Paint(TopLeft(all, "More", 243, 76, {24, 10}), kSoft, Chevron());
+    opener->arrowItem = Paint(TopLeft(all, "More", 243, 76, {24, 10}), kSoft, Chevron(false));
     GameObject* bar = TopLeft(all, "ProgressBox", 88, 48, {214, 20});
     Paint(bar, {1.0f, 1.0f, 1.0f, 0.16f}, LevelSegments());
     auto* fill = Paint(Fill(bar, "Fill"), kGreen, LevelSegments());

@@ -141,7 +141,8 @@ class ButtonDownItem : public engine::Component {
   bool pullUp = false;
   // Shown only while the row is fully open (the part the closed height would spill).
   engine::Weak<engine::GameObject> detailItem;
-  float spacingItem = 6.0f;  // gap between stacked rows
+  engine::Weak<engine::Image> arrowItem;  // points the way the next tap moves the row
+  float spacingItem = 6.0f;               // gap between stacked rows
 
   void Awake() override;
   void Start() override;
