@@ -950,9 +950,10 @@ void BuildCharacterPage() {
   MakeButton(canvas, "ButtonPlay", {0.5f, 0.105f}, {240, 80}, camera, "ButtonPlayClick", kButton,
              &caption);
   page->textPlay = caption;
-  MakeButton(canvas, "ButtonRank", {0.86f, 0.105f}, {110, 70}, camera, "ButtonRankClick", kGrey,
-             &caption);
-  caption->text = "#";
+  GameObject* rank = MakeButton(canvas, "ButtonRank", {0.86f, 0.105f}, {110, 70}, camera,
+                                "ButtonRankClick", kGrey, &caption);
+  caption->text.clear();
+  Panel(At(rank, "Cup", {0.5f, 0.5f}, {52, 52}), glm::vec4(1.0f), TrophyIcon());
   canvas->SetActive(false);
   Modules::containHeroConstruct = canvas;
 }

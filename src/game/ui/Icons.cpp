@@ -185,6 +185,21 @@ std::shared_ptr<const engine::Texture> GearIcon() {
   return gear;
 }
 
+std::shared_ptr<const engine::Texture> TrophyIcon() {
+  // A gold cup on a stand, for the buttons that open the ranking page.
+  static const Picture trophy = Paint("icon_trophy", 64, [](glm::vec2 p) {
+    const float cup = std::max(Circle(p, {32, 40}, 15), p.y > 40.0f ? p.y - 52.0f : -1.0f);
+    const float bowl = std::min(cup, Box(p, {32, 47}, {15, 5}));
+    const float handles =
+        std::min(std::abs(Circle(p, {17, 44}, 6)) - 2.0f, std::abs(Circle(p, {47, 44}, 6)) - 2.0f);
+    const float stem = Box(p, {32, 20}, {3.5f, 6});
+    const float base = Box(p, {32, 11}, {12, 3.5f});
+    const float ink = Cover(std::min({bowl, handles, stem, base}));
+    return glm::vec4(1.0f, 0.8f, 0.2f, ink);
+  });
+  return trophy;
+}
+
 std::shared_ptr<const engine::Texture> GlowIcon() {
   // A soft round glow with faint rays, for light behind a prize.
   static const Picture glow = Paint("icon_glow", 128, [](glm::vec2 p) {

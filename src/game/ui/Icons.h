@@ -17,6 +17,9 @@ std::shared_ptr<const engine::Texture> GlowIcon();
 // A small flag for each language of the interface, in the order of the language table.
 std::vector<std::shared_ptr<const engine::Texture>> LanguageFlags();
 
+// The ranking buttons' cup.
+std::shared_ptr<const engine::Texture> TrophyIcon();
+
 // The settings button's cog.
 std::shared_ptr<const engine::Texture> GearIcon();
 
