@@ -131,6 +131,7 @@ void PageWithExits::ButtonHomeClick() {
 }
 
 void PageAchievement::CallStart() {
+  SetText(textBestCaption, AllLanguages::playHighScore.Now());
   SetText(textHighScore, Whole(Modules::totalScore));
   SetText(textCoin, std::to_string(Modules::totalCoin));
   SetText(textScoreRun, Whole(Modules::scorePlayer));

@@ -29,6 +29,7 @@ class PageAchievement : public PageWithExits {
   engine::Weak<engine::Text> textHighScore;
   engine::Weak<engine::Text> textCoin;
   engine::Weak<engine::Text> textScoreRun;
+  engine::Weak<engine::Text> textBestCaption;
   void CallStart() override;
 };
 

@@ -277,9 +277,17 @@ void BuildPages() {
       Holder<PageAchievement>("ContainAchievement", Modules::containAchievement, &canvas);
   Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, AllLanguages::menuTopRun.Now(), 48.0f, kButton)
       ->secondFont = true;
-  ranking->textScoreRun = Label(canvas, "ScoreRun", {0.5f, 0.65f}, {400, 80}, "0", 64.0f);
-  ranking->textHighScore = Label(canvas, "Best", {0.5f, 0.55f}, {400, 50}, "0", 34.0f, kButton);
-  ranking->textCoin = Label(canvas, "Coins", {0.5f, 0.47f}, {400, 50}, "0", 34.0f, kButton);
+  // The run's score under a glow, then the best and the run's coins, each with its picture.
+  Panel(At(canvas, "Glow", {0.5f, 0.66f}, {320, 320}), {1.0f, 1.0f, 1.0f, 0.5f})->sprite =
+      GlowIcon();
+  ranking->textScoreRun = Label(canvas, "ScoreRun", {0.5f, 0.66f}, {400, 80}, "0", 72.0f);
+  Panel(At(canvas, "Band", {0.5f, 0.495f}, {360, 150}), {0.0f, 0.0f, 0.0f, 0.3f});
+  ranking->textBestCaption = Label(canvas, "BestCaption", {0.5f, 0.545f}, {300, 30}, "", 20.0f);
+  Panel(At(canvas, "Cup", {0.36f, 0.505f}, {40, 40}), kWhite)->sprite = TrophyIcon();
+  ranking->textHighScore = Label(canvas, "Best", {0.55f, 0.505f}, {220, 50}, "0", 34.0f, kButton);
+  if (!Modules::listIconBonus.empty())
+    Panel(At(canvas, "Coin", {0.36f, 0.45f}, {36, 36}), kWhite)->sprite = Modules::listIconBonus[0];
+  ranking->textCoin = Label(canvas, "Coins", {0.55f, 0.45f}, {220, 50}, "0", 30.0f, kButton);
   AddExits(canvas, &ranking->gameObject());
 
   // See-through, so the character running in below shows.
