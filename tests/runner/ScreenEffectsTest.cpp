@@ -2,7 +2,11 @@
 
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/Text.h"
+#include "engine/UI.h"
 #include "game/core/Modules.h"
+#include "game/ui/AllLanguages.h"
+#include "game/ui/BonusPanels.h"
 #include "game/ui/ScreenEffects.h"
 #include "support/TestWorld.h"
 
@@ -54,6 +58,24 @@ TEST_F(ScreenEffectsTest, EffectPanelOpensAndRemovesItselfOnTime) {
   EXPECT_TRUE(weak);
   Seconds(0.2f);
   EXPECT_FALSE(weak);
+}
+
+TEST_F(ScreenEffectsTest, BonusRoadBannerSpeaksTheLanguageOfItsShowingAndHidesAgain) {
+  engine::GameObject* canvas = engine::Engine::Get().CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  BuildBonusPanels(canvas);
+  engine::GameObject* banner = Modules::panelTextEffectBonus.get();
+  ASSERT_NE(banner, nullptr);
+  auto text = [&](const char* name) {
+    return banner->transform().Find(name)->gameObject().GetComponent<engine::Text>()->text;
+  };
+  Modules::indexLanguage = 1;  // chosen after the screen was built
+  Modules::ShowMessageBonusRoad(2);
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_EQ(text("TextRoad"), AllLanguages::playRoad[1]);
+  EXPECT_EQ(text("TextBonus"), AllLanguages::playBonus[1]);
+  Seconds(2.1f);
+  EXPECT_FALSE(banner->activeSelf());
 }
 
 }  // namespace

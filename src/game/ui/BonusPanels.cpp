@@ -77,6 +77,11 @@ void Curtain(GameObject* panel, const char* name, bool left) {
 
 }  // namespace
 
+void BonusBanner::OnEnable() {
+  if (engine::Text* bonus = textBonus.get()) bonus->text = AllLanguages::playBonus.Now();
+  if (engine::Text* road = textRoad.get()) road->text = AllLanguages::playRoad.Now();
+}
+
 void HideAfterShown::Awake() {
   DefineOperation("Hide", [this] { gameObject().SetActive(false); });
 }
@@ -104,10 +109,9 @@ void BuildBonusPanels(GameObject* canvas) {
       Widget(canvas, "PanelTextEffectBonus", {0, 0.7f}, {1, 0.82f}, {0, 0}, {0, 0});
   banner->SetActive(false);
   Paint(banner, {0.28f, 0.12f, 0.46f, 0.75f});
-  Caption(banner, "TextBonus", {0.5f, 0.68f}, {520, 60}, AllLanguages::playBonus.Now(), 50.0f,
-          kGold);
-  Caption(banner, "TextRoad", {0.5f, 0.25f}, {520, 44}, AllLanguages::playRoad.Now(), 34.0f,
-          kWhite);
+  auto* words = banner->AddComponent<BonusBanner>();
+  words->textBonus = Caption(banner, "TextBonus", {0.5f, 0.68f}, {520, 60}, "", 50.0f, kGold);
+  words->textRoad = Caption(banner, "TextRoad", {0.5f, 0.25f}, {520, 44}, "", 34.0f, kWhite);
   banner->AddComponent<HideAfterShown>()->seconds = 2.0f;
   Modules::panelTextEffectBonus = banner;
 
