@@ -33,31 +33,10 @@ constexpr float kHorizon = 70.0f;  // above the video's middle, where the road m
 
 engine::Weak<HouseAdScreen> current;
 
-GameObject* At(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size) {
-  return ui::Widget(parent, name, anchor, anchor, {0, 0}, size);
-}
-
-GameObject* Fill(GameObject* parent, const char* name) {
-  return ui::Widget(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-engine::Image* Paint(GameObject* object, glm::vec4 color,
-                     std::shared_ptr<const engine::Texture> sprite = nullptr) {
-  auto* image = object->AddComponent<engine::Image>();
-  image->color = color;
-  image->sprite = std::move(sprite);
-  return image;
-}
-
-engine::Text* Label(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
-                    const char* text, float fontSize, glm::vec4 color, bool title = false) {
-  auto* label = At(parent, name, anchor, size)->AddComponent<engine::Text>();
-  label->text = text;
-  label->fontSize = fontSize;
-  label->color = color;
-  label->secondFont = title;
-  return label;
-}
+using ui::At;
+using ui::Fill;
+using ui::Label;
+using ui::Panel;
 
 // The buttons of a full-screen advert close it through the screen.
 void Closes(GameObject* object) {
@@ -200,13 +179,13 @@ const std::shared_ptr<const engine::Texture>& CoinPicture() {
 
 void Tag(GameObject* parent, glm::vec2 anchor, glm::vec2 size, float fontSize) {
   GameObject* tag = At(parent, "AdTag", anchor, size);
-  Paint(tag, kGold);
+  Panel(tag, kGold);
   Label(tag, "Text", {0.5f, 0.5f}, size, "AD", fontSize, kInk);
 }
 
 GameObject* CloseButton(GameObject* parent, glm::vec2 anchor, glm::vec2 offset) {
   GameObject* close = ui::Widget(parent, "ButtonClose", anchor, anchor, offset, {60, 60});
-  Paint(close, kWhite, ClosePicture());
+  Panel(close, kWhite, ClosePicture());
   Closes(close);
   return close;
 }
@@ -216,7 +195,7 @@ GameObject* CloseButton(GameObject* parent, glm::vec2 anchor, glm::vec2 offset) 
 // A tap anywhere on it lands on the advert, never on the game beneath.
 GameObject* Blocker(GameObject* parent, const char* name, glm::vec4 backdrop) {
   GameObject* panel = Fill(parent, name);
-  Paint(panel, backdrop);
+  Panel(panel, backdrop);
   panel->AddComponent<engine::Button>();  // bound to nothing: it only stops the tap
   return panel;
 }
@@ -224,21 +203,21 @@ GameObject* Blocker(GameObject* parent, const char* name, glm::vec4 backdrop) {
 GameObject* BuildInterstitial(GameObject* parent) {
   GameObject* panel = Blocker(parent, "HouseInterstitial", {0.01f, 0.02f, 0.06f, 0.86f});
   GameObject* card = At(panel, "Card", {0.5f, 0.5f}, {460, 700});
-  Paint(card, kCard);
+  Panel(card, kCard);
   GameObject* frame = ui::Widget(card, "Frame", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -202}, {432, 326});
-  Paint(frame, kGold);
+  Panel(frame, kGold);
   GameObject* poster = Fill(frame, "Poster");
   poster->GetComponent<engine::UIRect>()->sizeDelta = {-6, -6};
-  Paint(poster, kWhite, PosterPicture());
+  Panel(poster, kWhite, PosterPicture());
   GameObject* rider = At(frame, "Rider", {0.5f, 0.2f}, {96, 96});
-  Paint(rider, kWhite, RiderPicture());
+  Panel(rider, kWhite, RiderPicture());
   Tag(card, {0.1f, 0.972f}, {56, 26}, 18.0f);
   CloseButton(card, {1.0f, 1.0f}, {-8, -8});
-  Label(card, "Title", {0.5f, 0.4f}, {440, 90}, kTitle, 68.0f, kGold, true);
+  Label(card, "Title", {0.5f, 0.4f}, {440, 90}, kTitle, 68.0f, kGold)->secondFont = true;
   Label(card, "Promo", {0.5f, 0.31f}, {440, 44}, kPromo, 30.0f, kWhite);
   Label(card, "PromoMore", {0.5f, 0.255f}, {440, 40}, kPromoMore, 24.0f, kMuted);
   GameObject* play = At(card, "ButtonKeepRunning", {0.5f, 0.12f}, {300, 80});
-  Paint(play, kGold);
+  Panel(play, kGold);
   Closes(play);
   Label(play, "Text", {0.5f, 0.5f}, {290, 70}, "KEEP RUNNING", 32.0f, kInk);
   return panel;
@@ -256,22 +235,22 @@ GameObject* BuildVideo(GameObject* parent, HouseAdKind kind, engine::Weak<engine
       Blocker(parent, kind == HouseAdKind::RewardedVideo ? "HouseRewardedVideo" : "HouseVideo",
               {0.0f, 0.0f, 0.0f, 1.0f});
   GameObject* video = At(panel, "Video", {0.5f, 0.6f}, kVideoSize);
-  Paint(video, kWhite, PosterPicture());
+  Panel(video, kWhite, PosterPicture());
   for (int i = 0; i < 3; ++i) {
     GameObject* c = At(video, "Coin", {0.5f, 0.5f}, {10, 10});
-    Paint(c, kWhite, CoinPicture());
+    Panel(c, kWhite, CoinPicture());
     coins.emplace_back(c);
   }
   GameObject* runner = At(video, "Rider", {0.5f, 0.5f}, {120, 120});
-  Paint(runner, kWhite, RiderPicture());
+  Panel(runner, kWhite, RiderPicture());
   rider = runner;
   Tag(panel, {0.08f, 0.955f}, {60, 30}, 20.0f);
   CloseButton(panel, {0.92f, 0.955f}, {0, 0});
-  Label(panel, "Title", {0.5f, 0.31f}, {500, 90}, kTitle, 64.0f, kGold, true);
+  Label(panel, "Title", {0.5f, 0.31f}, {500, 90}, kTitle, 64.0f, kGold)->secondFont = true;
   Label(panel, "Promo", {0.5f, 0.25f}, {500, 44}, kPromo, 28.0f, kWhite);
   GameObject* track = At(panel, "Progress", {0.5f, 0.17f}, {440, 16});
-  Paint(track, {1.0f, 1.0f, 1.0f, 0.18f});
-  engine::Image* fill = Paint(Fill(track, "Fill"), kGold);
+  Panel(track, {1.0f, 1.0f, 1.0f, 0.18f});
+  engine::Image* fill = Panel(Fill(track, "Fill"), kGold);
   fill->fillAmount = 0.0f;
   bar = fill;
   caption = Label(panel, "Caption", {0.5f, 0.125f}, {440, 40}, "", 24.0f, kMuted);
@@ -290,10 +269,10 @@ GameObject* BuildBanner(GameObject* layer, AdSize size, AdPosition position) {
           ? ui::Widget(layer, "HouseBanner", {0, y}, {1, y}, {0, offset}, {0, kBannerHeight})
           : ui::Widget(layer, "HouseBanner", {0.5f, y}, {0.5f, y}, {0, offset},
                        {320, kBannerHeight});
-  Paint(strip, {0.06f, 0.07f, 0.14f, 0.96f});
-  Paint(ui::Widget(strip, "Edge", {0, y}, {1, y}, {0, y > 0.5f ? -1.0f : 1.0f}, {0, 2}), kGold);
-  Paint(At(strip, "Coin", {0.07f, 0.5f}, {26, 26}), kWhite, CoinPicture());
-  Label(strip, "Title", {0.28f, 0.5f}, {150, 32}, kTitle, 21.0f, kGold, true);
+  Panel(strip, {0.06f, 0.07f, 0.14f, 0.96f});
+  Panel(ui::Widget(strip, "Edge", {0, y}, {1, y}, {0, y > 0.5f ? -1.0f : 1.0f}, {0, 2}), kGold);
+  Panel(At(strip, "Coin", {0.07f, 0.5f}, {26, 26}), kWhite, CoinPicture());
+  Label(strip, "Title", {0.28f, 0.5f}, {150, 32}, kTitle, 21.0f, kGold)->secondFont = true;
   Label(strip, "Promo", {0.64f, 0.5f}, {260, 32}, "Beat your best run!", 18.0f, kWhite);
   Tag(strip, {0.94f, 0.5f}, {40, 22}, 14.0f);
   return strip;
@@ -302,10 +281,11 @@ GameObject* BuildBanner(GameObject* layer, AdSize size, AdPosition position) {
 GameObject* BuildNative(GameObject* layer, const engine::ScreenRect& rect) {
   const glm::vec2 size = glm::max(rect.size(), glm::vec2(1.0f));
   GameObject* view = ui::Widget(layer, "HouseNative", {0, 0}, {0, 0}, rect.min + 0.5f * size, size);
-  Paint(view, kCard);
-  Paint(ui::Widget(view, "Poster", {0, 0.3f}, {1, 1}, {0, 0}, {-8, -8}), kWhite, PosterPicture());
+  Panel(view, kCard);
+  Panel(ui::Widget(view, "Poster", {0, 0.3f}, {1, 1}, {0, 0}, {-8, -8}), kWhite, PosterPicture());
   Label(view, "Title", {0.5f, 0.15f}, {size.x, 0.25f * size.y}, kTitle,
-        std::clamp(0.16f * size.y, 12.0f, 48.0f), kGold, true);
+        std::clamp(0.16f * size.y, 12.0f, 48.0f), kGold)
+      ->secondFont = true;
   return view;
 }
 

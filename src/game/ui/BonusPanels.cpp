@@ -20,8 +20,9 @@ namespace {
 
 constexpr glm::vec4 kCurtain{0.28f, 0.12f, 0.46f, 1.0f};
 constexpr glm::vec4 kCurtainEdge{1.0f, 0.78f, 0.2f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.78f, 0.2f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kGold = ui::kButton;
+using ui::kWhite;
+using ui::Panel;
 
 // Hidden until "TriOpen"; the curtains close over the screen, stay shut ("covered") until
 // "TriClose", then open and hide the panel (clips in content/animations/ui.json).
@@ -41,37 +42,22 @@ std::shared_ptr<const engine::AnimatorController> CoverController() {
   return controller;
 }
 
-engine::Image* Paint(GameObject* object, glm::vec4 color) {
-  auto* image = object->AddComponent<engine::Image>();
-  image->color = color;
-  return image;
-}
-
-engine::Text* Caption(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
-                      const std::string& text, float fontSize, glm::vec4 color) {
-  auto* label = Widget(parent, name, anchor, anchor, {0, 0}, size)->AddComponent<engine::Text>();
-  label->text = text;
-  label->fontSize = fontSize;
-  label->color = color;
-  return label;
-}
-
 // One half of the curtain, scaled from its outer edge.
 void Curtain(GameObject* panel, const char* name, bool left) {
   GameObject* half =
       Widget(panel, name, {left ? 0.0f : 0.5f, 0.0f}, {left ? 0.5f : 1.0f, 1.0f}, {0, 0}, {0, 0});
   half->GetComponent<engine::UIRect>()->pivot = {left ? 0.0f : 1.0f, 0.5f};
   half->transform().localScale = {0.0f, 1.0f, 1.0f};
-  Paint(half, kCurtain);
+  Panel(half, kCurtain);
   // A gold seam along the inner edge, where the halves meet.
   GameObject* seam = Widget(half, "Seam", {left ? 1.0f : 0.0f, 0.0f}, {left ? 1.0f : 0.0f, 1.0f},
                             {left ? -6.0f : 6.0f, 0}, {12, 0});
-  Paint(seam, kCurtainEdge);
+  Panel(seam, kCurtainEdge);
   // Bands across the cloth.
   for (int i = 0; i < 6; ++i) {
     const float y = (static_cast<float>(i) + 0.5f) / 6.0f;
     GameObject* band = Widget(half, "Band", {0.0f, y}, {1.0f, y}, {0, 0}, {0, 18});
-    Paint(band, {0.36f, 0.17f, 0.58f, 1.0f});
+    Panel(band, {0.36f, 0.17f, 0.58f, 1.0f});
   }
 }
 
@@ -96,11 +82,11 @@ void BuildBonusPanels(GameObject* canvas) {
   GameObject* reward =
       Widget(canvas, "PanelBonus", {0.5f, 0.62f}, {0.5f, 0.62f}, {0, 0}, {300, 150});
   reward->SetActive(false);
-  Paint(Widget(reward, "Back", {0, 0}, {1, 1}, {0, 0}, {0, 0}), {0.1f, 0.1f, 0.14f, 0.85f});
+  Panel(Widget(reward, "Back", {0, 0}, {1, 1}, {0, 0}, {0, 0}), {0.1f, 0.1f, 0.14f, 0.85f});
   GameObject* content = Widget(reward, "Content", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  Paint(Widget(content, "Icon", {0.28f, 0.55f}, {0.28f, 0.55f}, {0, 0}, {90, 90}), kWhite);
-  Caption(content, "Amount", {0.68f, 0.55f}, {160, 70}, "", 52.0f, kGold);
-  Caption(content, "Title", {0.5f, 0.14f}, {280, 34}, "", 24.0f, kWhite);
+  Panel(Widget(content, "Icon", {0.28f, 0.55f}, {0.28f, 0.55f}, {0, 0}, {90, 90}), kWhite);
+  ui::Label(content, "Amount", {0.68f, 0.55f}, {160, 70}, "", 52.0f, kGold);
+  ui::Label(content, "Title", {0.5f, 0.14f}, {280, 34}, "", 24.0f, kWhite);
   reward->AddComponent<HideAfterShown>()->seconds = 2.5f;
   Modules::panelBonus = reward;
 
@@ -108,10 +94,10 @@ void BuildBonusPanels(GameObject* canvas) {
   GameObject* banner =
       Widget(canvas, "PanelTextEffectBonus", {0, 0.7f}, {1, 0.82f}, {0, 0}, {0, 0});
   banner->SetActive(false);
-  Paint(banner, {0.28f, 0.12f, 0.46f, 0.75f});
+  Panel(banner, {0.28f, 0.12f, 0.46f, 0.75f});
   auto* words = banner->AddComponent<BonusBanner>();
-  words->textBonus = Caption(banner, "TextBonus", {0.5f, 0.68f}, {520, 60}, "", 50.0f, kGold);
-  words->textRoad = Caption(banner, "TextRoad", {0.5f, 0.25f}, {520, 44}, "", 34.0f, kWhite);
+  words->textBonus = ui::Label(banner, "TextBonus", {0.5f, 0.68f}, {520, 60}, "", 50.0f, kGold);
+  words->textRoad = ui::Label(banner, "TextRoad", {0.5f, 0.25f}, {520, 44}, "", 34.0f, kWhite);
   banner->AddComponent<HideAfterShown>()->seconds = 2.0f;
   Modules::panelTextEffectBonus = banner;
 
@@ -121,7 +107,7 @@ void BuildBonusPanels(GameObject* canvas) {
   Curtain(cover, "Right", false);
   GameObject* emblem = Widget(cover, "Emblem", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
   emblem->transform().localScale = glm::vec3(0.0f);
-  Paint(emblem, kWhite)->sprite = Modules::iconScoreBooster;
+  Panel(emblem, kWhite)->sprite = Modules::iconScoreBooster;
   cover->AddComponent<engine::Animator>()->SetController(CoverController());
   cover->SetActive(false);
   Modules::panelBGEffectBonus = cover;

@@ -42,9 +42,7 @@ constexpr glm::ivec2 kThumbSkis{104, 72};
 constexpr float kEntryStep = 120.0f;  // reference pixels from one entry to the next
 constexpr float kFrameStep = 10.0f;   // degrees between the drawn frames of a turning board
 
-std::string Whole(float value) {
-  return std::to_string(static_cast<long long>(std::floor(value)));
-}
+using ui::Whole;
 
 bool Contains(const std::vector<std::string>& list, const std::string& code) {
   return std::find(list.begin(), list.end(), code) != list.end();
@@ -333,12 +331,7 @@ void PageConstructHero::CallStart() {
   ui::SetText(textCoin, std::to_string(Modules::totalCoin));
   codeHeroChoose = Modules::codeHeroUse;
   codeSkisChoose = Modules::codeSkisUse;
-  if (engine::Text* label = textHighScore.get()) {
-    if (auto* effect = label->gameObject().GetComponent<EffectUpScore>())
-      effect->StartEffect(Modules::totalScore);
-    else
-      label->text = Whole(Modules::totalScore);
-  }
+  CountUpScore(textHighScore.get(), Modules::totalScore);
   ButtonBuyHeroClick(false);
 }
 
@@ -772,31 +765,15 @@ Picture SaleBadge(const std::string& name) {
 namespace {
 
 constexpr glm::vec4 kPanel{0.08f, 0.1f, 0.18f, 0.94f};
-constexpr glm::vec4 kButton{1.0f, 0.78f, 0.2f, 1.0f};
-constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
-constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
 constexpr glm::vec4 kEntryPlain{0.2f, 0.24f, 0.36f, 1.0f};
 constexpr glm::vec4 kEntryLit{1.0f, 0.78f, 0.2f, 1.0f};
-
-GameObject* At(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size) {
-  return ui::Widget(parent, name, anchor, anchor, {0, 0}, size);
-}
-
-engine::Image* Panel(GameObject* object, glm::vec4 color, Picture sprite = nullptr) {
-  auto* image = object->AddComponent<engine::Image>();
-  image->color = color;
-  image->sprite = std::move(sprite);
-  return image;
-}
-
-engine::Text* Label(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
-                    float fontSize, glm::vec4 color = kWhite) {
-  auto* label = At(parent, name, anchor, size)->AddComponent<engine::Text>();
-  label->fontSize = fontSize;
-  label->color = color;
-  return label;
-}
+using ui::At;
+using ui::kButton;
+using ui::kDark;
+using ui::kGrey;
+using ui::kWhite;
+using ui::Label;
+using ui::Panel;
 
 GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
                        GameObject* target, const char* operation, glm::vec4 color,
@@ -864,7 +841,7 @@ Tab BuildTab(GameObject* canvas, GameObject* models, GameObject* page, bool hero
   }
   tab.coin = ui::Widget(buy, "Coin", {0.0f, 0.5f}, {0.0f, 0.5f}, {44, 0}, {44, 44});
   Panel(tab.coin, kWhite, Modules::listIconBonus.empty() ? Picture() : Modules::listIconBonus[0]);
-  tab.headline = Label(panel, "TextTitle", {0.5f, 0.338f}, {500, 34}, 24.0f, kButton);
+  tab.headline = Label(panel, "TextTitle", {0.5f, 0.338f}, {500, 34}, "", 24.0f, kButton);
 
   GameObject* strip =
       ui::Widget(panel, "ListView", {0.0f, 0.245f}, {1.0f, 0.245f}, {0, 0}, {0, 144});

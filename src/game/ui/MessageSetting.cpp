@@ -317,29 +317,12 @@ void ButtonLanguage::ClickButton() {
 
 namespace {
 
-constexpr glm::vec4 kPanel{0.08f, 0.1f, 0.18f, 0.92f};
-constexpr glm::vec4 kButton{1.0f, 0.78f, 0.2f, 1.0f};
-constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
-constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
-
-GameObject* At(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size) {
-  return ui::Widget(parent, name, anchor, anchor, {0, 0}, size);
-}
-
-GameObject* Fill(GameObject* parent, const char* name) {
-  GameObject* widget = At(parent, name, {0, 0}, {0, 0});
-  auto* rect = widget->GetComponent<engine::UIRect>();
-  rect->anchorMax = {1, 1};
-  return widget;
-}
-
-engine::Text* MakeLabel(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
-                        float fontSize, glm::vec4 color = glm::vec4(1.0f)) {
-  auto* label = At(parent, name, anchor, size)->AddComponent<engine::Text>();
-  label->fontSize = fontSize;
-  label->color = color;
-  return label;
-}
+using ui::At;
+using ui::Fill;
+using ui::kButton;
+using ui::kDark;
+using ui::kGrey;
+using ui::kPanel;
 
 // A button calling `operation` on `target`; returns its caption label.
 engine::Text* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
@@ -371,7 +354,7 @@ GameObject* BuildSettingsBox(GameObject* canvas) {
   GameObject* panel = nullptr;
   GameObject* box = Box(canvas, "MesSetting", {500, 860}, &panel);
   auto* setting = box->AddComponent<MessageSetting>();
-  setting->textTitle = MakeLabel(panel, "Title", {0.5f, 0.95f}, {460, 60}, 40.0f, kButton);
+  setting->textTitle = ui::Label(panel, "Title", {0.5f, 0.95f}, {460, 60}, "", 40.0f, kButton);
   MakeButton(panel, "ButtonClose", {0.92f, 0.95f}, {56, 56}, box, "ButtonCloseMessage", kGrey)
       ->text = "X";
 
@@ -400,11 +383,11 @@ GameObject* BuildSettingsBox(GameObject* canvas) {
   float y = 0.85f;
   for (const Row& row : rows) {
     GameObject* line = At(panel, row.name, {0.5f, y}, {460, 64});
-    setting->*row.caption = MakeLabel(line, "Caption", {0.3f, 0.5f}, {260, 56}, 28.0f);
+    setting->*row.caption = ui::Label(line, "Caption", {0.3f, 0.5f}, {260, 56}, "", 28.0f);
     if (row.operation) {
       setting->*row.value = MakeButton(line, "Value", {0.8f, 0.5f}, {160, 56}, box, row.operation);
     } else {
-      setting->*row.value = MakeLabel(line, "Value", {0.8f, 0.5f}, {160, 56}, 28.0f, kButton);
+      setting->*row.value = ui::Label(line, "Value", {0.8f, 0.5f}, {160, 56}, "", 28.0f, kButton);
     }
     y -= 0.085f;
   }
@@ -416,7 +399,7 @@ GameObject* BuildSettingsBox(GameObject* canvas) {
   }
 
   GameObject* sensitivity = At(panel, "Sensitivity", {0.5f, y}, {460, 64});
-  setting->textSensitivity = MakeLabel(sensitivity, "Caption", {0.3f, 0.5f}, {260, 56}, 28.0f);
+  setting->textSensitivity = ui::Label(sensitivity, "Caption", {0.3f, 0.5f}, {260, 56}, "", 28.0f);
   GameObject* track = At(sensitivity, "Slider", {0.8f, 0.5f}, {160, 24});
   track->AddComponent<engine::Image>()->color = kGrey;
   auto* look = track->AddComponent<SliderLook>();
@@ -442,7 +425,7 @@ GameObject* BuildSettingsBox(GameObject* canvas) {
   GameObject* listBox = Box(canvas, "MesListLanguage", {380, 760}, &listPanel);
   auto* list = listBox->AddComponent<MessageListLanguage>();
   list->settingBox = box;
-  list->textTitle = MakeLabel(listPanel, "Title", {0.5f, 0.95f}, {340, 56}, 36.0f, kButton);
+  list->textTitle = ui::Label(listPanel, "Title", {0.5f, 0.95f}, {340, 56}, "", 36.0f, kButton);
   MakeButton(listPanel, "ButtonClose", {0.9f, 0.95f}, {52, 52}, listBox, "CloseListLanguage", kGrey)
       ->text = "X";
   GameObject* content = At(listPanel, "ContentList", {0.5f, 0.88f}, {320, 640});

@@ -25,9 +25,7 @@
 
 namespace {
 
-std::string Whole(float value) {
-  return std::to_string(static_cast<long long>(std::floor(value)));
-}
+using ui::Whole;
 
 using ui::SetText;
 
@@ -152,12 +150,7 @@ void PageHighScore::ChangeAllLanguage() {
 
 void PageHighScore::CallStart() {
   ChangeAllLanguage();
-  if (engine::Text* label = textHighScore.get()) {
-    if (auto* effect = label->gameObject().GetComponent<EffectUpScore>())
-      effect->StartEffect(Modules::totalScore);
-    else
-      label->text = Whole(Modules::totalScore);
-  }
+  CountUpScore(textHighScore.get(), Modules::totalScore);
   DestroyCopy(myHero);
   HeroController* hero = BuildHero(Modules::codeHeroUse);
   if (!hero) return;  // no character content: the page shows the score alone

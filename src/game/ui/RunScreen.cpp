@@ -30,36 +30,16 @@ using engine::GameObject;
 
 namespace {
 
-constexpr glm::vec4 kPanel{0.08f, 0.1f, 0.18f, 0.92f};
-constexpr glm::vec4 kButton{1.0f, 0.78f, 0.2f, 1.0f};
-constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
-constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
-
+using ui::At;
+using ui::Fill;
+using ui::kButton;
+using ui::kDark;
+using ui::kGrey;
+using ui::kPanel;
+using ui::kWhite;
+using ui::Label;
+using ui::Panel;
 using ui::Widget;
-
-GameObject* At(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size) {
-  return Widget(parent, name, anchor, anchor, {0, 0}, size);
-}
-
-GameObject* Fill(GameObject* parent, const char* name) {
-  return Widget(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-engine::Text* Label(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
-                    const std::string& text, float fontSize, glm::vec4 color = kWhite) {
-  auto* label = At(parent, name, anchor, size)->AddComponent<engine::Text>();
-  label->text = text;
-  label->fontSize = fontSize;
-  label->color = color;
-  return label;
-}
-
-engine::Image* Panel(GameObject* object, glm::vec4 color) {
-  auto* image = object->AddComponent<engine::Image>();
-  image->color = color;
-  return image;
-}
 
 // A button calling `operation` on `target`, with a caption.
 GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,

@@ -1,5 +1,7 @@
 #include "game/ui/ScreenEffects.h"
 
+#include "game/ui/Widgets.h"
+
 #include <algorithm>
 
 #include "engine/Engine.h"
@@ -68,6 +70,15 @@ void EffectUpScore::StartEffect(float score) {
   score_ = score;
   shown_ = 0.0f;
   step_ = 0;
+}
+
+void CountUpScore(engine::Text* label, float score) {
+  if (!label) return;
+  if (auto* effect = label->gameObject().GetComponent<EffectUpScore>()) {
+    effect->StartEffect(score);
+  } else {
+    label->text = ui::Whole(score);
+  }
 }
 
 void EffectUpScore::FixedUpdate() {

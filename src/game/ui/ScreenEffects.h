@@ -7,6 +7,7 @@
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Image.h"
+#include "engine/Text.h"
 
 // Pokes an animator with a trigger at random intervals (idle fidgets on the main screen), but
 // only while it and the main screen are shown.
@@ -54,6 +55,9 @@ class EffectUpScore : public engine::Component {
   float shown_ = 0.0f;
   int step_ = -1;  // -1: idle
 };
+
+// Counts the label up to the score with its EffectUpScore, or writes the score at once.
+void CountUpScore(engine::Text* label, float score);
 
 // Hides its object while its image has no picture.
 class AutoDisableMe : public engine::Component {

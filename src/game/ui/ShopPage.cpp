@@ -29,17 +29,14 @@ namespace {
 
 constexpr glm::vec4 kBackground{0.08f, 0.1f, 0.18f, 1.0f};
 constexpr glm::vec4 kRow{0.15f, 0.19f, 0.32f, 1.0f};
-constexpr glm::vec4 kButton{1.0f, 0.78f, 0.2f, 1.0f};
 constexpr glm::vec4 kGreen{0.35f, 0.85f, 0.4f, 1.0f};
-constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kSoft{0.78f, 0.82f, 0.92f, 1.0f};
-constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
 constexpr float kNoteFont = 18.0f;
-
-std::string Whole(double value) {
-  return std::to_string(static_cast<long long>(std::floor(value)));
-}
+using ui::kButton;
+using ui::kDark;
+using ui::kGrey;
+using ui::kWhite;
+using ui::Whole;
 
 // Font A is the language's ordinary face, font B its second list; the renderer picks the face
 // set from the chosen language, so only the body/title choice is passed on.
@@ -274,13 +271,8 @@ void PageShopItems::CallStart() {
   ChangeAllLanguage();
   UpdateCoins();
   UpdateKeys();
-  if (Text* best = textHighScore.get()) {
-    best->text = "0";
-    if (auto* effect = best->gameObject().GetComponent<EffectUpScore>())
-      effect->StartEffect(Modules::totalScore);
-    else
-      best->text = Whole(Modules::totalScore);
-  }
+  if (Text* best = textHighScore.get()) best->text = "0";
+  CountUpScore(textHighScore.get(), Modules::totalScore);
 }
 
 void PageShopItems::ChangeAllLanguage() {
@@ -670,17 +662,8 @@ GameObject* TopLeft(GameObject* parent, const char* name, float x, float y, glm:
   return object;
 }
 
-GameObject* Fill(GameObject* parent, const char* name) {
-  return ui::Widget(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-}
-
-engine::Image* Paint(GameObject* object, glm::vec4 color,
-                     std::shared_ptr<const engine::Texture> sprite = nullptr) {
-  auto* image = object->AddComponent<engine::Image>();
-  image->color = color;
-  image->sprite = std::move(sprite);
-  return image;
-}
+using ui::Fill;
+using ui::Panel;
 
 Text* AddLabel(GameObject* object, float size, glm::vec4 color,
                Text::Align align = Text::Align::Left) {
@@ -701,7 +684,7 @@ engine::Button* Bind(GameObject* object, GameObject* target, const char* operati
 // A coloured button with a centred caption child "Text".
 Text* CaptionButton(GameObject* object, glm::vec4 color, GameObject* target, const char* operation,
                     float size) {
-  Paint(object, color);
+  Panel(object, color);
   Bind(object, target, operation);
   GameObject* caption = ui::Widget(object, "Text", {0, 0}, {1, 1}, {0, 0}, {-12, -6});
   return AddLabel(caption, size, color == kButton ? kDark : kWhite, Text::Align::Center);
@@ -775,8 +758,8 @@ int PriceFromContent(const char* key, int fallback) {
 Text* Counter(GameObject* canvas, const char* name, float x,
               std::shared_ptr<const engine::Texture> icon, glm::vec4 color) {
   GameObject* box = ui::Widget(canvas, name, {x, 1}, {x, 1}, {0, -36}, {168, 54});
-  Paint(box, {0.0f, 0.0f, 0.0f, 0.35f});
-  Paint(TopLeft(box, "Icon", 8, 7, {40, 40}), kWhite, std::move(icon));
+  Panel(box, {0.0f, 0.0f, 0.0f, 0.35f});
+  Panel(TopLeft(box, "Icon", 8, 7, {40, 40}), kWhite, std::move(icon));
   return AddLabel(TopLeft(box, "Total", 54, 4, {108, 46}), 28.0f, color);
 }
 
@@ -790,7 +773,7 @@ void TabStrip(PageShopItems& page, GameObject* panel, bool itemsOnTop, engine::W
   upgrades = CaptionButton(right, itemsOnTop ? kGrey : kButton, self, "ButtonUpgradesClick", 26.0f);
   // The selected tab runs into the page under it.
   GameObject* under = ui::Widget(panel, "TabLine", {0, 1}, {1, 1}, {0, -140}, {-30, 4});
-  Paint(under, kButton);
+  Panel(under, kButton);
 }
 
 struct SingleEntry {
@@ -819,7 +802,7 @@ PageShopItems* BuildShopPage() {
   holder->SetActive(false);
   holder->AddComponent<engine::Canvas>()->sortingOrder = 5;
   Modules::containShopItem = holder;
-  Paint(Fill(holder, "Background"), kBackground);
+  Panel(Fill(holder, "Background"), kBackground);
   GameObject* camera = engine.CreateObject("MainCamera", holder);
   auto* page = camera->AddComponent<PageShopItems>();
 
@@ -832,7 +815,7 @@ PageShopItems* BuildShopPage() {
   page->textKey = Counter(holder, "Keys", 0.5f, KeyIcon(), kWhite);
   {
     GameObject* box = ui::Widget(holder, "Best", {0.82f, 1}, {0.82f, 1}, {0, -36}, {168, 54});
-    Paint(box, {0.0f, 0.0f, 0.0f, 0.35f});
+    Panel(box, {0.0f, 0.0f, 0.0f, 0.35f});
     Text* caption =
         AddLabel(TopLeft(box, "Caption", 6, 2, {156, 18}), 14.0f, kSoft, Text::Align::Center);
     FitText(*caption, AllLanguages::playHighScore.Now(), 14.0f);
@@ -866,7 +849,7 @@ PageShopItems* BuildShopPage() {
     const std::string rowName = std::string("Upgrade") + entry.name;
     GameObject* row =
         ui::Widget(list, rowName.c_str(), {0.5f, 1}, {0.5f, 1}, {0, 0}, {510, kClosed});
-    Paint(row, kRow);
+    Panel(row, kRow);
     auto* controller = row->AddComponent<UpgradesController>();
     controller->codeItem = entry.codeItem;
     GameObject* all = Fill(row, "AllElements");
@@ -877,18 +860,18 @@ PageShopItems* BuildShopPage() {
     opener->listItems = list;
     opener->minHeightItem = kClosed;
     opener->maxHeightItem = kOpen;
-    Paint(TopLeft(all, "Icon", 12, 12, {64, 64}), kWhite, entry.icon);
+    Panel(TopLeft(all, "Icon", 12, 12, {64, 64}), kWhite, entry.icon);
     *entry.title = AddLabel(TopLeft(all, "Title", 88, 8, {214, 34}), 24.0f, kWhite);
-    opener->arrowItem = Paint(TopLeft(all, "More", 243, 76, {24, 10}), kSoft, Chevron(false));
+    opener->arrowItem = Panel(TopLeft(all, "More", 243, 76, {24, 10}), kSoft, Chevron(false));
     GameObject* bar = TopLeft(all, "ProgressBox", 88, 48, {214, 20});
-    Paint(bar, {1.0f, 1.0f, 1.0f, 0.16f}, LevelSegments());
-    auto* fill = Paint(Fill(bar, "Fill"), kGreen, LevelSegments());
+    Panel(bar, {1.0f, 1.0f, 1.0f, 0.16f}, LevelSegments());
+    auto* fill = Panel(Fill(bar, "Fill"), kGreen, LevelSegments());
     fill->fillAmount = 0.0f;
     controller->progressBox = fill;
     Text* note = AddLabel(TopLeft(all, "Note", 88, 42, {214, 32}), kNoteFont, kWhite);
     note->gameObject().SetActive(false);
     controller->textNote = note;
-    Paint(TopLeft(all, "Coin", 306, 31, {26, 26}), kWhite, coinIcon);
+    Panel(TopLeft(all, "Coin", 306, 31, {26, 26}), kWhite, coinIcon);
     Text* cost = AddLabel(TopLeft(all, "Cost", 334, 27, {78, 34}), 22.0f, kButton);
     controller->textCost = cost;
     const std::string buyName = std::string("Buy") + entry.name;
@@ -911,7 +894,7 @@ PageShopItems* BuildShopPage() {
   GameObject* items = Fill(holder, "PanelBuyItem");
   page->panelBuyItem = items;
   GameObject* cover = ui::Widget(items, "Cover", {0, 0}, {1, 1}, {0, 10}, {0, -160});
-  Paint(cover, kBackground);
+  Panel(cover, kBackground);
   Bind(cover, cover, "");
   TabStrip(*page, items, true, page->textBuyItemA, page->textUpgradeA);
   page->textSingleUse =
@@ -933,8 +916,8 @@ PageShopItems* BuildShopPage() {
     GameObject* row = ui::Widget(items, rowName.c_str(), {0.5f, 1}, {0.5f, 1}, {0, -y}, {510, 136});
     row->GetComponent<engine::UIRect>()->pivot = {0.5f, 1};
     y += 144.0f;
-    Paint(row, kRow);
-    Paint(TopLeft(row, "Icon", 12, 22, {92, 92}), kWhite, entry.icon);
+    Panel(row, kRow);
+    Panel(TopLeft(row, "Icon", 12, 22, {92, 92}), kWhite, entry.icon);
     *entry.title = AddLabel(TopLeft(row, "Title", 116, 8, {252, 36}), 26.0f, kWhite);
     *entry.note = AddLabel(TopLeft(row, "Note", 116, 44, {252, 62}), kNoteFont, kSoft);
     Text* stock = AddLabel(TopLeft(row, "Total", 116, 106, {252, 26}), kNoteFont, kGreen);
@@ -942,7 +925,7 @@ PageShopItems* BuildShopPage() {
     controller->codeItem = entry.codeItem;
     controller->textTotal = stock;
     page->listSingleItems.push_back(row);
-    Paint(TopLeft(row, "Coin", 384, 20, {30, 30}), kWhite, coinIcon);
+    Panel(TopLeft(row, "Coin", 384, 20, {30, 30}), kWhite, coinIcon);
     Text* cost = AddLabel(TopLeft(row, "Cost", 418, 16, {88, 38}), 26.0f, kButton);
     cost->text = std::to_string(entry.price);
     const std::string buyName = std::string("Buy") + entry.name;

@@ -1,13 +1,18 @@
 #pragma once
 
 // Small pieces every screen builder uses.
+#include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include <glm/glm.hpp>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/Text.h"
+#include "engine/Texture.h"
 #include "engine/UI.h"
 
 namespace ui {
@@ -22,6 +27,49 @@ inline engine::GameObject* Widget(engine::GameObject* parent, const char* name, 
   rect->anchoredPosition = position;
   rect->sizeDelta = size;
   return widget;
+}
+
+// The interface's colours: gold buttons with dark ink, grey secondary buttons, dark panels.
+inline constexpr glm::vec4 kButton{1.0f, 0.78f, 0.2f, 1.0f};
+inline constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
+inline constexpr glm::vec4 kWhite{1.0f};
+inline constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
+inline constexpr glm::vec4 kPanel{0.08f, 0.1f, 0.18f, 0.92f};
+
+// A widget of that size centred on one anchor point.
+inline engine::GameObject* At(engine::GameObject* parent, const char* name, glm::vec2 anchor,
+                              glm::vec2 size) {
+  return Widget(parent, name, anchor, anchor, {0, 0}, size);
+}
+
+// A widget covering its whole parent.
+inline engine::GameObject* Fill(engine::GameObject* parent, const char* name) {
+  return Widget(parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+// Gives the widget a picture (or a plain colour without one).
+inline engine::Image* Panel(engine::GameObject* object, glm::vec4 color,
+                            std::shared_ptr<const engine::Texture> sprite = nullptr) {
+  auto* image = object->AddComponent<engine::Image>();
+  image->color = color;
+  image->sprite = std::move(sprite);
+  return image;
+}
+
+// A text label centred on one anchor point.
+inline engine::Text* Label(engine::GameObject* parent, const char* name, glm::vec2 anchor,
+                           glm::vec2 size, const std::string& text, float fontSize,
+                           glm::vec4 color = kWhite) {
+  auto* label = At(parent, name, anchor, size)->AddComponent<engine::Text>();
+  label->text = text;
+  label->fontSize = fontSize;
+  label->color = color;
+  return label;
+}
+
+// Scores and amounts as the labels show them: whole, rounded down.
+inline std::string Whole(double value) {
+  return std::to_string(static_cast<long long>(std::floor(value)));
 }
 
 // Writes a label that may be gone.
