@@ -100,6 +100,11 @@ GameObject* Modules::GetChildObject(GameObject* obj, std::string_view name) {
   return nullptr;
 }
 
+GameObject* Modules::GetChildObject(GameObject* obj, int index) {
+  engine::Transform* child = obj ? obj->transform().GetChild(index) : nullptr;
+  return child ? &child->gameObject() : nullptr;
+}
+
 void Modules::SetLayer(GameObject* parent, std::string_view layerName, bool includeChildren) {
   if (!parent) return;
   const int layer = engine::layers().NameToLayer(layerName);

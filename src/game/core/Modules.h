@@ -75,6 +75,8 @@ struct Modules {
   static int SecondsToTimePerFrame(int seconds);
   static glm::vec2 GetTimeItemUse(TypeItems codeItem);
   static engine::GameObject* GetChildObject(engine::GameObject* obj, std::string_view name);
+  // The child at that place among its siblings; null when there is none.
+  static engine::GameObject* GetChildObject(engine::GameObject* obj, int index);
   static void SetLayer(engine::GameObject* parent, std::string_view layerName,
                        bool includeChildren);
   static void SetAllRenderer(engine::GameObject* tran, const std::vector<std::string>& nameStop,

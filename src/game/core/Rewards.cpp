@@ -10,16 +10,6 @@
 #include "game/core/Modules.h"
 #include "game/ui/PageMainGame.h"
 
-namespace {
-
-engine::GameObject* Child(engine::GameObject* parent, size_t index) {
-  if (!parent) return nullptr;
-  const auto& children = parent->transform().children();
-  return index < children.size() ? &children[index]->gameObject() : nullptr;
-}
-
-}  // namespace
-
 void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
                                      const glm::vec3& /*pointShow*/) {
   int paid = valueBonus;
@@ -60,16 +50,16 @@ void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, i
   engine::GameObject* panel = panelBonus.get();
   if (!panel) return;
   panel->SetActive(true);
-  engine::GameObject* content = Child(panel, 1);
-  if (auto* icon = Child(content, 0)) {
+  engine::GameObject* content = GetChildObject(panel, 1);
+  if (auto* icon = GetChildObject(content, 0)) {
     if (auto* image = icon->GetComponent<engine::Image>();
         image && static_cast<size_t>(indexBonus) < listIconBonus.size())
       image->sprite = listIconBonus[static_cast<size_t>(indexBonus)];
   }
-  if (auto* amount = Child(content, 1)) {
+  if (auto* amount = GetChildObject(content, 1)) {
     if (auto* text = amount->GetComponent<engine::Text>()) text->text = "x" + std::to_string(paid);
   }
-  if (auto* caption = Child(content, 2)) {
+  if (auto* caption = GetChildObject(content, 2)) {
     caption->SetActive(!title.empty());
     if (auto* text = caption->GetComponent<engine::Text>()) text->text = title;
   }

@@ -114,11 +114,6 @@ GameObject* CopyEntry(const GameObject& model, GameObject* parent) {
   return copy;
 }
 
-engine::GameObject* Child(GameObject* object, int index) {
-  if (!object || object->transform().childCount() <= index) return nullptr;
-  return &object->transform().GetChild(index)->gameObject();
-}
-
 const HeroCharacter* HeroOf(const SceneObject& model) {
   const GameObject* o = model.get();
   return o ? o->GetComponent<HeroCharacter>() : nullptr;
@@ -196,8 +191,8 @@ void ChangeImageClick::OpenImageFront() {
     image->sprite = spriteFrontButton;
     image->color = colorFontButton;
   }
-  Modules::SetLayer(Child(&gameObject(), 0), "Default", true);
-  if (GameObject* model = Child(&gameObject(), 1)) {
+  Modules::SetLayer(Modules::GetChildObject(&gameObject(), 0), "Default", true);
+  if (GameObject* model = Modules::GetChildObject(&gameObject(), 1)) {
     if (auto* turn = model->GetComponent<RotateZModels>()) turn->StartRotate();
   }
 }
@@ -207,8 +202,8 @@ void ChangeImageClick::CloseImageFront() {
     image->sprite = spriteOriginButton;
     image->color = colorOriginButton;
   }
-  Modules::SetLayer(Child(&gameObject(), 0), "Thumbnail", true);
-  if (GameObject* model = Child(&gameObject(), 1)) {
+  Modules::SetLayer(Modules::GetChildObject(&gameObject(), 0), "Thumbnail", true);
+  if (GameObject* model = Modules::GetChildObject(&gameObject(), 1)) {
     if (auto* turn = model->GetComponent<RotateZModels>()) turn->StopRotate();
   }
 }
@@ -406,13 +401,13 @@ void PageConstructHero::BuildEntry(bool hero) {
                                    : (SkisOf(models[static_cast<size_t>(i)])
                                           ? SkisOf(models[static_cast<size_t>(i)])->iconSale
                                           : std::string());
-    if (GameObject* sale = Child(entry, 0)) {
+    if (GameObject* sale = Modules::GetChildObject(entry, 0)) {
       if (auto* image = sale->GetComponent<engine::Image>()) {
         image->sprite = SaleBadge(badge);
         image->color = {1.0f, 1.0f, 1.0f, image->sprite ? 1.0f : 0.0f};
       }
     }
-    if (GameObject* picture = Child(entry, 1); picture && model) {
+    if (GameObject* picture = Modules::GetChildObject(entry, 1); picture && model) {
       auto* image = picture->GetComponent<engine::Image>();
       if (hero && image) {
         image->sprite = CachedPortrait(*model, HeroView(), kThumbHero, "hero" + code);

@@ -213,68 +213,70 @@ std::shared_ptr<const engine::Texture> GlowIcon() {
 }
 
 std::vector<std::shared_ptr<const engine::Texture>> LanguageFlags() {
-  // Simple flags, 60 x 40, in the order of the language table.
-  using Flag = std::function<glm::vec3(glm::vec2)>;  // colour at a point in 0..1 (y up)
-  const glm::vec3 white{1.0f}, red{0.85f, 0.12f, 0.15f}, blue{0.1f, 0.25f, 0.65f};
-  const glm::vec3 gold{1.0f, 0.8f, 0.0f}, green{0.0f, 0.55f, 0.3f}, black{0.08f};
-  auto stripes = [](std::vector<glm::vec3> bands, bool vertical) {
-    return Flag([bands, vertical](glm::vec2 q) {
-      const float t = vertical ? q.x : 1.0f - q.y;
-      return bands[std::min(bands.size() - 1, static_cast<size_t>(t * bands.size()))];
-    });
-  };
-  auto star = [](glm::vec2 q, glm::vec2 centre, float size) {
-    const glm::vec2 d = (q - centre) * glm::vec2(1.5f, 1.0f);
-    const float angle = std::atan2(d.y, d.x);
-    return glm::length(d) < size * (0.55f + 0.45f * std::cos(5.0f * (angle - 1.5708f)));
-  };
-  auto disc = [](glm::vec2 q, glm::vec2 centre, float radius) {
-    return glm::length((q - centre) * glm::vec2(1.5f, 1.0f)) < radius;
-  };
-  const Flag flags[] = {
-      [=](glm::vec2 q) {  // a red cross on white
-        return std::abs(q.x - 0.5f) < 0.09f || std::abs(q.y - 0.5f) < 0.12f ? red : white;
-      },
-      stripes({white, blue, red}, false),
-      stripes({blue, white, red}, true),
-      stripes({black, red, gold}, false),
-      stripes({red, gold, gold, red}, false),
-      [=](glm::vec2 q) { return q.x < 0.4f ? green : red; },
-      [=](glm::vec2 q) {
-        return std::abs(q.y - 0.45f) < 0.06f && std::abs(q.x - 0.5f) < 0.3f ? white : green;
-      },
-      [=](glm::vec2 q) {
-        return disc(q, {0.5f, 0.5f}, 0.3f) ? red : white;
-      },
-      [=](glm::vec2 q) {
-        if (!disc(q, {0.5f, 0.5f}, 0.3f)) return white;
-        return q.y > 0.5f ? red : blue;
-      },
-      [=](glm::vec2 q) {
-        return star(q, {0.2f, 0.7f}, 0.2f) ? gold : red;
-      },
-      [=](glm::vec2 q) {
-        return star(q, {0.5f, 0.5f}, 0.3f) ? gold : red;
-      },
-  };
-  static std::vector<std::shared_ptr<const engine::Texture>> made;
-  if (!made.empty()) return made;
-  for (size_t i = 0; i < std::size(flags); ++i) {
-    auto picture = std::make_shared<engine::Texture>();
-    picture->name = "flag_" + std::to_string(i);
-    picture->width = 60;
-    picture->height = 40;
-    picture->pixels.resize(60 * 40 * 4);
-    for (int y = 0; y < 40; ++y) {
-      for (int x = 0; x < 60; ++x) {
-        const glm::vec3 c = flags[i]({(x + 0.5f) / 60.0f, (y + 0.5f) / 40.0f});
-        std::uint8_t* out = &picture->pixels[static_cast<size_t>((y * 60 + x) * 4)];
-        for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(c[k] * 255.0f + 0.5f);
-        out[3] = 255;
+  static const std::vector<Picture> made = [] {
+    // Simple flags, 60 x 40, in the order of the language table.
+    using Flag = std::function<glm::vec3(glm::vec2)>;  // colour at a point in 0..1 (y up)
+    const glm::vec3 white{1.0f}, red{0.85f, 0.12f, 0.15f}, blue{0.1f, 0.25f, 0.65f};
+    const glm::vec3 gold{1.0f, 0.8f, 0.0f}, green{0.0f, 0.55f, 0.3f}, black{0.08f};
+    auto stripes = [](std::vector<glm::vec3> bands, bool vertical) {
+      return Flag([bands, vertical](glm::vec2 q) {
+        const float t = vertical ? q.x : 1.0f - q.y;
+        return bands[std::min(bands.size() - 1, static_cast<size_t>(t * bands.size()))];
+      });
+    };
+    auto star = [](glm::vec2 q, glm::vec2 centre, float size) {
+      const glm::vec2 d = (q - centre) * glm::vec2(1.5f, 1.0f);
+      const float angle = std::atan2(d.y, d.x);
+      return glm::length(d) < size * (0.55f + 0.45f * std::cos(5.0f * (angle - 1.5708f)));
+    };
+    auto disc = [](glm::vec2 q, glm::vec2 centre, float radius) {
+      return glm::length((q - centre) * glm::vec2(1.5f, 1.0f)) < radius;
+    };
+    const Flag flags[] = {
+        [=](glm::vec2 q) {  // a red cross on white
+          return std::abs(q.x - 0.5f) < 0.09f || std::abs(q.y - 0.5f) < 0.12f ? red : white;
+        },
+        stripes({white, blue, red}, false),
+        stripes({blue, white, red}, true),
+        stripes({black, red, gold}, false),
+        stripes({red, gold, gold, red}, false),
+        [=](glm::vec2 q) { return q.x < 0.4f ? green : red; },
+        [=](glm::vec2 q) {
+          return std::abs(q.y - 0.45f) < 0.06f && std::abs(q.x - 0.5f) < 0.3f ? white : green;
+        },
+        [=](glm::vec2 q) {
+          return disc(q, {0.5f, 0.5f}, 0.3f) ? red : white;
+        },
+        [=](glm::vec2 q) {
+          if (!disc(q, {0.5f, 0.5f}, 0.3f)) return white;
+          return q.y > 0.5f ? red : blue;
+        },
+        [=](glm::vec2 q) {
+          return star(q, {0.2f, 0.7f}, 0.2f) ? gold : red;
+        },
+        [=](glm::vec2 q) {
+          return star(q, {0.5f, 0.5f}, 0.3f) ? gold : red;
+        },
+    };
+    std::vector<Picture> pictures;
+    for (size_t i = 0; i < std::size(flags); ++i) {
+      auto picture = std::make_shared<engine::Texture>();
+      picture->name = "flag_" + std::to_string(i);
+      picture->width = 60;
+      picture->height = 40;
+      picture->pixels.resize(60 * 40 * 4);
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x) {
+          const glm::vec3 c = flags[i]({(x + 0.5f) / 60.0f, (y + 0.5f) / 40.0f});
+          std::uint8_t* out = &picture->pixels[static_cast<size_t>((y * 60 + x) * 4)];
+          for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(c[k] * 255.0f + 0.5f);
+          out[3] = 255;
+        }
       }
+      pictures.push_back(picture);
     }
-    made.push_back(picture);
-  }
+    return pictures;
+  }();
   return made;
 }
 
