@@ -14,6 +14,7 @@
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/ui/ItemBoosters.h"
+#include "game/ui/Widgets.h"
 
 using engine::GameObject;
 
@@ -28,9 +29,7 @@ constexpr int kIconXPoint = 4;
 constexpr int kIconHoverbike = 5;
 constexpr float kPointEffectTime = 0.3f;
 
-void Show(const SceneObject& object, bool show) {
-  if (GameObject* o = object.get()) o->SetActive(show);
-}
+using ui::Show;
 
 engine::ParticleSystem* SpeedLines() {
   GameObject* effect = Modules::parSpeedFly.get();
@@ -215,8 +214,8 @@ void HeroController::TakeChallengeLetter() {
     Show(Modules::panelChallenge, false);
     engine::Log::Info("challenge: complete, reward ", Modules::indexBonusChallenge, " x",
                       Modules::totalBonusChallenge);
-    Modules::BonusMissionsChallenge(Modules::indexBonusChallenge, "",
-                                    Modules::totalBonusChallenge, glm::vec3(0.0f));
+    Modules::BonusMissionsChallenge(Modules::indexBonusChallenge, "", Modules::totalBonusChallenge,
+                                    glm::vec3(0.0f));
   } else {
     Show(Modules::panelChallenge, true);
     Invoke("AudoHideChallenge", 2.0f);

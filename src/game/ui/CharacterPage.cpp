@@ -48,9 +48,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& code) {
   return std::find(list.begin(), list.end(), code) != list.end();
 }
 
-void Show(const SceneObject& object, bool shown) {
-  if (GameObject* o = object.get()) o->SetActive(shown);
-}
+using ui::Show;
 
 // Pictures drawn once per model and view: the lists are rebuilt at every tab switch.
 Picture CachedPortrait(const GameObject& model, const glm::quat& view, glm::ivec2 size,

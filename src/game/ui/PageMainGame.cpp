@@ -48,9 +48,7 @@ glm::vec2 ScreenSize() {
 
 using ui::SetText;
 
-void Show(const engine::Weak<engine::GameObject>& object, bool shown) {
-  if (engine::GameObject* o = object.get()) o->SetActive(shown);
-}
+using ui::Show;
 
 bool Shown(const engine::Weak<engine::GameObject>& object) {
   const engine::GameObject* o = object.get();

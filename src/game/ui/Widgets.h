@@ -72,6 +72,11 @@ inline std::string Whole(double value) {
   return std::to_string(static_cast<long long>(std::floor(value)));
 }
 
+// Shows or hides an object that may be gone.
+inline void Show(const engine::Weak<engine::GameObject>& object, bool shown) {
+  if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
 // Writes a label that may be gone.
 inline void SetText(const engine::Weak<engine::Text>& label, const std::string& text) {
   if (engine::Text* l = label.get()) l->text = text;
