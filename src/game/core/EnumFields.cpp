@@ -1,6 +1,7 @@
 #include "game/core/EnumFields.h"
 
 #include <array>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,14 @@ constexpr std::array<const char*, 4> kBarrierNames = {"normal", "alwaysFall", "n
 constexpr std::array<const char*, 4> kFallingNames = {"front", "back", "backScene", "policeCatch"};
 
 template <class E, size_t N>
+std::optional<E> FindName(std::string_view name, const std::array<const char*, N>& names) {
+  for (size_t i = 0; i < N; ++i) {
+    if (name == names[i]) return static_cast<E>(i);
+  }
+  return std::nullopt;
+}
+
+template <class E, size_t N>
 E ReadEnum(const engine::FieldReader& fields, std::string_view key, E fallback,
            const std::array<const char*, N>& names) {
   if (!fields.Has(key)) return fallback;
@@ -27,10 +36,7 @@ E ReadEnum(const engine::FieldReader& fields, std::string_view key, E fallback,
     const int n = value.get<int>();
     if (n >= 0 && static_cast<size_t>(n) < N) return static_cast<E>(n);
   } else if (value.is_string()) {
-    const std::string name = value.get<std::string>();
-    for (size_t i = 0; i < N; ++i) {
-      if (name == names[i]) return static_cast<E>(i);
-    }
+    if (auto found = FindName<E>(value.get<std::string>(), names)) return *found;
   }
   engine::Log::Warning("field ", key, ": ", value.dump(), " is not one of its kinds; keeping ",
                        names[static_cast<size_t>(fallback)]);
@@ -57,4 +63,8 @@ TypeFalling ReadTypeFalling(const engine::FieldReader& fields, std::string_view 
 const char* TypeItemsName(TypeItems item) {
   const auto i = static_cast<size_t>(item);
   return i < kItemNames.size() ? kItemNames[i] : "unknown";
+}
+
+std::optional<TypeItems> TypeItemsFromName(std::string_view name) {
+  return FindName<TypeItems>(name, kItemNames);
 }

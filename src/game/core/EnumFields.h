@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,5 @@ TypeFalling ReadTypeFalling(const engine::FieldReader& fields, std::string_view 
                             TypeFalling fallback);
 
 const char* TypeItemsName(TypeItems item);
+// The kind of that name ("magnet"); none for a name that is no kind.
+std::optional<TypeItems> TypeItemsFromName(std::string_view name);

@@ -16,16 +16,6 @@
 
 namespace {
 
-bool FindKind(std::string_view name, TypeItems& kind) {
-  for (int i = 0; i <= static_cast<int>(TypeItems::endTunner); ++i) {
-    if (name == TypeItemsName(static_cast<TypeItems>(i))) {
-      kind = static_cast<TypeItems>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 // The pickup as a template, so that a balloon can be copied onto the hero as the track's are.
 std::shared_ptr<const engine::Template> PickupTemplate(std::string_view kindName, bool air) {
   static const auto model = [](const char* mesh, std::initializer_list<float> color) {
@@ -72,9 +62,8 @@ std::shared_ptr<const engine::Template> BoardTemplate() {
 }  // namespace
 
 bool SpawnPickupAhead(std::string_view kindName, float ahead) {
-  TypeItems kind{};
   const bool board = kindName == "board";
-  if (!board && !FindKind(kindName, kind)) {
+  if (!board && !TypeItemsFromName(kindName)) {
     engine::Log::Warning("spawn: no pickup kind \"", kindName, "\"");
     return false;
   }
