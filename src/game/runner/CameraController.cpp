@@ -152,6 +152,15 @@ void CameraController::SetPointAngle(const glm::vec3& newPoint, const glm::vec3&
   Invoke("StartAllowFollow", timeStay);
 }
 
+void CameraController::LowerPitch(float degrees) {
+  deltaAngle.x = std::max(0.0f, deltaAngle.x - degrees);
+}
+
+void CameraController::ResetPitch() {
+  // The menu camera has no run pitch to return to.
+  if (mesStartFollow) deltaAngle.x = originAngle.x;
+}
+
 glm::vec3 CameraController::FollowOffset(const glm::vec3& target) const {
   glm::vec3 offset = deltaPoint;
   // Tunnels and roofs: the camera comes down with the hero instead of hitting the ceiling.

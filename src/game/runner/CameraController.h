@@ -53,6 +53,9 @@ class CameraController : public engine::Component {
   void SetPointAngle(const glm::vec3& newPoint, const glm::vec3& newAngle, float timeStay,
                      float newTimeFollow);
   void StartAllowFollow() { allowFollow = true; }
+  // Climbs look ahead more levelly (not past level); the run's own pitch comes back after.
+  void LowerPitch(float degrees);
+  void ResetPitch();
 
   // The hero's follow times and gate shots reach whichever camera is current.
   static void ConnectHero(HeroController& hero);

@@ -133,6 +133,9 @@ void HeroController::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void HeroController::SideContact(TypeCollider face, const BarrierInformation* barrier) {
+  // Boxes that meet end to end (the track's side walls at a segment join) report their
+  // contacts in the same physics step: that is the one scrape, not a second one.
+  if (mesStartBack && engine::time().time() == backStartTime_) return;
   if (mesStartBack) {
     // A second scrape while bouncing back is fatal.
     Modules::useSkis ? RebornSkis() : ColliderWithBarrier(TypeFalling::backScene);
@@ -155,7 +158,15 @@ void HeroController::SideContact(TypeCollider face, const BarrierInformation* ba
     BackHero(1.0f);
     doneMoveLeftRight = true;
     stopMoveLeftRight = true;
+    backStartTime_ = engine::time().time();
   }
+}
+
+void HeroController::LeaveSlowingObstacle(const engine::GameObject& obstacle) {
+  // A slippery patch slows the world only while the hero is on it; nothing else would end
+  // the slow-down without a gesture.
+  const auto* barrier = obstacle.GetComponent<BarrierInformation>();
+  if (barrier && barrier->typeBarrier == TypeBarrier::slowSpeed) RemoveSpeedSlow();
 }
 
 void HeroController::ColliderObjectSlowSpeed() {

@@ -26,6 +26,7 @@ constexpr float kRayLength = 1000.0f;
 constexpr float kOutX = 10.0f;
 constexpr float kOutY = -50.0f;
 constexpr float kOutBonusY = -5.0f;
+constexpr float kCameraPitchDrop = 70.0f;  // degrees a second while a flight climbs
 
 // Everything but the hero itself, so probes never stop on the hero's own box.
 unsigned NotHeroMask() {
@@ -413,14 +414,16 @@ void HeroController::RunJumpHero() {
   transform().setPosition(next);
   if (maxHeightJump - next.y <= 0.0f) {
     SetFallJumpHero();
-  } else if (FlyingItemActive() && onCameraFollow) {
-    onCameraFollow(timeLerpJump * next.y);
+  } else if (FlyingItemActive()) {
+    if (onCameraFollow) onCameraFollow(timeLerpJump * next.y);
+    LowerCameraPitch(kCameraPitchDrop);
   }
 }
 
 void HeroController::SetFallJumpHero() {
   if (handleJumpSkisWall != 0) {
     handleJumpSkisWall = 0;
+    GetCollWhenBack();
     HandleBackHero(0.5f);
     return;
   }
@@ -470,7 +473,10 @@ void HeroController::MoveDown(bool checkMoreMove) {
   mesStartJump = false;
   doneJumpHero = true;
   addMoreMove = 0;
-  if (handleJumpSkisWall != 0) HandleBackHero(1.0f);
+  if (handleJumpSkisWall != 0) {
+    GetCollWhenBack();
+    HandleBackHero(1.0f);
+  }
 }
 
 bool HeroController::ResetDown(bool addFore, bool checkDown) {
@@ -500,7 +506,8 @@ bool HeroController::SetFallingAfterAction(bool addFore, bool checkDown) {
 bool HeroController::CheckNearGround(float heightCheck) const {
   const glm::vec3 probe = ProbePoint();
   engine::RaycastHit hit;
-  if (!engine::physics().Raycast(probe, kDown, kRayLength, NotHeroMask(), hit)) return true;
+  // Nothing below at all is no ground: past the track's edge the hero falls.
+  if (!engine::physics().Raycast(probe, kDown, kRayLength, NotHeroMask(), hit)) return false;
   if (auto* trap = hit.collider->gameObject().GetComponent<BonusRoadDown>())
     return !trap->GetStatusTrap();
   return std::abs(hit.point.y - probe.y) <= heightCheck;
@@ -569,7 +576,7 @@ void HeroController::ReturnRunBasic() {
       SetReturnRunBasic(true);
       Modules::statusGame = StatusGame::play;
     } else {
-      CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1.0f, 0.0f, -1.0f);
+      CallAniNew(aniDriver, TypeAniRun::balloonDriver, true, 1.0f, 0.0f, Modules::maxSpeedAni);
       FlyBalloon();
     }
   } else if (status == StatusGame::over && statusHero == StatusHero::fallB && IsClipOver()) {
@@ -603,6 +610,7 @@ void HeroController::SetReturnRunBasic(bool autoReturn) {
 
 void HeroController::OnCollisionExit(const engine::Collision& collision) {
   if (!Playing() || !collision.gameObject) return;
+  LeaveSlowingObstacle(*collision.gameObject);
   if (collision.gameObject->GetInstanceID() != checkEnterExitCol) return;
   if (!doneMoveLeftRight || !doneJumpHero || !doneBackHero) return;
   SetRigibodyNormal();

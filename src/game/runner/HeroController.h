@@ -282,6 +282,10 @@ class HeroController : public engine::Component {
   void ReadClipFields(const engine::FieldReader& fields);
   void SideContact(TypeCollider face, const BarrierInformation* barrier);
   void EndHoverboard();
+  void LeaveSlowingObstacle(const engine::GameObject& obstacle);
+  // Pitch of the run camera: lowered while a flight climbs, back to the run's when it ends.
+  static void LowerCameraPitch(float degreesPerSecond);
+  static void ResetCameraPitch();
   // Power-ups (HeroPowerUps.cpp).
   void DefinePowerUpOperations();
   bool FlyingItemShown() const;  // a jetpack or hoverbike timer panel is up
@@ -299,6 +303,7 @@ class HeroController : public engine::Component {
   void EndPowerUpsForBonus();
   void ShowHeroParts(bool show);
   std::vector<engine::Weak<engine::GameObject>> hiddenForBonus_;
+  double backStartTime_ = -1.0;  // physics time of the scrape that started the back-off
   static void Call(const std::function<void()>& hook) {
     if (hook) hook();
   }

@@ -352,6 +352,7 @@ void HeroController::CreateEffectItemFly(float speedMore) {
 
 void HeroController::RemoveEffectItemFly() {
   Modules::speedAddMoreUse = 1.0f;
+  ResetCameraPitch();  // every flight, however it ends, gives the run its view back
   if (engine::ParticleSystem* lines = SpeedLines()) lines->Stop();
   SetColliderScaleX(originScaleX);
 }

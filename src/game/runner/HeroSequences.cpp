@@ -59,6 +59,15 @@ void PlayMusic(const Clip& clip) {
 
 }  // namespace
 
+void HeroController::LowerCameraPitch(float degreesPerSecond) {
+  if (CameraController* camera = CameraController::Find())
+    camera->LowerPitch(degreesPerSecond * engine::time().deltaTime());
+}
+
+void HeroController::ResetCameraPitch() {
+  if (CameraController* camera = CameraController::Find()) camera->ResetPitch();
+}
+
 // --- the balloon ----------------------------------------------------------------------------
 
 void HeroController::StartBalloon(float pointXItems) {
@@ -109,8 +118,7 @@ void HeroController::RunFlyBalloon() {
   const float length = glm::length(delta);
   if (length > step) {
     transform().setPosition(p + delta * (step / length));
-    if (CameraController* camera = CameraController::Find())
-      camera->deltaAngle.x = std::max(0.0f, camera->deltaAngle.x - kCameraPitchDrop * dt);
+    LowerCameraPitch(kCameraPitchDrop);
     return;
   }
   transform().setPosition(target);

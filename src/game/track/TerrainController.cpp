@@ -80,6 +80,8 @@ void TerrainController::ReadFields(const engine::FieldReader& fields) {
   timeChangeSpeed = fields.Float("timeChangeSpeed", timeChangeSpeed);
   stepSpeedMove = fields.Float("stepSpeedMove", stepSpeedMove);
   destanShowMore = fields.Float("destanShowMore", destanShowMore);
+  // How far a stumble slows the world is the track's tuning; the hub holds it for the hero.
+  Modules::speedSlowCollider = fields.Float("speedSlowCollider", Modules::speedSlowCollider);
   effectAvatar = fields.TemplateRef("effectAvatar");
   containEffectAvatar = fields.Object("containEffectAvatar");
 }
@@ -334,7 +336,14 @@ void TerrainController::CreateEffectAvatar(std::shared_ptr<const engine::Texture
   if (now - oldTimeEffect < kEffectGap && oldTimeEffect > 0.0f) return;
   oldTimeEffect = now;
   if (!effectAvatar) return;
-  engine::GameObject* effect = engine::Instantiate(effectAvatar, containEffectAvatar.get());
+  // Without a container of their own the effects rise in the run screen beside the marker.
+  engine::GameObject* parent = containEffectAvatar.get();
+  if (!parent) {
+    if (engine::GameObject* marker = Modules::panelHighScoreNow.get()) {
+      if (engine::Transform* screen = marker->transform().parent()) parent = &screen->gameObject();
+    }
+  }
+  engine::GameObject* effect = engine::Instantiate(effectAvatar, parent);
   effect->transform().localPosition = glm::vec3(0.0f);
   if (auto* picture = ComponentOfChild<engine::Image>(effect, "Avatar")) picture->sprite = image;
   if (auto* label = ComponentOfChild<engine::Text>(effect, "TextHighScore")) label->text = text;
