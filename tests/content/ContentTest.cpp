@@ -437,6 +437,13 @@ TEST(Segments, ObjectFieldsNameObjectsOfTheirOwnTemplate) {
   }
 }
 
+// A wall along the track's edge, beyond the outer lanes, that nothing clears.
+bool IsSideWall(const Object& o) {
+  const json* info = o.Comp("BarrierInformation");
+  return o.group == "Sides" && Flag(info, "neverDestroy") &&
+         (Flag(info, "isWallLeft") || Flag(info, "isWallRight"));
+}
+
 bool IsCoin(const Object& o) {
   return Text(o.Comp("ItemInformation"), "typeItem") == "coin";
 }
@@ -489,7 +496,8 @@ TEST(Segments, PiecesFollowTheTemplateFormat) {
         EXPECT_EQ(o.layer(), "Obstacle") << o.path;
         EXPECT_TRUE(o.Solid() && o.Comp("MeshRenderer")) << o.path << ": a barrier box is seen "
                                                          << "and solid";
-        EXPECT_TRUE(info->contains("parentBarrier")) << o.path;
+        // The track's side walls stand for good: nothing clears or restores them.
+        if (!IsSideWall(o)) EXPECT_TRUE(info->contains("parentBarrier")) << o.path;
       }
       if (o.Solid() && o.layer() == "Obstacle") {
         EXPECT_TRUE(o.Comp("BarrierInformation")) << o.path << ": an obstacle says what it is";
@@ -899,9 +907,34 @@ TEST(Fairness, MenuSegmentsLeaveTheMenuHeroRoom) {
     for (const Object& o : s.objects) {
       const bool raised = o.Solid() && (o.layer() == "Obstacle" ||
                                         (o.layer() == "Terrain" && o.Collider()->max.y > kRoadTop));
-      if (raised) {
+      if (raised && !IsSideWall(o)) {
         EXPECT_GE(o.Collider()->min.z, s.Near() + kMenuClear) << s.name << ": " << o.path;
       }
+    }
+  }
+}
+
+// An outward swipe from an outer lane must meet a wall, never the track's end: along its whole
+// length, from the road to above any jump, each segment is closed on both sides.
+TEST(Segments, SideWallsCloseEverySegmentAlongItsLength) {
+  constexpr float kOuterReach = 5.0f + kHeroHalfWidth;  // the outer lane's hero edge
+  constexpr float kOffTrack = 10.0f;                    // where the run ends out of bounds
+  constexpr float kHighestHead = 7.5f + 7.0f + 4.0f;    // a sneaker jump from a train's roof
+  for (const Segment& s : Load().segments) {
+    SCOPED_TRACE(s.name);
+    for (const float side : {-1.0f, 1.0f}) {
+      bool closed = false;
+      for (const Object& o : s.objects) {
+        if (!IsSideWall(o) || !o.Solid()) continue;
+        const Box b = *o.Collider();
+        const float inner = side < 0 ? -b.max.x : b.min.x;
+        if (inner <= kOuterReach || inner >= kOffTrack || (side < 0) != (b.max.x < 0)) continue;
+        EXPECT_TRUE(Flag(o.Comp("BarrierInformation"), side < 0 ? "isWallLeft" : "isWallRight"))
+            << o.path << ": a wall on that side reads as a side contact";
+        closed = closed || (b.min.z <= s.Near() + 0.01f && b.max.z >= s.Near() + s.length - 0.01f &&
+                            b.min.y <= kRoadTop && b.max.y >= kHighestHead);
+      }
+      EXPECT_TRUE(closed) << (side < 0 ? "left" : "right") << " side is open";
     }
   }
 }
