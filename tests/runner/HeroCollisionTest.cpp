@@ -499,6 +499,7 @@ TEST_F(HeroCollisionTest, HoverboardRidesAlongAWallThatAllowsItThenBacksOff) {
     EXPECT_FALSE(hero_->mesStartBack);
     EXPECT_EQ(Modules::distanceEnemy, 2);
 
+    EXPECT_TRUE(hero_->listCollCheck.empty());
     if (c.roll) {
       hero_->MoveDown(true);
       EXPECT_TRUE(hero_->mesStartBack);
@@ -509,6 +510,9 @@ TEST_F(HeroCollisionTest, HoverboardRidesAlongAWallThatAllowsItThenBacksOff) {
       EXPECT_NEAR(Pos().y, hero_->maxHeightJump, 1e-3f);
       EXPECT_FLOAT_EQ(hero_->speedBack, 2.0f * 10.0f * 0.5f);
     }
+    // The back-off watches the obstacles around it, as every back-off does.
+    ASSERT_EQ(hero_->listCollCheck.size(), 1u);
+    EXPECT_EQ(hero_->listCollCheck[0].get(), &ColliderOf(wall));
     ASSERT_TRUE(RunUntil([&] { return hero_->doneBackHero; }));
     EXPECT_FLOAT_EQ(Pos().x, 0.0f);
     EXPECT_TRUE(Modules::useSkis);
@@ -774,6 +778,76 @@ TEST_F(HeroCollisionTest, CeilingProbeAllowsTheHoverbikeOnlyUnderOpenSky) {
   EXPECT_TRUE(Modules::allowUseHoverbike);
   Frames(10);
   EXPECT_FALSE(Modules::allowUseHoverbike);
+}
+
+// The track's edge: a wall beside each outer lane, end to end along the segments.
+TEST_F(HeroCollisionTest, OutwardSwipeFromAnOuterLaneScrapesTheSideWallEvenWhereSegmentsJoin) {
+  struct Case {
+    const char* name;
+    bool left;
+    bool join;  // two walls meeting at the hero's depth, as at the end of a segment
+  };
+  const Case cases[] = {{"left wall", true, false},
+                        {"right wall", false, false},
+                        {"left walls meeting", true, true},
+                        {"right walls meeting", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlatGround();
+    MakeHero({{"speedMoveBack", 10.0f}});
+    const float x = c.left ? -8.0f : 8.0f;
+    std::vector<BarrierInformation*> walls;
+    for (const float z : c.join ? std::vector<float>{-10.0f, 10.0f} : std::vector<float>{0.0f}) {
+      BarrierInformation* wall = Obstacle("Wall", {x, 13, z}, {1, 26, c.join ? 20.0f : 40.0f});
+      (c.left ? wall->isWallLeft : wall->isWallRight) = true;
+      wall->neverDestroy = true;
+      walls.push_back(wall);
+    }
+    c.left ? hero_->MoveLeft(true) : hero_->MoveRight(true);
+    ASSERT_TRUE(RunUntil([&] { return hero_->doneMoveLeftRight; }));
+    const float lane = c.left ? -5.0f : 5.0f;
+    ASSERT_FLOAT_EQ(Pos().x, lane);
+    Modules::distanceEnemy = 2;
+    Modules::speedSlowCollider = 0.5f;
+    c.left ? hero_->MoveLeft(true) : hero_->MoveRight(true);
+    ASSERT_TRUE(RunUntilTouch());
+    EXPECT_EQ(hero_->typeCollider, c.left ? TypeCollider::left : TypeCollider::right);
+    EXPECT_EQ(Modules::statusGame, StatusGame::play);  // a stumble, not a crash
+    EXPECT_EQ(Modules::distanceEnemy, 1);
+    EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 0.5f);
+    EXPECT_TRUE(hero_->mesStartBack);
+    EXPECT_LT(std::abs(Pos().x), 7.5f - 0.8f + 0.01f);  // stopped at the wall
+    ASSERT_TRUE(RunUntil([&] { return hero_->doneBackHero; }));
+    EXPECT_EQ(Modules::statusGame, StatusGame::play);
+    EXPECT_FLOAT_EQ(Pos().x, lane);
+    EXPECT_EQ(hero_->numberLaneOld, c.left ? -1 : 1);
+    EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 1.0f);
+    Reset();
+  }
+}
+
+TEST_F(HeroCollisionTest, SlipperyPatchSlowsTheWorldOnlyWhileTheHeroIsOnIt) {
+  FlatGround();
+  MakeHero();
+  hero_->gameObject().GetComponent<engine::Rigidbody>()->stepOffset = 1.0f;
+  BarrierInformation* patch = Obstacle("Patch", {0, 0.15f, 8}, {4.2f, 0.3f, 6});
+  patch->typeBarrier = TypeBarrier::slowSpeed;
+  Modules::distanceEnemy = 2;
+  Modules::speedSlowCollider = 0.5f;
+  // The track carries the patch under the hero and on past it; nobody touches the screen.
+  bool slowed = false;
+  for (int i = 0; i < 100; ++i) {
+    patch->transform().localPosition.z -= 0.3f;
+    Frames(1);
+    slowed = slowed || Modules::speedAddMoreUse < 1.0f;
+    if (patch->transform().position().z < -5.0f) break;
+  }
+  EXPECT_TRUE(slowed);
+  EXPECT_EQ(hero_->typeCollider, TypeCollider::slower);
+  EXPECT_EQ(Modules::distanceEnemy, 1);
+  Frames(2);
+  EXPECT_FLOAT_EQ(Modules::speedAddMoreUse, 1.0f);
+  EXPECT_EQ(Modules::statusGame, StatusGame::play);
 }
 
 }  // namespace

@@ -313,6 +313,18 @@ TEST_F(HeroTest, FallingOffALedgeLandsOnTheLowerGround) {
   EXPECT_EQ(Modules::statusGame, StatusGame::play);
 }
 
+TEST_F(HeroTest, SteppingWhereThereIsNothingBelowIsAFall) {
+  Box("Road", "Terrain", {-2.5f, -0.5f, 0}, {10, 1, 30});  // under lanes -1 and 0 only
+  MakeHero();
+  hero_->MoveRight(true);
+  Frames(20);
+  EXPECT_FLOAT_EQ(Pos().x, 5.0f);
+  EXPECT_TRUE(hero_->checkFalling);
+  EXPECT_EQ(hero_->statusHero, StatusHero::fall);
+  Frames(20);
+  EXPECT_LT(Pos().y, -1.0f);
+}
+
 TEST_F(HeroTest, RampStepsCarryTheHeroUpWhileHigherLedgesStopIt) {
   struct Case {
     float stepHeight;

@@ -12,6 +12,7 @@
 #include "engine/UI.h"
 #include "game/core/GameContent.h"
 #include "game/core/SaveLoadData.h"
+#include "game/runner/CameraController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/ItemBoosters.h"
@@ -598,6 +599,8 @@ TEST_F(PowerUpTest, BalloonEndsAJetpackClimbsHoldsAndLandsBackInPlay) {
 
     ASSERT_TRUE(RunUntil([&] { return hero_->mesFlyBalloon; }));
     EXPECT_EQ(hero_->mesAniRunNow, TypeAniRun::balloonDriver);
+    // The driving clip loops like a run clip, under the run cap (3 uncapped).
+    EXPECT_FLOAT_EQ(hero_->aniHero->speed(), Modules::maxSpeedAni);
     float top = 0.0f;
     int framesAtTop = 0;
     for (int i = 0; i < 400 && !hero_->checkFalling; ++i) {
@@ -712,4 +715,35 @@ TEST_F(PowerUpTest, LeavingTheBonusRoadByFallingOrByItsBox) {
     Frames(10);  // back on the normal track before the next box
   }
   EXPECT_EQ(seen, std::vector<bool>(4, true));
+}
+
+TEST_F(PowerUpTest, FlightClimbLevelsTheCameraAndTheRunViewComesBackAtItsEnd) {
+  struct Case {
+    const char* name;
+    TypeItems kind;
+    bool useBuy;
+  };
+  const Case cases[] = {{"jetpack", TypeItems::jetpack, false},
+                        {"hoverbike", TypeItems::hoverbike, true},
+                        {"trampoline", TypeItems::trampoline, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Modules::timeUseRocket = Modules::timeUseCable = {1.0f, 1.0f};
+    // 20 units a second and slowing: the climb to 25 takes over a second.
+    hero_->speedJumpRocket = hero_->speedJumpCable = hero_->speedJumpJumper = 10.0f;
+    hero_->jumpRocketHeight = hero_->jumpCableHeight = hero_->jumpJumperHeight = 25.0f;
+    auto* camera = Make("Main Camera")->AddComponent<CameraController>();
+    camera->StartRunFollow(&hero_->gameObject());
+    const float runPitch = camera->originAngle.x;
+    ASSERT_GT(runPitch, 1.0f);
+    hero_->RunFunctionItem(c.kind, 0.0f, c.useBuy);
+    Frames(5);
+    EXPECT_NEAR(camera->deltaAngle.x, runPitch - 70.0f * 5 * kStep, 0.5f);  // 70 degrees a second
+    ASSERT_TRUE(RunUntil([&] { return Pos().y >= 25.0f - 1e-3f; }));
+    EXPECT_FLOAT_EQ(camera->deltaAngle.x, 0.0f);  // never past level
+    ASSERT_TRUE(
+        RunUntil([] { return !Modules::useRocket && !Modules::useCable && !Modules::useJumper; }));
+    EXPECT_FLOAT_EQ(camera->deltaAngle.x, runPitch);
+    Reset();
+  }
 }
