@@ -1,4 +1,8 @@
+#include <filesystem>
+#include <fstream>
+
 #include "TrackFixture.h"
+#include "engine/Animation.h"
 #include "engine/BoxCollider.h"
 #include "engine/Image.h"
 #include "engine/Rigidbody.h"
@@ -89,6 +93,44 @@ TEST_F(RivalTest, PassingARivalShowsAnEffectAndMovesToTheNextOne) {
   EXPECT_TRUE(Modules::fbHighScore.empty());
   Frames(90);
   EXPECT_EQ(effects->transform().childCount(), 0);  // effects go after a second
+}
+
+TEST_F(RivalTest, TheGamesOwnEffectPopsUpBesideTheMarkerWithoutAContainerOfItsOwn) {
+  const std::filesystem::path content = TRAMBOLT_CONTENT_DIR;
+  engine::LoadClipFolder(content / "animations");
+  auto effect = std::make_shared<const engine::Template>(engine::Template::FromJson(
+      nlohmann::json::parse(std::ifstream(content / "ui" / "effect_avatar.json"))));
+  engine::Engine::Get().templates.Add("EffectAvatar", effect);
+  for (const char* code : {"A", "B"}) AddTemplate(Segment(code, 50));
+  BuildPool({{"A", "B"}});
+  MakeTrack({{"numEditSpeed", 100.0}, {"effectAvatar", "EffectAvatar"}});
+  track_->ResetTerrain();
+  GameObject* screen = engine::Engine::Get().CreateObject("UIPlay");
+  GameObject* panel = engine::Engine::Get().CreateObject("PanelHighScoreNow", screen);
+  engine::Engine::Get().CreateObject("Avatar", panel)->AddComponent<engine::Image>();
+  engine::Engine::Get().CreateObject("TextHighScore", panel)->AddComponent<engine::Text>()->text =
+      "ANN";
+  Modules::panelHighScoreNow = panel;
+  Modules::fbHighScore = {200};
+  Modules::fbNameEnemy = {"Ann"};
+  Modules::fbAvatarEnemy = {"Null"};
+  Modules::totalScoreNow = 50;
+  Modules::statusGame = StatusGame::play;
+  Modules::speedGame = 1.0f;
+
+  Frames(60);  // 100 points: Ann is passed
+  GameObject* shown = nullptr;
+  for (engine::Transform* child : screen->transform().children()) {
+    if (child->gameObject().name() == "EffectAvatar") shown = &child->gameObject();
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(
+      shown->transform().Find("TextHighScore")->gameObject().GetComponent<engine::Text>()->text,
+      "ANN");
+  ASSERT_TRUE(shown->transform().Find("Avatar")->gameObject().GetComponent<engine::Image>());
+  const auto* pop = shown->GetComponent<engine::Animation>();
+  ASSERT_NE(pop, nullptr);
+  EXPECT_TRUE(pop->IsPlaying());
 }
 
 class TrapdoorTest : public TrackTest {};
