@@ -11,6 +11,7 @@
 #include "engine/Transform.h"
 #include "game/core/EnumFields.h"
 #include "game/core/Modules.h"
+#include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
 
@@ -91,9 +92,14 @@ bool SpawnPickupAhead(std::string_view kindName, float ahead) {
     engine::Log::Info("spawn: a board ", ahead, " ahead in the hero's lane");
     return true;
   }
-  // Up with a flying hero, as the air pickups are.
-  engine::GameObject* pickup = engine::Instantiate(PickupTemplate(kindName, at.y > 3.0f), carrier);
-  pickup->transform().setPosition({at.x, at.y + 1.0f, ahead});
+  // In a flight, up on the air trail where the track's own air pickups hang (the hero may
+  // still be climbing to it); otherwise just above the hero.
+  const bool flight = Modules::useJumper || Modules::useRocket || Modules::useCable;
+  const HighItemsController* trail = HighItemsController::Find();
+  const float y = flight && trail ? trail->heighItems : at.y + 1.0f;
+  engine::GameObject* pickup =
+      engine::Instantiate(PickupTemplate(kindName, flight || at.y > 3.0f), carrier);
+  pickup->transform().setPosition({at.x, y, ahead});
   if (auto* item = pickup->GetComponent<ItemInformation>()) item->CallStart();
   engine::Log::Info("spawn: a ", kindName, " ", ahead, " ahead in the hero's lane");
   return true;
