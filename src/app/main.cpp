@@ -227,6 +227,11 @@ int main(int argc, char** argv) {
   engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(
       platform::SqlitePreferences::Open(dataDir / "prefs.sqlite3")));
 
+  // A store that could not be opened keeps changes in memory: a support edit would be lost.
+  if ((!options.prefsSet.empty() || !options.grants.empty()) && !engine.prefs().persistent()) {
+    std::cerr << "trambolt: the save store cannot be used now (see the log); nothing changed\n";
+    return 1;
+  }
   for (const auto& [key, value] : options.prefsSet) SetByHand(engine.prefs(), key, value);
   if (!engine.prefs().Flush()) return 1;
 
