@@ -224,8 +224,11 @@ int main(int argc, char** argv) {
   engine.random.Seed(options.seed ? *options.seed : std::random_device{}());
   engine.device.UseDataFolder(dataDir);
   if (options.systemLanguage) engine.device.OverrideSystemLanguage(options.systemLanguage);
-  engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(
-      platform::SqlitePreferences::Open(dataDir / "prefs.sqlite3")));
+  // Saving under a stand-in identifier would write over progress guarded by the real one.
+  std::unique_ptr<platform::SqlitePreferences> saveFile;
+  if (!engine.device.identifierUnreadable())
+    saveFile = platform::SqlitePreferences::Open(dataDir / "prefs.sqlite3");
+  engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(std::move(saveFile)));
 
   // A store that could not be opened keeps changes in memory: a support edit would be lost.
   if ((!options.prefsSet.empty() || !options.grants.empty()) && !engine.prefs().persistent()) {

@@ -159,6 +159,29 @@ TEST_F(ExecutableTest, ABusyOrUnreadableStoreKeepsItsProgress) {
   EXPECT_EQ(state["totalCoin"], 300);
 }
 
+// Guarded values are bound to the install identifier: a session that cannot read it must not
+// save under a stand-in, or the next start would find every guarded value reset.
+TEST_F(ExecutableTest, AnUnreadableIdentifierLeavesTheSaveAlone) {
+  ASSERT_EQ(Game("--grant totalKey=50 --grant totalCoin=300").exitCode, 0);
+  namespace fs = std::filesystem;
+  const auto file = dir_.path() / "prefs.sqlite3";
+  const auto log = dir_.path() / "trambolt.log";
+  const std::string saved = ReadAll(file);
+  fs::permissions(dir_.path() / "device-id", fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(dir_.path(), fs::perms::all);
+  fs::permissions(file, fs::perms::all);  // the save itself could be written
+  fs::permissions(log, fs::perms::all);
+  const GameRun run =
+      Game("--headless --dump-state", "LANG=C setpriv --reuid=65534 --regid=65534 --clear-groups");
+  if (run.exitCode != 0 && run.out.empty()) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadAll(file), saved);
+  EXPECT_EQ(LogLinesWith(log, "cannot read the install identifier"), 1);
+  const nlohmann::json state = State();
+  EXPECT_EQ(state["totalKey"], 50);
+  EXPECT_EQ(state["totalCoin"], 300);
+}
+
 TEST_F(ExecutableTest, LoadingRunsIntoTheGameSceneWithTheTrackAtItsStart) {
   const nlohmann::json track = State("--seed 3")["track"];
   ASSERT_TRUE(track.is_object());
