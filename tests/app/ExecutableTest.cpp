@@ -86,6 +86,11 @@ TEST_F(ExecutableTest, GrantsAreSavedAndHandEditsAreRejected) {
 
   EXPECT_EQ(Game("--grant coinPlayer=5").exitCode, 2);  // not a saved field
   EXPECT_EQ(Game("--grant totalKey=lots").exitCode, 2);
+  // Values that would load back as something else are refused, and change nothing.
+  for (const char* grant : {"totalKey=-5", "totalScore=1e38", "pointRunTerrain=1e30"}) {
+    EXPECT_EQ(Game(std::string("--grant ") + grant).exitCode, 2) << grant;
+  }
+  EXPECT_EQ(State()["totalKey"], 50);
   EXPECT_EQ(Game("--no-such-option").exitCode, 2);
   EXPECT_EQ(Game("--seconds -1").exitCode, 2);
 }
