@@ -64,6 +64,26 @@ int LinesWith(const fs::path& log, std::initializer_list<std::string_view> words
   return count;
 }
 
+constexpr int kRefused = 0;
+constexpr int kCannotDropPrivileges = 3;
+
+// Opens the store in a child process running as "nobody", logging to `log`; kRefused when
+// Open gave no store.
+int OpenAsAnotherUser(const fs::path& file, const fs::path& log) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(kCannotDropPrivileges);
+    engine::Log::SetEcho(false);
+    engine::Log::OpenFile(log);
+    const bool refused = platform::SqlitePreferences::Open(file) == nullptr;
+    engine::Log::CloseFile();
+    _exit(refused ? kRefused : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 class PreferenceStoreSqlite : public ::testing::Test {
  protected:
   void SetUp() override { engine::Log::SetEcho(false); }
@@ -307,27 +327,29 @@ TEST_F(PreferenceStoreSqlite, AStoreThatCannotBeReadIsLeftUntouched) {
     WriteBytes(log, "");
     fs::permissions(log, fs::perms::all);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-      engine::Log::SetEcho(false);
-      engine::Log::OpenFile(log);
-      const bool refused = platform::SqlitePreferences::Open(file_) == nullptr;
-      engine::Log::CloseFile();
-      _exit(refused ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot drop privileges here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int opened = OpenAsAnotherUser(file_, log);
+    if (opened == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(opened, kRefused);
     EXPECT_TRUE(Holds(file_, before));
     EXPECT_TRUE(NamesStartingWith(dir_.path(), "prefs.sqlite3.damaged-").empty());
     EXPECT_EQ(LinesWith(log, {"cannot read", "Permission denied", "will not be saved"}), 1);
     EXPECT_EQ(LinesWith(log, {"moved"}), 0);
     EXPECT_EQ(Reopen().GetString("SaveCoin"), "300");
   }
+}
+
+TEST_F(PreferenceStoreSqlite, ADamagedFileThatCannotBeMovedIsNotSaidToBeMoved) {
+  WriteBytes(file_, "not a database");
+  const fs::path log = dir_.path() / "trambolt.log";
+  WriteBytes(log, "");
+  fs::permissions(log, fs::perms::all);
+  // The folder belongs to root: another user can read the file but not move it.
+  const int opened = OpenAsAnotherUser(file_, log);
+  if (opened == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(opened, kRefused);
+  EXPECT_TRUE(Holds(file_, "not a database"));
+  EXPECT_EQ(LinesWith(log, {"not a readable store", "could not be moved aside"}), 1);
+  EXPECT_EQ(LinesWith(log, {"moved it"}), 0);
 }
 
 TEST_F(PreferenceStoreSqlite, RepeatedDamageKeepsEveryDamagedCopy) {
