@@ -230,9 +230,12 @@ int main(int argc, char** argv) {
     saveFile = platform::SqlitePreferences::Open(dataDir / "prefs.sqlite3");
   engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(std::move(saveFile)));
 
-  // A store that could not be opened keeps changes in memory: a support edit would be lost.
-  if ((!options.prefsSet.empty() || !options.grants.empty()) && !engine.prefs().persistent()) {
-    std::cerr << "trambolt: the save store cannot be used now (see the log); nothing changed\n";
+  // A store that could not be opened is kept in memory: a support edit would be lost, and a
+  // listing would show an empty save instead of the player's.
+  const bool supportTool =
+      !options.prefsSet.empty() || !options.grants.empty() || options.prefsList;
+  if (supportTool && !engine.prefs().persistent()) {
+    std::cerr << "trambolt: the save store cannot be used now (see the log); nothing done\n";
     return 1;
   }
   for (const auto& [key, value] : options.prefsSet) SetByHand(engine.prefs(), key, value);

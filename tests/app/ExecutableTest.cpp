@@ -137,9 +137,10 @@ TEST_F(ExecutableTest, ABusyOrUnreadableStoreKeepsItsProgress) {
     ASSERT_TRUE(other.locked());
     EXPECT_EQ(State("--seconds 2")["totalKey"], 0);     // this session plays without its save
     EXPECT_EQ(Game("--grant totalKey=1").exitCode, 1);  // and refuses a grant it cannot keep
+    EXPECT_EQ(Game("--prefs-list").exitCode, 1);        // or a listing of a save it cannot read
     other.Release();
     EXPECT_EQ(ReadAll(file), saved);
-    EXPECT_EQ(LogLinesWith(log, "is in use by another process"), 2);
+    EXPECT_EQ(LogLinesWith(log, "is in use by another process"), 3);
   }
   {
     SCOPED_TRACE("not readable by the user who plays");
