@@ -224,9 +224,20 @@ int main(int argc, char** argv) {
   engine.random.Seed(options.seed ? *options.seed : std::random_device{}());
   engine.device.UseDataFolder(dataDir);
   if (options.systemLanguage) engine.device.OverrideSystemLanguage(options.systemLanguage);
-  engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(
-      platform::SqlitePreferences::Open(dataDir / "prefs.sqlite3")));
+  // Saving under a stand-in identifier would write over progress guarded by the real one.
+  std::unique_ptr<platform::SqlitePreferences> saveFile;
+  if (!engine.device.identifierUnreadable())
+    saveFile = platform::SqlitePreferences::Open(dataDir / "prefs.sqlite3");
+  engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(std::move(saveFile)));
 
+  // A store that could not be opened is kept in memory: a support edit would be lost, and a
+  // listing would show an empty save instead of the player's.
+  const bool supportTool =
+      !options.prefsSet.empty() || !options.grants.empty() || options.prefsList;
+  if (supportTool && !engine.prefs().persistent()) {
+    std::cerr << "trambolt: the save store cannot be used now (see the log); nothing done\n";
+    return 1;
+  }
   for (const auto& [key, value] : options.prefsSet) SetByHand(engine.prefs(), key, value);
   if (!engine.prefs().Flush()) return 1;
 

@@ -1,5 +1,8 @@
 #include "engine/Device.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -32,6 +35,38 @@ std::string NewIdentifier() {
   return id;
 }
 
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Written beside the file and renamed over it, so a crash leaves the old file or the whole
+// new one, never an empty one.
+bool WriteWhole(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename reaches the disk with the folder that holds it.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
 // ISO 639-1 codes and the names the game's tables use for them.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kLanguageNames{{
     {"af", "Afrikaans"},      {"ar", "Arabic"},         {"eu", "Basque"},
@@ -54,20 +89,35 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kLanguag
 }  // namespace
 
 void Device::UseDataFolder(const std::filesystem::path& dataDir) {
+  namespace fs = std::filesystem;
   dataFolder_ = dataDir;
+  identifierUnreadable_ = false;
   const auto path = dataDir / kIdFile;
-  std::string id;
-  if (std::ifstream in(path); in) std::getline(in, id);
-  if (IsUsableId(id)) {
-    uniqueIdentifier_ = id;
-    return;
-  }
-  if (!id.empty())
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) {
+    Log::Info("device: no install identifier in ", path.string(), "; making a new one");
+  } else {
+    std::ifstream in;
+    if (fs::is_regular_file(status)) in.open(path);
+    if (!in.is_open()) {
+      // The file may hold the identifier the saved progress is bound to: keep it as it is.
+      identifierUnreadable_ = true;
+      uniqueIdentifier_ = NewIdentifier();
+      Log::Error("device: cannot read the install identifier in ", path.string(),
+                 "; saved progress cannot be confirmed and this session will not be saved");
+      return;
+    }
+    std::string id;
+    std::getline(in, id);
+    if (IsUsableId(id)) {
+      uniqueIdentifier_ = id;
+      return;
+    }
     Log::Warning("device: identifier in ", path.string(), " is unusable; making a new one");
+  }
   uniqueIdentifier_ = NewIdentifier();
-  std::ofstream out(path, std::ios::trunc);
-  out << uniqueIdentifier_ << '\n';
-  if (!out)
+  if (!WriteWhole(path, uniqueIdentifier_ + '\n'))
     Log::Error("device: cannot write ", path.string(), "; identifier kept for this run only");
 }
 

@@ -15,6 +15,9 @@ class Device {
  public:
   // Reads the install identifier kept in dataDir, creating it on the first start.
   void UseDataFolder(const std::filesystem::path& dataDir);
+  // The identifier file exists but could not be read; this run uses a stand-in, under which
+  // saving would write over progress guarded by the real one.
+  bool identifierUnreadable() const { return identifierUnreadable_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
   const std::string& uniqueIdentifier();
@@ -34,6 +37,7 @@ class Device {
  private:
   std::filesystem::path dataFolder_;
   std::string uniqueIdentifier_;
+  bool identifierUnreadable_ = false;
   std::optional<std::string> languageOverride_;
 };
 

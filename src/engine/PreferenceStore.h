@@ -44,6 +44,8 @@ class PreferenceStore {
   // True when everything pending reached permanent storage; on failure it stays pending.
   bool Flush();
 
+  // False for a store kept in memory only, whose changes end with the process.
+  bool persistent() const { return backend_ != nullptr; }
   const std::map<std::string, PreferenceValue, std::less<>>& entries() const { return entries_; }
   bool hasPendingChanges() const { return clearPending_ || !pending_.empty(); }
 

@@ -1,5 +1,6 @@
 #include "platform/SqlitePreferences.h"
 
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace {
 using Entries = std::map<std::string, engine::PreferenceValue, std::less<>>;
 using engine::Log;
 
+// How long a store held by another process is waited for before this session gives up on it.
+constexpr int kBusyTimeoutMs = 2000;
+
 bool Exec(sqlite3* db, const char* sql) {
   char* error = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
@@ -22,42 +26,76 @@ bool Exec(sqlite3* db, const char* sql) {
   return false;
 }
 
-// Opens the file and reads every entry; a null result means the file is not a usable store.
-sqlite3* OpenAndRead(const std::filesystem::path& file, Entries& entries, std::string& problem) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    problem = db ? sqlite3_errmsg(db) : "cannot open";
-    sqlite3_close(db);
-    return nullptr;
+// Why a file could not be used as a store. Only damage lets the file be moved aside: a file
+// that is busy or that this process may not read can still hold good progress.
+enum class Trouble { none, damaged, busy, unreadable };
+
+Trouble Classify(int code) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return Trouble::damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Trouble::busy;
+    default:
+      return Trouble::unreadable;
   }
-  sqlite3_busy_timeout(db, 2000);
-  auto fail = [&](const std::string& why) -> sqlite3* {
-    problem = why;
+}
+
+struct OpenFailure {
+  Trouble trouble = Trouble::none;
+  std::string problem;
+};
+
+// The library's message, with the system's reason when there is one ("Permission denied").
+std::string Describe(sqlite3* db) {
+  if (!db) return "cannot open";
+  std::string text = sqlite3_errmsg(db);
+  if (const int error = sqlite3_system_errno(db);
+      error != 0 && Classify(sqlite3_errcode(db)) == Trouble::unreadable) {
+    text += ": ";
+    text += std::strerror(error);
+  }
+  return text;
+}
+
+// Opens the file and reads every entry; a null result means the file is not a usable store,
+// and `failure` says why.
+sqlite3* OpenAndRead(const std::filesystem::path& file, Entries& entries, OpenFailure& failure) {
+  sqlite3* db = nullptr;
+  auto fail = [&](Trouble trouble, const std::string& why) -> sqlite3* {
+    failure = {trouble, why};
     sqlite3_close(db);
     return nullptr;
   };
+  auto failFromLibrary = [&] { return fail(Classify(sqlite3_errcode(db)), Describe(db)); };
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    return db ? failFromLibrary() : fail(Trouble::unreadable, "cannot open");
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
   sqlite3_stmt* check = nullptr;
   if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-    return fail(sqlite3_errmsg(db));
+    return failFromLibrary();
   }
   std::string verdict;
-  if (sqlite3_step(check) == SQLITE_ROW) {
+  const int checked = sqlite3_step(check);
+  if (checked == SQLITE_ROW) {
     const auto* text = sqlite3_column_text(check, 0);
     verdict = text ? reinterpret_cast<const char*>(text) : "";
-  } else {
-    verdict = sqlite3_errmsg(db);
   }
   sqlite3_finalize(check);
-  if (verdict != "ok") return fail("integrity check: " + verdict);
+  if (checked != SQLITE_ROW) return failFromLibrary();
+  if (verdict != "ok") return fail(Trouble::damaged, "integrity check: " + verdict);
 
   if (!Exec(db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value)")) {
-    return fail(sqlite3_errmsg(db));
+    return failFromLibrary();
   }
   sqlite3_stmt* select = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr) != SQLITE_OK) {
-    return fail(sqlite3_errmsg(db));
+    return failFromLibrary();
   }
   int rc;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
@@ -82,7 +120,7 @@ sqlite3* OpenAndRead(const std::filesystem::path& file, Entries& entries, std::s
     }
   }
   sqlite3_finalize(select);
-  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db));
+  if (rc != SQLITE_DONE) return failFromLibrary();
   return db;
 }
 
@@ -97,6 +135,33 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
   for (int n = 2; std::filesystem::exists(aside); ++n) {
     aside = file;
     aside += std::string(".damaged-") + stamp + "-" + std::to_string(n);
+  }
+  return aside;
+}
+
+// Moves a damaged file and its side files out of the way, the journal as it was before the
+// open replayed it. Returns where the file went, or nothing when it could not be moved.
+std::filesystem::path MoveAside(const std::filesystem::path& file,
+                                const std::filesystem::path& journalCopy) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path aside = AsideName(file);
+  fs::rename(file, aside, ec);
+  if (ec) {
+    if (!journalCopy.empty()) fs::remove(journalCopy, ec);
+    return {};
+  }
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    fs::path sidecar = file;
+    sidecar += suffix;
+    fs::path sidecarAside = aside;
+    sidecarAside += suffix;
+    if (suffix == std::string_view("-journal") && !journalCopy.empty()) {
+      fs::rename(journalCopy, sidecarAside, ec);
+      fs::remove(sidecar, ec);
+    } else if (fs::exists(sidecar, ec)) {
+      fs::rename(sidecar, sidecarAside, ec);
+    }
   }
   return aside;
 }
@@ -120,33 +185,41 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const std::filesystem
   }
 
   Entries entries;
-  std::string problem;
-  sqlite3* db = OpenAndRead(file, entries, problem);
+  OpenFailure failure;
+  sqlite3* db = OpenAndRead(file, entries, failure);
   fs::path aside;
-  if (!db) {
-    aside = AsideName(file);
-    fs::rename(file, aside, ec);
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-      fs::path sidecar = file;
-      sidecar += suffix;
-      fs::path sidecarAside = aside;
-      sidecarAside += suffix;
-      if (suffix == std::string_view("-journal") && !journalCopy.empty()) {
-        fs::rename(journalCopy, sidecarAside, ec);
-        journalCopy.clear();
-        fs::remove(sidecar, ec);
-      } else if (fs::exists(sidecar, ec)) {
-        fs::rename(sidecar, sidecarAside, ec);
-      }
+  if (!db && failure.trouble != Trouble::damaged) {
+    // Busy or not ours to read: the progress in it is still good, so it is left exactly as it
+    // is, and this session keeps its changes in memory rather than write defaults over it.
+    if (!journalCopy.empty()) fs::remove(journalCopy, ec);
+    if (!fs::exists(file, ec)) {
+      Log::Error("preferences: cannot create ", file.string(), " (", failure.problem,
+                 "); progress will not be kept");
+    } else if (failure.trouble == Trouble::busy) {
+      Log::Error("preferences: ", file.string(), " is in use by another process (", failure.problem,
+                 "); left it untouched; this session will not be saved");
+    } else {
+      Log::Error("preferences: cannot read ", file.string(), " (", failure.problem,
+                 "); left it untouched; this session will not be saved");
     }
-    Log::Error("preferences: ", file.string(), " is not a readable store (", problem,
+    return nullptr;
+  }
+  if (!db) {
+    aside = MoveAside(file, journalCopy);
+    journalCopy.clear();
+    if (aside.empty()) {
+      Log::Error("preferences: ", file.string(), " is not a readable store (", failure.problem,
+                 ") and could not be moved aside; this session will not be saved");
+      return nullptr;
+    }
+    Log::Error("preferences: ", file.string(), " is not a readable store (", failure.problem,
                "); moved it to ", aside.string(), " and starting with defaults");
     entries.clear();
-    db = OpenAndRead(file, entries, problem);
+    db = OpenAndRead(file, entries, failure);
   }
   if (!journalCopy.empty()) fs::remove(journalCopy, ec);
   if (!db) {
-    Log::Error("preferences: cannot create ", file.string(), " (", problem,
+    Log::Error("preferences: cannot create ", file.string(), " (", failure.problem,
                "); progress will not be kept");
     return nullptr;
   }

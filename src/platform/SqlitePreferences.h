@@ -9,8 +9,10 @@ struct sqlite3;
 
 namespace platform {
 
-// Preferences in one SQLite file. Every commit is a single transaction. A file that is not a
-// readable store is moved aside (never deleted) and a fresh one is started in its place.
+// Preferences in one SQLite file. Every commit is a single transaction. A damaged file (not a
+// database, or failing its integrity check) is moved aside (never deleted) and a fresh one is
+// started in its place. A file held by another process or one this process may not read is
+// left untouched: Open then gives nothing, and the game runs on a store kept in memory.
 class SqlitePreferences : public engine::PreferenceBackend {
  public:
   static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& file);

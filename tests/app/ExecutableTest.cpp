@@ -9,11 +9,33 @@
 #include <nlohmann/json.hpp>
 
 #include "GameProcess.h"
+#include "support/StoreLock.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 class ExecutableTest : public GameProcess {};
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+int LogLinesWith(const std::filesystem::path& log, const std::string& words) {
+  std::istringstream lines(ReadAll(log));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) count += line.find(words) != std::string::npos;
+  return count;
+}
+
+bool AnythingMovedAside(const std::filesystem::path& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) return true;
+  }
+  return false;
+}
 
 TEST_F(ExecutableTest, FreshDataFolderStartsWithTheStartingWallet) {
   const nlohmann::json state = State();
@@ -64,6 +86,11 @@ TEST_F(ExecutableTest, GrantsAreSavedAndHandEditsAreRejected) {
 
   EXPECT_EQ(Game("--grant coinPlayer=5").exitCode, 2);  // not a saved field
   EXPECT_EQ(Game("--grant totalKey=lots").exitCode, 2);
+  // Values that would load back as something else are refused, and change nothing.
+  for (const char* grant : {"totalKey=-5", "totalScore=1e38", "pointRunTerrain=1e30"}) {
+    EXPECT_EQ(Game(std::string("--grant ") + grant).exitCode, 2) << grant;
+  }
+  EXPECT_EQ(State()["totalKey"], 50);
   EXPECT_EQ(Game("--no-such-option").exitCode, 2);
   EXPECT_EQ(Game("--seconds -1").exitCode, 2);
 }
@@ -97,6 +124,70 @@ TEST_F(ExecutableTest, DamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
   EXPECT_EQ(State()["totalUseGame"], 2);
 }
 
+// A save that is only busy or not readable by this process is never reset: the session runs
+// without saving, the file stays as it was, and the progress is there at the next start.
+TEST_F(ExecutableTest, ABusyOrUnreadableStoreKeepsItsProgress) {
+  ASSERT_EQ(Game("--grant totalKey=50 --grant totalCoin=300").exitCode, 0);
+  const auto file = dir_.path() / "prefs.sqlite3";
+  const auto log = dir_.path() / "trambolt.log";
+  const std::string saved = ReadAll(file);
+  {
+    SCOPED_TRACE("held by another process");
+    StoreLock other(file);
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(State("--seconds 2")["totalKey"], 0);     // this session plays without its save
+    EXPECT_EQ(Game("--grant totalKey=1").exitCode, 1);  // and refuses a grant it cannot keep
+    EXPECT_EQ(Game("--prefs-list").exitCode, 1);        // or a listing of a save it cannot read
+    other.Release();
+    EXPECT_EQ(ReadAll(file), saved);
+    EXPECT_EQ(LogLinesWith(log, "is in use by another process"), 3);
+  }
+  {
+    SCOPED_TRACE("not readable by the user who plays");
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(log, std::filesystem::perms::all);
+    const GameRun run = Game("--headless --dump-state",
+                             "LANG=C setpriv --reuid=65534 --regid=65534 --clear-groups");
+    if (run.exitCode != 0 && run.out.empty()) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadAll(file), saved);
+    EXPECT_EQ(LogLinesWith(log, "cannot read " + file.string() +
+                                    " (unable to open database file: "
+                                    "Permission denied); left it untouched"),
+              1);
+  }
+  EXPECT_FALSE(AnythingMovedAside(dir_.path()));
+  EXPECT_EQ(LogLinesWith(log, "moved"), 0);
+  const nlohmann::json state = State();
+  EXPECT_EQ(state["totalKey"], 50);
+  EXPECT_EQ(state["totalCoin"], 300);
+}
+
+// Guarded values are bound to the install identifier: a session that cannot read it must not
+// save under a stand-in, or the next start would find every guarded value reset.
+TEST_F(ExecutableTest, AnUnreadableIdentifierLeavesTheSaveAlone) {
+  ASSERT_EQ(Game("--grant totalKey=50 --grant totalCoin=300").exitCode, 0);
+  namespace fs = std::filesystem;
+  const auto file = dir_.path() / "prefs.sqlite3";
+  const auto log = dir_.path() / "trambolt.log";
+  const std::string saved = ReadAll(file);
+  fs::permissions(dir_.path() / "device-id", fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(dir_.path(), fs::perms::all);
+  fs::permissions(file, fs::perms::all);  // the save itself could be written
+  fs::permissions(log, fs::perms::all);
+  const GameRun run =
+      Game("--headless --dump-state", "LANG=C setpriv --reuid=65534 --regid=65534 --clear-groups");
+  if (run.exitCode != 0 && run.out.empty()) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadAll(file), saved);
+  EXPECT_EQ(LogLinesWith(log, "cannot read the install identifier"), 1);
+  const nlohmann::json state = State();
+  EXPECT_EQ(state["totalKey"], 50);
+  EXPECT_EQ(state["totalCoin"], 300);
+}
+
 TEST_F(ExecutableTest, LoadingRunsIntoTheGameSceneWithTheTrackAtItsStart) {
   const nlohmann::json track = State("--seed 3")["track"];
   ASSERT_TRUE(track.is_object());
@@ -108,9 +199,9 @@ TEST_F(ExecutableTest, LoadingRunsIntoTheGameSceneWithTheTrackAtItsStart) {
 
 TEST_F(ExecutableTest, BrokenContentIsNamedInTheLogAndLoadingStillCompletes) {
   TempDir content;
-  std::filesystem::copy(TRAMBOLT_CONTENT_DIR, content.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy(
+      TRAMBOLT_CONTENT_DIR, content.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   {
     std::ofstream broken(content.path() / "segments" / "city.json", std::ios::trunc);
     broken << "{\"templates\": [ {\"name\": \"seg_C01\", ";

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,35 @@ TEST(IntParseFastTest, ParsesDigitsWithoutValidation) {
       {"2147483648", -2147483647 - 1},  // wraps like 32-bit arithmetic
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(Modules::IntParseFast(text), value) << text;
+}
+
+TEST(SaturatingAddTest, CountersStopAtTheEndsOfInt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr long long kHuge = std::numeric_limits<long long>::max();
+  const struct {
+    int value;
+    long long amount;
+    int sum;
+  } cases[] = {
+      {10, 7, 17},
+      {10, -7, 3},
+      {kMax - 1, 1, kMax},
+      {kMax, 1, kMax},
+      {kMax - 10, 50, kMax},  // a run's coins on a nearly full wallet
+      {kMax, kMax, kMax},
+      {kMax, -1, kMax - 1},
+      {kMax, kMin, -1},
+      {0, -static_cast<long long>(kMin), kMax},  // a price of the lowest int taken
+      {kMin, -1, kMin},
+      {kMin + 1, -5, kMin},
+      {5, kHuge, kMax},
+      {5, -kHuge - 1, kMin},
+      {kMin, kHuge, kMax},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Modules::SaturatingAdd(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+  }
 }
 
 TEST_F(ModulesTest, SecondsBecomeWholePhysicsSteps) {

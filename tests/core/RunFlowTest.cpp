@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
@@ -50,6 +52,18 @@ TEST_F(RunFlowTest, GameOverPaysTheCoinsAndOpensExactlyOnePage) {
       EXPECT_EQ(Shown(*page), page == c.page);
     EXPECT_EQ(Modules::totalScore, std::max(100.0f, c.score));
   }
+}
+
+TEST_F(RunFlowTest, AFullWalletStaysFullAtTheEndOfARun) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  Modules::totalCoin = kMax - 10;
+  Modules::coinPlayer = 50;
+  Modules::HandleGameOver();
+  EXPECT_EQ(Modules::totalCoin, kMax);
+  EXPECT_EQ(engine::prefs().GetString("SaveCoin"), "2147483647");
+  Modules::coinPlayer = 1;
+  Modules::HandleGameOver();
+  EXPECT_EQ(Modules::totalCoin, kMax);
 }
 
 TEST_F(RunFlowTest, RevivesCostOneTwoFourKeysAndANewRunStartsAtOne) {

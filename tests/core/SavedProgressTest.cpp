@@ -1,10 +1,12 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
 #include "game/core/LoadDataGame.h"
 #include "game/core/Modules.h"
+#include "game/core/ModulesState.h"
 #include "game/core/SaveLoadData.h"
 #include "game/services/GetCountryPlayer.h"
 #include "support/TestWorld.h"
@@ -118,6 +120,67 @@ TEST_F(SavedProgressTest, HandEditedOrForeignEntriesFallBackToDefaults) {
   engine::device().SetUniqueIdentifier("ffffeeee");
   Start();
   EXPECT_EQ(Modules::totalKey, 0);
+}
+
+// A support grant is kept only when the next start loads it back exactly as given.
+TEST_F(SavedProgressTest, GrantsAreRefusedUnlessTheyLoadBackAsGiven) {
+  const struct {
+    const char* field;
+    const char* value;
+    bool accepted;
+    const char* loads = nullptr;  // as granted unless given
+  } cases[] = {
+      {"totalKey", "50", true},
+      {"totalKey", "2147483647", true},
+      {"totalKey", "-5", false},
+      {"totalCoin", "0", true},
+      {"totalCoin", "-1", false},
+      {"totalSkis", "-2147483648", false},
+      {"levelUpgradeMagnet", "3", true},
+      {"totalScore", "2000", true},
+      {"totalScore", "16777216", true},
+      {"totalScore", "12.5", true, "12.0"},  // kept as a whole number, half to even
+      {"totalScore", "-3", false},
+      {"totalScore", "1e38", false},
+      {"pointRunTerrain", "-0.25", true},
+      {"pointHeroTerrain", "4.5", true},
+      {"pointRunTerrain", "0.0001", true, "0.0"},  // kept in thousandths
+      {"pointRunTerrain", "1e30", false},
+      {"pointHeroTerrain", "-1e30", false},
+      {"pointRunTerrain", "3000000", false},  // beyond what thousandths in an int hold
+      {"indexLanguage", "4", true},
+      {"indexLanguage", "11", false},
+      {"indexLanguage", "-1", false},
+      {"skyEffect", "1", false},  // saved but never read back
+      {"codeHeroUse", "004", true},
+      {"codeHeroUse", "", false},
+      {"codeHeroUse", "a b", false},
+      {"namePlayOnline", "Ana_1", false},
+      {"namePlayOnline", "Ana1", true},
+      {"gameGuide", "NO", true},
+      {"listHeroUnlock", "001;004", true},
+      {"listHeroUnlock", "", false},
+      {"listCodeTerrain", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.field << "=" << c.value);
+    Restart();
+    Start();
+    const nlohmann::json before = modules_state::Dump();
+    const auto entries = engine::prefs().entries();
+    std::string error;
+    ASSERT_EQ(modules_state::Grant(c.field, c.value, error), c.accepted) << error;
+    if (!c.accepted) {
+      EXPECT_NE(error.find("would not come back as given"), std::string::npos) << error;
+      EXPECT_EQ(modules_state::Dump()[c.field], before[c.field]);
+      EXPECT_EQ(engine::prefs().entries(), entries);
+      continue;
+    }
+    const std::string granted = modules_state::Dump()[c.field].dump();
+    Restart();
+    Start();
+    EXPECT_EQ(modules_state::Dump()[c.field].dump(), c.loads ? c.loads : granted);
+  }
 }
 
 TEST_F(SavedProgressTest, TrackPositionsAreKeptInThousandths) {

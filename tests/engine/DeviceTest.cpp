@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +127,87 @@ TEST(DeviceTest, AnUnusableStoredIdentifierIsReplaced) {
     EXPECT_EQ(FirstLine(dir.path() / "device-id"), id) << stored;
   }
   engine::Log::SetEcho(true);
+}
+
+TEST(DeviceTest, AMissingOrUnreadableIdentifierIsLogged) {
+  engine::Log::SetEcho(false);
+  TempDir dir;
+  const fs::path file = dir.path() / "device-id";
+  const fs::path log = dir.path() / "log";
+  auto logged = [&](const std::string& words) {
+    std::ifstream in(log);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) count += line.find(words) != std::string::npos;
+    return count;
+  };
+  engine::Log::OpenFile(log);
+  {
+    SCOPED_TRACE("missing");
+    Device device;
+    device.UseDataFolder(dir.path());
+    EXPECT_FALSE(device.identifierUnreadable());
+    EXPECT_EQ(FirstLine(file), device.uniqueIdentifier());
+    EXPECT_FALSE(fs::exists(dir.path() / "device-id.tmp"));
+    EXPECT_EQ(logged("no install identifier in " + file.string()), 1);
+  }
+  {
+    SCOPED_TRACE("a folder where the file belongs: unreadable, and kept as it is");
+    fs::remove(file);
+    fs::create_directory(file);
+    Device device;
+    device.UseDataFolder(dir.path());
+    EXPECT_TRUE(device.identifierUnreadable());
+    EXPECT_TRUE(LooksUsable(device.uniqueIdentifier()));
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(logged("cannot read the install identifier in " + file.string()), 1);
+    fs::remove(file);
+  }
+  {
+    SCOPED_TRACE("the new identifier cannot be written: the old file is not emptied");
+    std::ofstream(file) << "abc\n";
+    fs::create_directory(dir.path() / "device-id.tmp");
+    Device device;
+    device.UseDataFolder(dir.path());
+    EXPECT_TRUE(LooksUsable(device.uniqueIdentifier()));
+    EXPECT_EQ(FirstLine(file), "abc");
+    EXPECT_EQ(logged("cannot write " + file.string()), 1);
+  }
+  engine::Log::CloseFile();
+  engine::Log::SetEcho(true);
+}
+
+// A process killed while making its identifier leaves none or a whole one, never an empty or
+// partial file that would silently reset every guarded value at the next start.
+TEST(DeviceTest, AKilledWriterNeverLeavesAPartialIdentifier) {
+  TempDir dir;
+  const fs::path file = dir.path() / "device-id";
+  for (int round = 0; round < 12; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      engine::Log::SetEcho(false);
+      for (int i = 0;; ++i) {
+        fs::remove(file);
+        Device device;
+        device.UseDataFolder(dir.path());
+        if (i == 0) (void)!write(ready[1], "x", 1);
+      }
+    }
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(1000 + round * 700));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (fs::exists(file)) {
+      const std::string id = FirstLine(file);
+      EXPECT_TRUE(LooksUsable(id)) << "round " << round << ": \"" << id << '"';
+    }
+  }
 }
 
 TEST(DeviceTest, SystemLanguageComesFromTheOverrideThenTheEnvironment) {

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "platform/SqlitePreferences.h"
+#include "support/StoreLock.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -45,6 +50,38 @@ std::set<std::string> NamesStartingWith(const fs::path& dir, const std::string& 
     if (name.rfind(prefix, 0) == 0) names.insert(name);
   }
   return names;
+}
+
+// Lines of a log file that contain every one of the words.
+int LinesWith(const fs::path& log, std::initializer_list<std::string_view> words) {
+  std::ifstream in(log);
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    bool all = true;
+    for (std::string_view word : words) all = all && line.find(word) != std::string::npos;
+    count += all ? 1 : 0;
+  }
+  return count;
+}
+
+constexpr int kRefused = 0;
+constexpr int kCannotDropPrivileges = 3;
+
+// Opens the store in a child process running as "nobody", logging to `log`; kRefused when
+// Open gave no store.
+int OpenAsAnotherUser(const fs::path& file, const fs::path& log) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(kCannotDropPrivileges);
+    engine::Log::SetEcho(false);
+    engine::Log::OpenFile(log);
+    const bool refused = platform::SqlitePreferences::Open(file) == nullptr;
+    engine::Log::CloseFile();
+    _exit(refused ? kRefused : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 class PreferenceStoreSqlite : public ::testing::Test {
@@ -231,6 +268,88 @@ TEST_F(PreferenceStoreSqlite, AJournalBesideADamagedFileMovesWithIt) {
     ASSERT_TRUE(prefs.Flush());
     EXPECT_EQ(Reopen().GetString("name"), "Ana");
   }
+}
+
+// A store that is only busy or that this process may not read still holds the player's
+// progress: it is left exactly as it was, nothing is written to it later, and the log says why.
+TEST_F(PreferenceStoreSqlite, ABusyStoreIsLeftUntouchedAndReadsBackOnceFree) {
+  auto& prefs = Reopen();
+  prefs.SetString("SaveCoin", "300");
+  prefs.SetString("SaveKey", "50");
+  ASSERT_TRUE(prefs.Flush());
+  store_.reset();
+  const std::string before = ReadBytes(file_);
+  const fs::path log = dir_.path() / "trambolt.log";
+  engine::Log::OpenFile(log);
+
+  StoreLock other(file_);
+  ASSERT_TRUE(other.locked());
+  auto backend = platform::SqlitePreferences::Open(file_);
+  EXPECT_EQ(backend, nullptr);
+  other.Release();
+  engine::Log::CloseFile();
+
+  EXPECT_TRUE(Holds(file_, before));
+  EXPECT_TRUE(NamesStartingWith(dir_.path(), "prefs.sqlite3.damaged-").empty());
+  EXPECT_EQ(LinesWith(log, {"prefs.sqlite3", "in use by another process", "will not be saved"}), 1);
+  EXPECT_EQ(LinesWith(log, {"moved"}), 0);
+  auto& again = Reopen();
+  EXPECT_EQ(again.GetString("SaveCoin"), "300");
+  EXPECT_EQ(again.GetString("SaveKey"), "50");
+}
+
+TEST_F(PreferenceStoreSqlite, AStoreThatCannotBeReadIsLeftUntouched) {
+  // Root reads through permission bits, so a refused read is made for real: a folder where
+  // the file belongs, and a private file opened by a process without root's privileges.
+  const fs::path log = dir_.path() / "trambolt.log";
+  {
+    SCOPED_TRACE("a folder in place of the file");
+    fs::create_directory(file_);
+    WriteBytes(file_ / "inside", "kept");
+    engine::Log::OpenFile(log);
+    EXPECT_EQ(platform::SqlitePreferences::Open(file_), nullptr);
+    engine::Log::CloseFile();
+    EXPECT_TRUE(Holds(file_ / "inside", "kept"));
+    EXPECT_EQ(LinesWith(log, {"cannot read", "prefs.sqlite3", "will not be saved"}), 1);
+    fs::remove_all(file_);
+    fs::remove(log);
+  }
+  {
+    SCOPED_TRACE("a file only its owner may read, opened by another user");
+    auto& prefs = Reopen();
+    prefs.SetString("SaveCoin", "300");
+    ASSERT_TRUE(prefs.Flush());
+    store_.reset();
+    const std::string before = ReadBytes(file_);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    // The folder is open to all, so a wrongful move aside would succeed and be seen.
+    fs::permissions(dir_.path(), fs::perms::all);
+    WriteBytes(log, "");
+    fs::permissions(log, fs::perms::all);
+
+    const int opened = OpenAsAnotherUser(file_, log);
+    if (opened == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges here";
+    EXPECT_EQ(opened, kRefused);
+    EXPECT_TRUE(Holds(file_, before));
+    EXPECT_TRUE(NamesStartingWith(dir_.path(), "prefs.sqlite3.damaged-").empty());
+    EXPECT_EQ(LinesWith(log, {"cannot read", "Permission denied", "will not be saved"}), 1);
+    EXPECT_EQ(LinesWith(log, {"moved"}), 0);
+    EXPECT_EQ(Reopen().GetString("SaveCoin"), "300");
+  }
+}
+
+TEST_F(PreferenceStoreSqlite, ADamagedFileThatCannotBeMovedIsNotSaidToBeMoved) {
+  WriteBytes(file_, "not a database");
+  const fs::path log = dir_.path() / "trambolt.log";
+  WriteBytes(log, "");
+  fs::permissions(log, fs::perms::all);
+  // The folder belongs to root: another user can read the file but not move it.
+  const int opened = OpenAsAnotherUser(file_, log);
+  if (opened == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(opened, kRefused);
+  EXPECT_TRUE(Holds(file_, "not a database"));
+  EXPECT_EQ(LinesWith(log, {"not a readable store", "could not be moved aside"}), 1);
+  EXPECT_EQ(LinesWith(log, {"moved it"}), 0);
 }
 
 TEST_F(PreferenceStoreSqlite, RepeatedDamageKeepsEveryDamagedCopy) {

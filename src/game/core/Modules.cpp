@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -49,6 +50,14 @@ int Modules::IntParseFast(std::string_view value) {
     result = result * 10u + static_cast<unsigned>(static_cast<int>(c) - '0');
   }
   return static_cast<int>(result);
+}
+
+int Modules::SaturatingAdd(int value, long long amount) {
+  constexpr long long lowest = std::numeric_limits<int>::min();
+  constexpr long long highest = std::numeric_limits<int>::max();
+  // Clamping the amount first keeps the sum itself inside long long.
+  const long long sum = value + std::clamp(amount, lowest - highest, highest - lowest);
+  return static_cast<int>(std::clamp(sum, lowest, highest));
 }
 
 int Modules::SecondsToTimePerFrame(int seconds) {
@@ -217,10 +226,10 @@ void Modules::RewardKeysSkis() {
                                   static_cast<int>(std::nearbyint(range.y)));
   };
   if (itemBonusViewAds == "Skis") {
-    totalSkis = std::min(totalSkis + draw(numberSkisBonus), maxHoverboard);
+    totalSkis = std::min(SaturatingAdd(totalSkis, draw(numberSkisBonus)), maxHoverboard);
     SaveSkis();
   } else if (itemBonusViewAds == "Key") {
-    totalKey += draw(numberKeyBonus);
+    totalKey = SaturatingAdd(totalKey, draw(numberKeyBonus));
     SaveKey();
   }
 }

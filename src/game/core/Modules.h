@@ -72,6 +72,9 @@ struct Modules {
 
   // Utilities.
   static int IntParseFast(std::string_view value);
+  // value + amount, held at the largest or smallest int instead of running past it. Every
+  // counter that grows and every price taken goes through it.
+  static int SaturatingAdd(int value, long long amount);
   static int SecondsToTimePerFrame(int seconds);
   static glm::vec2 GetTimeItemUse(TypeItems codeItem);
   static engine::GameObject* GetChildObject(engine::GameObject* obj, std::string_view name);

@@ -3,12 +3,17 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "game/core/Modules.h"
+#include "game/core/SaveLoadData.h"
+#include "game/core/SavedNumbers.h"
 #include "game/core/TextList.h"
+#include "game/ui/AllLanguages.h"
 
 namespace {
 
@@ -136,6 +141,69 @@ struct Assign {
   }
 };
 
+// Texts whose empty value the load keeps; every other text falls back to a default when empty.
+bool KeepsEmptyText(std::string_view field) {
+  static const std::set<std::string_view> fields = {"listCodeTerrain", "dataMissionsUse",
+                                                    "dataChallengeUse", "dataMissionsOld",
+                                                    "dataChallengeOld"};
+  return fields.contains(field);
+}
+
+std::string FloatText(float value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end);
+}
+
+// What the next start would load for the field as it now stands, when that is not the field's
+// value: a grant must come back as given (numbers up to the step their saved form keeps).
+struct Reload {
+  std::string_view field;
+
+  std::optional<std::string> operator()(const int* value) const {
+    if (field == "indexLanguage") {
+      const bool offered = *value >= 0 && *value < AllLanguages::kLanguageCount &&
+                           AllLanguages::listSupport[static_cast<size_t>(*value)];
+      if (offered) return std::nullopt;
+      return "the first language (" + std::to_string(*value) + " is not a language on offer)";
+    }
+    if (field == "skyEffect") return "0 (it is saved but never read back)";
+    const int loaded = Modules::IntParseFast(std::to_string(*value));
+    if (loaded == *value) return std::nullopt;
+    return std::to_string(loaded) + " (saved numbers carry no sign)";
+  }
+  std::optional<std::string> operator()(const float* value) const {
+    using namespace saved_numbers;
+    const bool isScore = field == "totalScore";
+    const float loaded = isScore ? ParseScore(ScoreText(*value)) : ParsePoint(PointText(*value));
+    // Rounding to the kept step (a whole point, a thousandth) is the saved form itself.
+    const double step = isScore ? 1.0 : 0.001;
+    if (std::abs(static_cast<double>(loaded) - *value) <= step * 0.5 * 1.0001) return std::nullopt;
+    return FloatText(loaded) +
+           (isScore ? " (the best score is kept as a whole number up to " +
+                          std::to_string(std::numeric_limits<int>::max()) + ")"
+                    : " (positions are kept in thousandths, up to " +
+                          FloatText(std::numeric_limits<int>::max() / 1000.0f) + ")");
+  }
+  std::optional<std::string> operator()(const std::string* value) const { return Text(*value); }
+  std::optional<std::string> operator()(const std::vector<std::string>* value) const {
+    return Text(JoinList(*value));
+  }
+  template <class T>
+  std::optional<std::string> operator()(const T*) const {
+    return std::nullopt;  // no saved field has this type
+  }
+
+  std::optional<std::string> Text(const std::string& text) const {
+    if (text.empty() && !KeepsEmptyText(field)) return "its default (an empty text is not kept)";
+    const std::string& key = SaveLoadData::khoaBiMat;
+    if (SaveLoadData::GiaiMaVigenere(SaveLoadData::MaHoaVigenere(text, key), key) == text) {
+      return std::nullopt;
+    }
+    return "its default (only digits, Latin letters and , - . / ; can be kept)";
+  }
+};
+
 }  // namespace
 
 namespace modules_state {
@@ -168,10 +236,24 @@ bool Grant(std::string_view field, std::string_view value, std::string& error) {
     error = "not a saved field: " + std::string(field);
     return false;
   }
-  if (!std::visit(Assign{value}, ref->second)) {
-    error = "value \"" + std::string(value) + "\" does not fit " + std::string(field);
-    return false;
-  }
+  // Parsed into a copy, so a refused value leaves the field as it was.
+  const bool assigned = std::visit(
+      [&](auto* target) {
+        auto candidate = *target;
+        if (!Assign{value}(&candidate)) {
+          error = "value \"" + std::string(value) + "\" does not fit " + std::string(field);
+          return false;
+        }
+        if (const auto loaded = Reload{field}(&candidate)) {
+          error = "value \"" + std::string(value) +
+                  "\" would not come back as given at the next start; it would load as " + *loaded;
+          return false;
+        }
+        *target = std::move(candidate);
+        return true;
+      },
+      ref->second);
+  if (!assigned) return false;
   save->second();
   return true;
 }

@@ -18,24 +18,24 @@ void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, i
       // Whole hundreds, halves to the even hundred.
       const double hundreds = std::nearbyint(std::max(valueBonus, 100) / 100.0);
       paid = static_cast<int>(hundreds) * 100;
-      totalCoin += paid;
+      totalCoin = SaturatingAdd(totalCoin, paid);
       SaveCoin();
       break;
     }
     case 1:
-      totalKey += paid;
+      totalKey = SaturatingAdd(totalKey, paid);
       SaveKey();
       break;
     case 2:
-      totalSkis = std::min(totalSkis + paid, maxHoverboard);
+      totalSkis = std::min(SaturatingAdd(totalSkis, paid), maxHoverboard);
       SaveSkis();
       break;
     case 3:
-      totalHeadStart = std::min(totalHeadStart + paid, maxHeadstart);
+      totalHeadStart = std::min(SaturatingAdd(totalHeadStart, paid), maxHeadstart);
       SaveHeadStart();
       break;
     case 4:
-      totalScoreBooster = std::min(totalScoreBooster + paid, maxScorebooster);
+      totalScoreBooster = std::min(SaturatingAdd(totalScoreBooster, paid), maxScorebooster);
       SaveScoreBooster();
       break;
     default:

@@ -119,7 +119,7 @@ void Modules::ResetGame() {
 bool Modules::HandleReborn() {
   const int price = 1 << std::min(timeSaveMe, 30);
   if (totalKey < price) return false;
-  totalKey -= price;
+  totalKey = SaturatingAdd(totalKey, -price);
   SaveKey();
   HeroController* hero = Hero();
   if (hero) hero->ResetItemUse();
@@ -149,7 +149,7 @@ void Modules::RebornGame() {
 }
 
 void Modules::ShowBonusFirst() {
-  totalCoin += 5000;
+  totalCoin = SaturatingAdd(totalCoin, 5000);
   SaveCoin();
   if (std::find(listSkisUnlock.begin(), listSkisUnlock.end(), codeSkisReward) ==
       listSkisUnlock.end()) {
@@ -168,7 +168,7 @@ void Modules::HandleGameOver() {
   CheckShowAds();
   UpdateIndexRunTerrain();
   showScorePlay = true;
-  totalCoin += coinPlayer;
+  totalCoin = SaturatingAdd(totalCoin, coinPlayer);
   SaveCoin();
   if (scorePlayer > totalScore) {
     totalScore = scorePlayer;

@@ -9,11 +9,17 @@
 #include "engine/Log.h"
 #include "game/core/Modules.h"
 #include "game/core/SaveLoadData.h"
+#include "game/core/SavedNumbers.h"
 #include "game/core/TextList.h"
 #include "game/services/GetCountryPlayer.h"
 #include "game/ui/AllLanguages.h"
 
 namespace {
+
+using saved_numbers::ParsePoint;
+using saved_numbers::ParseScore;
+using saved_numbers::PointText;
+using saved_numbers::ScoreText;
 
 constexpr int kCipherKeyLength = 5;
 constexpr int kInviteCoinsPerDay = 5000;
@@ -30,23 +36,6 @@ std::string LoadGuarded(std::string_view key, std::string_view fallback) {
 
 int LoadNumber(std::string_view key, std::string_view fallback) {
   return Modules::IntParseFast(LoadGuarded(key, fallback));
-}
-
-// Positions are kept in thousandths, rounded half to even.
-std::string PointText(float value) {
-  return std::to_string(
-      static_cast<long long>(std::nearbyint(static_cast<double>(value) * 1000.0)));
-}
-
-float ParsePoint(const std::string& text) {
-  if (!text.empty() && text.front() == '-') {
-    std::string digits;
-    for (char c : text) {
-      if (c != '-') digits += c;
-    }
-    return -static_cast<float>(Modules::IntParseFast(digits)) / 1000.0f;
-  }
-  return static_cast<float>(Modules::IntParseFast(text)) / 1000.0f;
 }
 
 std::string NameWithoutSpaces(std::string text) {
@@ -127,7 +116,7 @@ void Modules::LoadDataSave() {
   const std::string& id = engine::device().uniqueIdentifier();
   SaveLoadData::khoaBiMat = id.substr(0, kCipherKeyLength);
 
-  totalScore = static_cast<float>(LoadNumber("SaveScore", std::to_string(std::lrint(totalScore))));
+  totalScore = ParseScore(LoadGuarded("SaveScore", ScoreText(totalScore)));
   totalCoin = LoadNumber("SaveCoin", "0");
   totalKey = LoadNumber("SaveKey", "0");
   totalSkis = LoadNumber("SaveSkis", "5");
@@ -230,7 +219,7 @@ void Modules::UpdateIndexRunTerrain() {
 }
 
 void Modules::SaveScore() {
-  SaveGuarded("SaveScore", std::to_string(std::llrint(totalScore)));
+  SaveGuarded("SaveScore", ScoreText(totalScore));
 }
 void Modules::SaveCoin() {
   SaveGuarded("SaveCoin", std::to_string(totalCoin));

@@ -62,12 +62,12 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
   if (onRunFunctionItem) onRunFunctionItem(codeItem, pointXItems);
   switch (codeItem) {
     case TypeItems::coin:
-      ++Modules::coinPlayer;
+      Modules::coinPlayer = Modules::SaturatingAdd(Modules::coinPlayer, 1);
       if (engine::Text* label = Modules::textCoinPlay.get())
         label->text = std::to_string(Modules::coinPlayer);
       break;
     case TypeItems::key:
-      ++Modules::totalKey;
+      Modules::totalKey = Modules::SaturatingAdd(Modules::totalKey, 1);
       break;
     case TypeItems::sneaker:
       if (!Modules::usePower) {
@@ -119,7 +119,8 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
     case TypeItems::xpoint:
       if (!Modules::useXPoint) {
         Modules::numberXpoint = Modules::xPointPlayer;
-        Modules::xPointPlayer += Modules::numberXpoint;
+        Modules::xPointPlayer =
+            Modules::SaturatingAdd(Modules::xPointPlayer, Modules::numberXpoint);
         ShowPointsGained(Modules::numberXpoint);
         Invoke("UpdateXPoint", kPointEffectTime);
       }
@@ -127,24 +128,26 @@ void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool
       SetPanelShowItem(codeItem, IconItem(kIconXPoint));
       break;
     case TypeItems::hoverboard:
-      Modules::totalSkis = std::min(Modules::totalSkis + 1, Modules::maxHoverboard);
+      Modules::totalSkis =
+          std::min(Modules::SaturatingAdd(Modules::totalSkis, 1), Modules::maxHoverboard);
       break;
     case TypeItems::scoreBooster:
       if (useBuy) {
         // Fired from its button: one more for the rest of the run.
-        ++Modules::xPointPlayer;
+        Modules::xPointPlayer = Modules::SaturatingAdd(Modules::xPointPlayer, 1);
         ShowPointsGained(1);
         Invoke("UpdateXPoint", kPointEffectTime);
       } else {
-        Modules::totalScoreBooster =
-            std::min(Modules::totalScoreBooster + 1, Modules::maxScorebooster);
+        Modules::totalScoreBooster = std::min(Modules::SaturatingAdd(Modules::totalScoreBooster, 1),
+                                              Modules::maxScorebooster);
       }
       break;
     case TypeItems::headStart:
-      Modules::totalHeadStart = std::min(Modules::totalHeadStart + 1, Modules::maxHeadstart);
+      Modules::totalHeadStart =
+          std::min(Modules::SaturatingAdd(Modules::totalHeadStart, 1), Modules::maxHeadstart);
       break;
     case TypeItems::mysteryBox:
-      ++Modules::totalMysteryBox;
+      Modules::totalMysteryBox = Modules::SaturatingAdd(Modules::totalMysteryBox, 1);
       break;
     case TypeItems::missions:
       TakeMissionItem();

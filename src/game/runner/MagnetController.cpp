@@ -169,7 +169,7 @@ void MoveToMagnet::FixedUpdate() {
 void MoveToMagnet::Collect() {
   if (auto* effects = HighItemsController::Find())
     effects->PlayEffectEatCoins(transform().position());
-  ++Modules::coinPlayer;
+  Modules::coinPlayer = Modules::SaturatingAdd(Modules::coinPlayer, 1);
   if (engine::Text* label = Modules::textCoinPlay.get())
     label->text = std::to_string(Modules::coinPlayer);
   DestroyMe();

@@ -626,7 +626,7 @@ void PageConstructHero::ButtonCoinHeroClick() {
       ShowMessageErrorHero(AllLanguages::heroNotEnough.Now());
       return;
     }
-    Modules::totalCoin -= price;
+    Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, -static_cast<long long>(price));
     Modules::SaveCoin();
     ui::SetText(textCoin, std::to_string(Modules::totalCoin));
     SetCaption(textValueHero, coinHero, AllLanguages::heroSelected.Now());
@@ -654,7 +654,7 @@ void PageConstructHero::ButtonCoinSkisClick() {
       ShowMessageErrorSkis(AllLanguages::heroNotEnough.Now());
       return;
     }
-    Modules::totalCoin -= price;
+    Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, -static_cast<long long>(price));
     Modules::SaveCoin();
     ui::SetText(textCoin, std::to_string(Modules::totalCoin));
     SetCaption(textValueSkis, coinSkis, AllLanguages::heroSelected.Now());

@@ -393,14 +393,16 @@ bool PageMainGame::CheckNoMessageShow() const {
 void PageMainGame::EffectAddSkisKeys() {
   if (Modules::statusGame != StatusGame::menu) return;
   if (Modules::totalSkis != oldValueSkis) {
-    Modules::ShowPanelEffectAddPoint(Modules::totalSkis - oldValueSkis, glm::vec3(0.0f),
-                                     parentSkis.get(), 0.3f);
+    Modules::ShowPanelEffectAddPoint(
+        Modules::SaturatingAdd(Modules::totalSkis, -static_cast<long long>(oldValueSkis)),
+        glm::vec3(0.0f), parentSkis.get(), 0.3f);
     Invoke("UpdateNewTotalSkis", 0.3f);
     oldValueSkis = Modules::totalSkis;
   }
   if (Modules::totalKey != oldValueKeys) {
-    Modules::ShowPanelEffectAddPoint(Modules::totalKey - oldValueKeys, glm::vec3(0.0f),
-                                     parentKey.get(), 0.3f);
+    Modules::ShowPanelEffectAddPoint(
+        Modules::SaturatingAdd(Modules::totalKey, -static_cast<long long>(oldValueKeys)),
+        glm::vec3(0.0f), parentKey.get(), 0.3f);
     Invoke("UpdateNewTotalKey", 0.3f);
     oldValueKeys = Modules::totalKey;
   }

@@ -270,16 +270,18 @@ PageOpenMysteryBox::Kind PageOpenMysteryBox::KindForRoll(int roll) {
 }
 
 int PageOpenMysteryBox::CreditItemBonus(Kind kind, int amount) {
-  auto capped = [amount](int& total, int cap) { total = std::min(total + amount, cap); };
+  auto capped = [amount](int& total, int cap) {
+    total = std::min(Modules::SaturatingAdd(total, amount), cap);
+  };
   switch (kind) {
     case kCoins:
       // Whole hundreds, at least one; halves go to the even hundred.
       amount = static_cast<int>(std::nearbyint(std::max(amount, 100) / 100.0)) * 100;
-      Modules::totalCoin += amount;
+      Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, amount);
       Modules::SaveCoin();
       break;
     case kKeys:
-      Modules::totalKey += amount;
+      Modules::totalKey = Modules::SaturatingAdd(Modules::totalKey, amount);
       Modules::SaveKey();
       break;
     case kHoverboards:

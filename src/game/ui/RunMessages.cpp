@@ -154,7 +154,7 @@ void MessagePauseGame::ButtonHomeClick() {
     Modules::totalScore = Modules::scorePlayer;
     Modules::SaveScore();
   }
-  Modules::totalCoin += Modules::coinPlayer;
+  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, Modules::coinPlayer);
   Modules::SaveCoin();
   gameObject().SetActive(false);
   Modules::autoTapPlay = false;

@@ -407,7 +407,7 @@ void ButtonBuyItem::ButtonClick() {
     return;
   }
   if (codeItem == 3) {
-    Modules::totalCoin -= price;
+    Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, -price);
     Modules::SaveCoin();
     ui::SetText(textCoin, std::to_string(Modules::totalCoin));
     Modules::nextPageOpenBox = "ShopItems";  // the box page comes back here
@@ -424,8 +424,8 @@ void ButtonBuyItem::ButtonClick() {
     Refuse(AllLanguages::shopMaxNumber.Now());
     return;
   }
-  *count += 1;
-  Modules::totalCoin -= price;
+  *count = Modules::SaturatingAdd(*count, 1);
+  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, -price);
   Modules::SaveCoin();
   ui::SetText(textCoin, std::to_string(Modules::totalCoin));
   SaveCount(codeItem);
@@ -514,8 +514,8 @@ void ButtonUpgradesItem::ButtonClick() {
     ShowError(AllLanguages::shopMaxLevel.Now());
     return;
   }
-  *level += 1;
-  Modules::totalCoin -= price;
+  *level = Modules::SaturatingAdd(*level, 1);
+  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, -price);
   Modules::SaveCoin();
   ui::SetText(textCoin, std::to_string(Modules::totalCoin));
   SaveLevel(codeItem);

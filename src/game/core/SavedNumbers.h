@@ -1,0 +1,49 @@
+#pragma once
+
+// The saved text forms of the best score and the track positions, and how the start-up load
+// reads them back. The load reads whole numbers into an int, so larger values are held at its
+// ends when written rather than turned into text that would load as something else.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "game/core/Modules.h"
+
+namespace saved_numbers {
+
+// Rounded half to even, held inside int; 0 for a value that is not a number.
+inline long long WholeInIntRange(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  return static_cast<long long>(std::clamp(std::nearbyint(value), lowest, highest));
+}
+
+inline std::string ScoreText(float value) {
+  return std::to_string(WholeInIntRange(value));
+}
+
+inline float ParseScore(std::string_view text) {
+  return static_cast<float>(Modules::IntParseFast(text));
+}
+
+// Positions are kept in thousandths, with "-" in front when negative.
+inline std::string PointText(float value) {
+  return std::to_string(WholeInIntRange(static_cast<double>(value) * 1000.0));
+}
+
+inline float ParsePoint(std::string_view text) {
+  if (!text.empty() && text.front() == '-') {
+    std::string digits;
+    for (char c : text) {
+      if (c != '-') digits += c;
+    }
+    return -static_cast<float>(Modules::IntParseFast(digits)) / 1000.0f;
+  }
+  return static_cast<float>(Modules::IntParseFast(text)) / 1000.0f;
+}
+
+}  // namespace saved_numbers
