@@ -2,7 +2,9 @@
 
 #include "HeroFixture.h"
 #include "engine/Application.h"
+#include "engine/Template.h"
 #include "engine/UI.h"
+#include "game/track/TerrainController.h"
 #include "game/ui/Boxes.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/RunMessages.h"
@@ -193,6 +195,40 @@ TEST_F(TouchInputTest, ATapOnAButtonIsNeverHalfOfADoubleTap) {
   tap(650);  // both beside it: a double tap
   tap(660);
   EXPECT_EQ(boards_, 1);
+}
+
+TEST_F(TouchInputTest, ThePoliceCarWaitsOnTheStreetAtTheResumeHeightUntilTheRunIsUnderWay) {
+  auto& engine = engine::Engine::Get();
+  GameObject* chain = engine.CreateObject("Track");
+  auto* track = chain->AddComponent<TerrainController>();
+  chain->SetActive(false);  // holds the segments, moves nothing
+  GameObject* segment = engine.CreateObject("Segment");
+  segment->transform().localPosition = {0.0f, 0.0f, -20.0f};
+  track->listShowTerrain.emplace_back(segment);
+  GameObject* holder = engine.CreateObject("ParentCam");
+  page_->parentCam = holder;
+  page_->policeCar = std::make_shared<const engine::Template>(
+      engine::Template::FromJson(nlohmann::json{{"name", "PoliceCar"}}));
+  page_->pointPoliceCar = {-4.5f, 0.0f, 10.0f};
+  Modules::pointHeroTerrain = 2.0f;  // the last run ended on a roof
+
+  page_->CreateCharacters();
+  page_->CreateCharacters();  // a second reset replaces the car
+  Frames(1);
+  ASSERT_EQ(segment->transform().childCount(), 1);
+  GameObject* car = page_->carPolice.get();
+  ASSERT_TRUE(car);
+  EXPECT_EQ(car->transform().parent(), &segment->transform());  // it rides on the street
+  EXPECT_EQ(car->transform().position(), glm::vec3(-4.5f, 2.0f, 10.0f));
+  EXPECT_EQ(holder->transform().position(), glm::vec3(0.0f, 2.0f, 0.0f));
+
+  Modules::statusGame = StatusGame::menu;
+  page_->StartMainGame();
+  Frames(240);  // 4.8 s
+  EXPECT_TRUE(car->activeSelf());
+  Frames(20);
+  EXPECT_FALSE(car->activeSelf());
+  Modules::pointHeroTerrain = 0.0f;
 }
 
 // The real main screen on a 540 x 960 window, one reference pixel a window pixel.
