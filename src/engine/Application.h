@@ -36,6 +36,9 @@ class Input {
  public:
   bool GetKeyDown(Key key) const { return (pressed_ & Bit(key)) != 0; }
   void Press(Key key) { pressed_ |= Bit(key); }
+  // A press something acted on is used up: later readers in the same frame no longer see it,
+  // so one press never both opens a box and closes it again.
+  void Use(Key key) { pressed_ &= ~Bit(key); }
   // This frame's touch events, in the order they happened.
   const std::vector<Touch>& touches() const { return touches_; }
   void AddTouch(const Touch& touch) { touches_.push_back(touch); }

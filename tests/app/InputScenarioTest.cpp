@@ -39,6 +39,17 @@ TEST_F(InputScenarioTest, ATapOnAnOpenDialogStartsNoRun) {
   EXPECT_NE(Play("6 tap\n8 key backspace\n")["statusGame"], kMenu);
 }
 
+TEST_F(InputScenarioTest, TheBackKeyOpensAndClosesTheSettingsEveryTime) {
+  for (int presses = 1; presses <= 4; ++presses) {
+    SCOPED_TRACE(presses);
+    std::string script;
+    for (int i = 0; i < presses; ++i) script += std::to_string(5 + i) + " key back\n";
+    const nlohmann::json state = Play(script + "10 key backspace\n");
+    EXPECT_EQ(state["screen"]["settings"], presses % 2 == 1);
+    EXPECT_EQ(state["statusGame"], kMenu);
+  }
+}
+
 TEST_F(InputScenarioTest, PauseWorksThroughTheBalloonFlightAndTheBackKeyResumes) {
   const std::string flight = "6 tap\n7.3 spawn balloon 20\n";
   // The back key pauses in the air as the pause button does.

@@ -490,14 +490,17 @@ void PageMainGame::OpenPage(const SceneObject& holder) {
 
 void PageMainGame::Update() {
   MenuBanner(Modules::statusGame == StatusGame::menu);
-  if (BackResumesPause()) return;
+  if (BackResumesPause()) {
+    engine::input().Use(engine::Key::Back);
+    return;
+  }
   if (engine::time().timeScale == 0.0f) {
     // A touch that spans a pause never swipes.
     firstSwipe = false;
     oldSwipe.clear();
     return;
   }
-  const engine::Input& input = engine::input();
+  engine::Input& input = engine::input();
   // A page over the main screen takes the back key itself, also in the frame it closes.
   const bool pageWasUp = pageUp_;
   pageUp_ = !Shown(Modules::containMainGame);
@@ -505,11 +508,13 @@ void PageMainGame::Update() {
     if (!CheckNoMessageShow()) return;
     if (RunCanPause()) {
       ButtonPauseGameClick();
+      input.Use(engine::Key::Back);
       return;
     }
     if (Modules::statusGame == StatusGame::menu) {
       Modules::PlayAudioClipFree(Modules::audioButton, false);
       boxes::Open(mesSetting.get());
+      input.Use(engine::Key::Back);
     }
   }
   AdvanceStart();
