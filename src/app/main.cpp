@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  engine.ApplicationQuit();
   // The bot's line goes to stdout unless the JSON carries its figures.
   if (bot) (options.dumpState ? std::cerr : std::cout) << bot->Summary() << '\n';
   if (options.dumpState && result == 0) {

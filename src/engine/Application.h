@@ -27,15 +27,24 @@ struct Touch {
   int id = 0;
   Phase phase = Phase::Began;
   glm::vec2 position{0.0f};
+  // Set by the interface for every phase of a finger that went down on a widget or a panel:
+  // the interface took it, so the play area under it leaves it alone.
+  bool onInterface = false;
 };
 
 class Input {
  public:
   bool GetKeyDown(Key key) const { return (pressed_ & Bit(key)) != 0; }
   void Press(Key key) { pressed_ |= Bit(key); }
+  // A press something acted on is used up: later readers in the same frame no longer see it,
+  // so one press never both opens a box and closes it again.
+  void Use(Key key) { pressed_ &= ~Bit(key); }
   // This frame's touch events, in the order they happened.
   const std::vector<Touch>& touches() const { return touches_; }
   void AddTouch(const Touch& touch) { touches_.push_back(touch); }
+  void SetOnInterface(size_t index, bool taken) {
+    if (index < touches_.size()) touches_[index].onInterface = taken;
+  }
   // Text typed this frame (UTF-8), for the focused input field.
   const std::string& typedText() const { return typed_; }
   void AddText(std::string_view text) { typed_ += text; }

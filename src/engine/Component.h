@@ -38,6 +38,8 @@ class Component : public Object {
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void OnDestroy() {}
+  // The game is about to end (the window closed, a headless run finished).
+  virtual void OnApplicationQuit() {}
 
   // Physics events, sent to every component of both objects (see Physics.h).
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}

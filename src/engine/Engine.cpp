@@ -180,6 +180,14 @@ void Engine::Tick(float frameDelta) {
   input.EndFrame();
 }
 
+void Engine::ApplicationQuit() {
+  // Indexing: a hook may make objects.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->destroyRequested()) c->OnApplicationQuit();
+  }
+}
+
 void Engine::ScheduleCall(Component* target, std::string_view name, float delay, float rate) {
   timedCalls_.push_back(
       {Weak<Component>(target), std::string(name), time.gameTime + std::max(delay, 0.0f), rate});

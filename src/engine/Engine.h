@@ -71,6 +71,9 @@ class Engine {
   size_t objectCount() const { return objects_.size(); }
 
   void Tick(float frameDelta);
+  // Tells every component, shown or not, that the game ends now, so it can write what must
+  // outlive it. The executable calls it once its loop is over.
+  void ApplicationQuit();
 
   void RegisterScene(std::string name, std::function<void()> build);
   // Replaces the current scene at the end of the frame, keeping objects that survive loads.

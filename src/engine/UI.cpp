@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -63,45 +64,79 @@ namespace {
 
 constexpr float kDragStart = 10.0f;  // reference pixels a finger moves before a tap is a drag
 
-// What a finger went down on: the topmost widget, and the scroll view around it (if any) that
-// takes over once the finger drags.
+// What a finger went down on: the widget that takes it (none when a panel stopped it), the
+// scroll view around it (if any) that takes over once the finger drags, and whether anything of
+// the interface lay under it at all.
 struct Hit {
   Weak<Component> widget;
   Weak<ScrollView> scroll;
   const Canvas* canvas = nullptr;
   glm::vec2 start{0.0f};
   glm::vec2 last{0.0f};
+  bool onInterface = false;
 };
 
+bool IsWidget(const Component& c) {
+  return dynamic_cast<const Button*>(&c) || dynamic_cast<const Slider*>(&c) ||
+         dynamic_cast<const InputField*>(&c) || dynamic_cast<const ScrollView*>(&c);
+}
+
 bool Interactive(const Component& c) {
-  if (!c.enabled()) return false;
   if (auto* b = dynamic_cast<const Button*>(&c)) return b->interactable;
   if (auto* s = dynamic_cast<const Slider*>(&c)) return s->interactable;
-  return dynamic_cast<const InputField*>(&c) || dynamic_cast<const ScrollView*>(&c);
+  return true;
+}
+
+bool Live(const Component& c) {
+  return c.enabled() && !c.destroyRequested();
 }
 
 glm::vec2 CanvasPoint(const Canvas& canvas, glm::vec2 windowPixel) {
   return WindowToCanvas(windowPixel, Engine::Get().input.windowSize(), canvas.referenceResolution);
 }
 
-// The topmost widget under the point: canvases by sorting order, then hierarchy order, as drawn.
+// The topmost thing under the point that takes a tap, in drawing order (canvases by sorting
+// order, then the hierarchy). A widget takes it; so does a picture with widgets on it (a panel:
+// a dialog, its box), which keeps it from everything drawn under it, even when the tap lands
+// beside its buttons. A picture without widgets (an icon, a glow, the run's displays) lets the
+// tap through to whatever lies below.
 Hit WidgetAt(glm::vec2 windowPixel) {
   Hit hit;
   int hitOrder = std::numeric_limits<int>::min();
-  std::function<void(const Transform&, const Canvas&, glm::vec2, ScrollView*)> visit =
+  int hitIndex = -1;
+  int index = 0;
+  // Returns whether the subtree holds a widget.
+  std::function<bool(const Transform&, const Canvas&, glm::vec2, ScrollView*)> visit =
       [&](const Transform& node, const Canvas& canvas, glm::vec2 point, ScrollView* around) {
         const GameObject& object = node.gameObject();
-        if (!object.activeInHierarchy()) return;
-        if (auto* scroll = object.GetComponent<ScrollView>()) around = scroll;
-        if (canvas.sortingOrder >= hitOrder && LayoutRect(object).Contains(point)) {
-          for (const auto& c : object.components()) {
-            if (c->destroyRequested() || !Interactive(*c)) continue;
-            hit = {c.get(), around, &canvas, point, point};
-            hitOrder = canvas.sortingOrder;
-            break;
+        if (!object.activeInHierarchy() || object.destroyRequested()) return false;
+        const int drawn = index++;
+        Component* widget = nullptr;
+        Component* handler = nullptr;
+        bool picture = false;
+        for (const auto& c : object.components()) {
+          if (!Live(*c)) continue;
+          if (IsWidget(*c)) {
+            if (!widget) widget = c.get();
+            if (!handler && Interactive(*c)) handler = c.get();
           }
+          if (auto* image = dynamic_cast<const Image*>(c.get()); image && image->color.a > 0.0f)
+            picture = true;
         }
-        for (const Transform* child : node.children()) visit(*child, canvas, point, around);
+        if (auto* scroll = object.GetComponent<ScrollView>(); scroll && Live(*scroll))
+          around = scroll;
+        bool widgetsBelow = widget != nullptr;
+        for (const Transform* child : node.children())
+          widgetsBelow = visit(*child, canvas, point, around) || widgetsBelow;
+        const bool takesTaps = widget || (picture && widgetsBelow);
+        const bool above =
+            canvas.sortingOrder > hitOrder || (canvas.sortingOrder == hitOrder && drawn > hitIndex);
+        if (takesTaps && above && LayoutRect(object).Contains(point)) {
+          hit = {handler, around, &canvas, point, point, true};
+          hitOrder = canvas.sortingOrder;
+          hitIndex = drawn;
+        }
+        return widgetsBelow;
       };
   std::function<void(const Transform&)> findCanvases = [&](const Transform& node) {
     if (!node.gameObject().activeInHierarchy()) return;
@@ -143,9 +178,12 @@ void Focus(InputField* field) {
 void DispatchInterfaceTouches() {
   auto& fingers = Fingers();
   const float dt = std::max(Engine::Get().time.unscaledDeltaTime, 1e-4f);
-  for (const Touch& touch : Engine::Get().input.touches()) {
+  Input& input = Engine::Get().input;
+  for (size_t i = 0; i < input.touches().size(); ++i) {
+    const Touch touch = input.touches()[i];
     if (touch.phase == Touch::Phase::Began) {
       Hit hit = WidgetAt(touch.position);
+      input.SetOnInterface(i, hit.onInterface);
       if (auto* slider = dynamic_cast<Slider*>(hit.widget.get())) SlideTo(*slider, hit.start);
       if (auto* scroll = dynamic_cast<ScrollView*>(hit.widget.get())) hit.scroll = scroll;
       if (hit.scroll) {
@@ -159,6 +197,7 @@ void DispatchInterfaceTouches() {
     auto it = fingers.find(touch.id);
     if (it == fingers.end()) continue;
     Hit& hit = it->second;
+    input.SetOnInterface(i, hit.onInterface);
     if (!hit.canvas) {
       if (touch.phase == Touch::Phase::Ended) fingers.erase(it);
       continue;

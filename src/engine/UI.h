@@ -49,7 +49,9 @@ ScreenRect LayoutRect(const GameObject& object);
 glm::vec2 WindowToCanvas(glm::vec2 windowPixel, glm::vec2 windowSize, glm::vec2 reference);
 
 // Presses the buttons under this frame's touches: a button is clicked when a finger goes
-// down and comes up on it. The frame loop calls it before Update.
+// down and comes up on it. The topmost widget or panel under the finger takes it, so nothing
+// drawn under a dialog ever sees a tap on it; such touches are marked onInterface. The frame
+// loop calls it before Update.
 void DispatchInterfaceTouches();
 
 // A button calls one named operation of a component on its target object, as a scene editor

@@ -188,7 +188,12 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Engine& engine) {
       if (onFocusLost) onFocusLost();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocusLost) onFocusLost();
+      // Another window in front, or this one minimised or hidden: the player looked away.
+      if ((event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+           event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+           event.window.event == SDL_WINDOWEVENT_HIDDEN) &&
+          onFocusLost)
+        onFocusLost();
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) engine.app.Quit();
       break;
     case SDL_KEYDOWN: {

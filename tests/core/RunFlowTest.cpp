@@ -1,10 +1,14 @@
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
 #include "game/core/Modules.h"
 #include "game/core/RunFlow.h"
+#include "game/ui/PageMainGame.h"
+#include "game/ui/RunMessages.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -64,6 +68,39 @@ TEST_F(RunFlowTest, AFullWalletStaysFullAtTheEndOfARun) {
   Modules::coinPlayer = 1;
   Modules::HandleGameOver();
   EXPECT_EQ(Modules::totalCoin, kMax);
+}
+
+// Keys, boards and boosters picked up on the track raise the totals without a write; the end
+// of the run, leaving it from pause, and quitting the game each write them.
+TEST_F(RunFlowTest, PickedUpItemsReachTheStoreWhenARunEndsOrTheGameQuits) {
+  Modules::LoadDataSave();  // the device's cipher key
+  auto& engine = engine::Engine::Get();
+  PageMainGame* page = engine.CreateObject("Main Camera")->AddComponent<PageMainGame>();
+  engine::GameObject* pause = engine.CreateObject("MesPauseGame");
+  auto* box = pause->AddComponent<MessagePauseGame>();
+  page->mesPauseGame = pause;
+  const std::pair<const char*, std::function<void()>> ends[] = {
+      {"game over", [] { Modules::HandleGameOver(); }},
+      {"home from pause", [box] { box->ButtonHomeClick(); }},
+      {"quit", [&engine] { engine.ApplicationQuit(); }},
+  };
+  int picked = 0;
+  for (const auto& [how, end] : ends) {
+    SCOPED_TRACE(how);
+    ++picked;
+    Modules::totalKey = picked;
+    Modules::totalSkis = 5 + picked;
+    Modules::totalHeadStart = 3 + picked;
+    Modules::totalScoreBooster = picked;
+    end();
+    Modules::totalKey = Modules::totalSkis = Modules::totalHeadStart = 0;
+    Modules::totalScoreBooster = 0;
+    Modules::LoadDataSave();
+    EXPECT_EQ(Modules::totalKey, picked);
+    EXPECT_EQ(Modules::totalSkis, 5 + picked);
+    EXPECT_EQ(Modules::totalHeadStart, 3 + picked);
+    EXPECT_EQ(Modules::totalScoreBooster, picked);
+  }
 }
 
 TEST_F(RunFlowTest, RevivesCostOneTwoFourKeysAndANewRunStartsAtOne) {

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
 #include "engine/UI.h"
 
 namespace {
@@ -22,6 +23,29 @@ GameObject* Widget(GameObject* parent, const char* name, glm::vec2 anchor, glm::
   rect->anchorMin = rect->anchorMax = anchor;
   rect->sizeDelta = size;
   return widget;
+}
+
+// Remembers, each frame, which touches the interface left to the play area.
+class PlayArea : public engine::Component {
+ public:
+  int free = 0;
+  int taken = 0;
+  void Update() override {
+    for (const engine::Touch& touch : engine::input().touches())
+      ++(touch.onInterface ? taken : free);
+  }
+};
+
+GameObject* Picture(GameObject* object) {
+  object->AddComponent<engine::Image>()->color = {0, 0, 0, 0.5f};
+  return object;
+}
+
+engine::Button* Bind(GameObject* object, engine::Component* target) {
+  auto* button = object->AddComponent<engine::Button>();
+  button->operation = "Press";
+  button->target = &target->gameObject();
+  return button;
 }
 
 class UITest : public ::testing::Test {
@@ -84,6 +108,64 @@ TEST_F(UITest, TouchesPressTheTopmostButtonUnderTheFinger) {
   play->SetActive(false);
   Tap({200, 480}, {200, 480});
   EXPECT_EQ(target->presses, 1);
+}
+
+TEST_F(UITest, APanelTakesTheTapsOnItAndDecorationsLetThemThrough) {
+  auto& engine = engine::Engine::Get();
+  engine.input.SetWindowSize({540, 960});
+  auto* play = engine.CreateObject("Play")->AddComponent<Counter>();
+  auto* outside = engine.CreateObject("Outside")->AddComponent<Counter>();
+  auto* accept = engine.CreateObject("Accept")->AddComponent<Counter>();
+  auto* area = engine.CreateObject("Area")->AddComponent<PlayArea>();
+  // The screen under everything starts a run; a glow (no widgets on it) lies over it.
+  GameObject* screen = Widget(canvas_, "TapToPlay", {0.5f, 0.5f}, {540, 960});
+  Bind(screen, play);
+  Picture(Widget(canvas_, "Glow", {0.5f, 0.9f}, {200, 100}));  // y 814..914
+  // A box like the revive offer: a dimmed screen that turns it down when tapped, and a panel
+  // (y 380..580) with its button. Window pixels, y down.
+  GameObject* box = Picture(Widget(canvas_, "Box", {0.5f, 0.5f}, {540, 600}));  // y 180..780
+  Bind(box, outside);
+  GameObject* panel = Picture(Widget(box, "Panel", {0.5f, 0.5f}, {400, 200}));
+  Bind(Picture(Widget(panel, "Accept", {0.5f, 0.2f}, {200, 60})), accept);  // y 510..570
+  Picture(Widget(panel, "Ring", {0.5f, 0.5f}, {100, 100}));  // y 430..530, over the button
+
+  struct Case {
+    const char* where;
+    glm::vec2 pixel;  // window pixels, y down
+    Counter* pressed;
+    bool onInterface;
+  };
+  const Case cases[] = {
+      {"panel", {100, 440}, nullptr, true},                // beside its button: stopped there
+      {"ring over the button", {270, 515}, accept, true},  // a picture passes it down
+      {"button", {350, 540}, accept, true},
+      {"dimmed screen", {270, 250}, outside, true},
+      {"glow", {270, 100}, play, true},  // decoration: the screen below takes it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    const int before[] = {play->presses, outside->presses, accept->presses};
+    area->free = area->taken = 0;
+    Tap(c.pixel, c.pixel);
+    const Counter* counters[] = {play, outside, accept};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(counters[i]->presses - before[i], counters[i] == c.pressed ? 1 : 0) << i;
+    EXPECT_EQ(area->taken, c.onInterface ? 2 : 0);
+  }
+
+  // With nothing of the interface under it, a touch is the play area's.
+  screen->SetActive(false);
+  area->free = area->taken = 0;
+  Tap({270, 100}, {270, 100});
+  EXPECT_EQ(area->free, 2);
+  EXPECT_EQ(area->taken, 0);
+  // A button that cannot be pressed still covers what lies under it.
+  screen->SetActive(true);
+  box->SetActive(false);
+  screen->GetComponent<engine::Button>()->interactable = false;
+  area->free = area->taken = 0;
+  Tap({270, 480}, {270, 480});
+  EXPECT_EQ(area->taken, 2);
 }
 
 TEST_F(UITest, SlidersFollowTheFingerWithinTheirBounds) {

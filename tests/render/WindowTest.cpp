@@ -167,11 +167,15 @@ TEST_F(WindowTest, EventsReachTheEngineAsKeysTouchesAndQuitting) {
 
   int focusLost = 0;
   window->onFocusLost = [&] { ++focusLost; };
-  SDL_Event focus{};
-  focus.type = SDL_WINDOWEVENT;
-  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  window->HandleEvent(focus, engine);
-  EXPECT_EQ(focusLost, 1);
+  // Another window in front, minimised, or hidden: each is the player looking away.
+  for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN,
+                     SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = away;
+    window->HandleEvent(focus, engine);
+  }
+  EXPECT_EQ(focusLost, 3);
 
   EXPECT_FALSE(engine.app.quitRequested);
   SDL_Event quit{};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "engine/MeshRenderer.h"
 #include "engine/PreferenceStore.h"
@@ -94,6 +95,22 @@ TEST_F(CharacterPageTest, CaptionsSayPriceOwnedOrCurrent) {
   EXPECT_EQ(Modules::codeHeroUse, "002");
   EXPECT_EQ(Modules::totalCoin, 7);
   EXPECT_EQ(Caption(), AllLanguages::heroSelected.Now());
+}
+
+TEST_F(CharacterPageTest, PlayLeavesWithTheButtonClickAndNotTheTapToPlayCheer) {
+  auto clip = [](const char* name) {
+    return std::make_shared<const engine::AudioClip>(engine::AudioClip{name, 1.0f});
+  };
+  Modules::audioButton = clip("button");
+  Modules::audioTapPlay = clip("tapPlay");
+  auto* player = engine::Engine::Get().CreateObject("Sound")->AddComponent<engine::AudioSource>();
+  Modules::audioSource = {player};
+  Modules::containMainGame = engine::Engine::Get().CreateObject("ContainMainGame");
+  ASSERT_TRUE(page_->CallOperation("ButtonPlayClick"));
+  EXPECT_EQ(player->clip, Modules::audioButton);
+  EXPECT_FALSE(Modules::containHeroConstruct->activeSelf());
+  EXPECT_TRUE(Modules::autoTapPlay);
+  Modules::autoTapPlay = false;
 }
 
 TEST_F(CharacterPageTest, ExactlyThePriceBuysAndBothAreStored) {

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Text.h"
@@ -202,8 +203,6 @@ void BuildLoadingScene() {
 
 // The police wait beside the hero in the menu and give chase from the run's start.
 void ConnectChaser(PageMainGame& page) {
-  page.enemyLeft = engine::Engine::Get().templates.Find("PoliceChaser");
-  page.pointStartEnemyLeft = {-4.0f, 0.0f, 1.0f};
   page.onStartChaserRun = [] {
     EnemyController* chaser = EnemyController::Find();
     PageMainGame* screen = PageMainGame::Find();
@@ -217,10 +216,26 @@ void ConnectChaser(PageMainGame& page) {
   };
 }
 
+// The main screen's places and models, as the scene editor holds them.
+void ReadMainScreen(PageMainGame& page) {
+  auto setup = engine::Engine::Get().templates.Find("MainScreen");
+  if (!setup) {
+    engine::Log::Warning("content: no MainScreen template; no police on the street");
+    return;
+  }
+  for (const auto& component : setup->components) {
+    if (component.type == "PageMainGame" && component.fields)
+      page.ReadFields(
+          engine::FieldReader(*component.fields, &page.gameObject(), "ui/main_screen.json"));
+  }
+}
+
 void BuildMainGameScene() {
   BuildAdverts();  // first: a full-screen advert takes the input before the game sees it
   GameContent& content = GameContent::Current();
-  GameObject* camera = Make("Main Camera");
+  // The camera's holder stands at the resume height, so the menu view meets the hero there.
+  GameObject* holder = Make("ParentCam");
+  GameObject* camera = Make("Main Camera", holder);
   camera->SetActive(false);
   auto* track = camera->AddComponent<TerrainController>();
   track->ReadFields(engine::FieldReader(content.terrainController, camera, "track.json"));
@@ -228,6 +243,8 @@ void BuildMainGameScene() {
   GameObject* main = Make("ContainMainGame");
   Modules::containMainGame = main;
   auto* page = camera->AddComponent<PageMainGame>();
+  page->parentCam = holder;
+  ReadMainScreen(*page);
   BuildRunScreen(*page, main);
   ConnectChaser(*page);
   BuildScenery(*camera, page->mesSetting.get());

@@ -155,4 +155,7 @@ struct Modules {
   static void SavePointRunTerrain();
   static void SavePointHeroTerrain();
   static void SaveCodeRunTerrain();
+  // Keys, hoverboards, head starts and score boosters picked up on the track count without a
+  // write; this writes their four entries (at the end of a run and when the game quits).
+  static void SavePickedUpItems();
 };

@@ -170,6 +170,7 @@ void Modules::HandleGameOver() {
   showScorePlay = true;
   totalCoin = SaturatingAdd(totalCoin, coinPlayer);
   SaveCoin();
+  SavePickedUpItems();
   if (scorePlayer > totalScore) {
     totalScore = scorePlayer;
     SaveScore();

@@ -236,6 +236,12 @@ void Modules::SaveHeadStart() {
 void Modules::SaveScoreBooster() {
   SaveGuarded("SaveScoreBooster", std::to_string(totalScoreBooster));
 }
+void Modules::SavePickedUpItems() {
+  SaveKey();
+  SaveSkis();
+  SaveHeadStart();
+  SaveScoreBooster();
+}
 void Modules::SaveBodyHero() {
   SaveGuarded("SaveBodyHero", codeHeroUse);
 }

@@ -274,6 +274,7 @@ void PageConstructHero::Awake() {
   if (!gameObject().GetComponent<engine::AudioSource>())
     gameObject().AddComponent<engine::AudioSource>();
   DefineOperation("ButtonGoHomeClick", [this] { ButtonGoHomeClick(); });
+  DefineOperation("ButtonPlayClick", [this] { LeaveForRun(Modules::audioButton); });
   DefineOperation("ButtonRankClick", [this] { ButtonRankClick(); });
   DefineOperation("ButtonBuyHeroClick", [this] { ButtonBuyHeroClick(true); });
   DefineOperation("ButtonBuySkisClick", [this] { ButtonBuySkisClick(true); });

@@ -38,6 +38,7 @@ constexpr float kReferenceHeight = 800.0f;
 constexpr float kDoubleTapDistance = 10.0f;
 constexpr float kDoubleTapTime = 0.25f;
 constexpr float kStartWalkSpeed = 7.5f;
+constexpr float kHideCarAfter = 5.0f;
 
 engine::Weak<engine::Component> current;
 
@@ -98,6 +99,10 @@ PageMainGame* PageMainGame::Find() {
 void PageMainGame::ReadFields(const engine::FieldReader& fields) {
   minSwipeDistX = fields.Float("minSwipeDistX", minSwipeDistX);
   minSwipeDistY = fields.Float("minSwipeDistY", minSwipeDistY);
+  if (fields.Has("enemyLeft")) enemyLeft = fields.TemplateRef("enemyLeft");
+  if (fields.Has("policeCar")) policeCar = fields.TemplateRef("policeCar");
+  pointStartEnemyLeft = fields.Vec3("pointStartEnemyLeft", pointStartEnemyLeft);
+  pointPoliceCar = fields.Vec3("pointPoliceCar", pointPoliceCar);
 }
 
 void PageMainGame::Awake() {
@@ -117,6 +122,7 @@ void PageMainGame::Awake() {
                   [this] { SetText(textKey, std::to_string(Modules::totalKey)); });
   DefineOperation("AudoHideChallenge", [] { Show(Modules::panelChallenge, false); });
   DefineOperation("CheckAvatarEnemy", [this] { CheckAvatarEnemy(); });
+  DefineOperation("HideCarPolice", [this] { Show(carPolice, false); });
   DefineOperation("ButtonRankingClick", [this] {
     OpenPage(Modules::containAchievement);
     PageAdverts();
@@ -139,6 +145,11 @@ void PageMainGame::Awake() {
 void PageMainGame::Start() {
   InvokeRepeating("EffectAddSkisKeys", 2.0f, 2.0f);
   ResetGame();
+}
+
+// What the player picked up in a run still under way reaches the store before the game ends.
+void PageMainGame::OnApplicationQuit() {
+  Modules::SavePickedUpItems();
 }
 
 void PageMainGame::ApplySensitivityOffset(int offset) {
@@ -189,6 +200,8 @@ void PageMainGame::CheckTapNow() {
 }
 
 void PageMainGame::CreateCharacters() {
+  if (engine::GameObject* holder = parentCam.get())
+    holder->transform().setPosition({0.0f, Modules::pointHeroTerrain, 0.0f});
   engine::GameObject* parent = Modules::containMainGame.get();
   HeroController* hero = BuildHero(Modules::codeHeroUse, parent);
   if (hero) {
@@ -209,6 +222,7 @@ void PageMainGame::CreateCharacters() {
     Modules::SetModelUseItem(&current->gameObject(), current->codeBody, current->mySkis.get(),
                              "Skis", true);
   }
+  PlacePoliceCar();
   if (enemyLeft) {
     if (engine::GameObject* old = createEnemyLeft.get()) engine::Destroy(old);
     engine::GameObject* police = engine::Instantiate(enemyLeft, parent);
@@ -218,6 +232,27 @@ void PageMainGame::CreateCharacters() {
     if (auto* chaser = police->GetComponent<EnemyController>())
       chaser->CallAniMenu(chaser->aniIdleStart, 1.0f);
   }
+}
+
+void PageMainGame::PlacePoliceCar() {
+  CancelInvoke("HideCarPolice");
+  if (engine::GameObject* old = carPolice.get()) engine::Destroy(old);
+  carPolice.reset();
+  const TerrainController* track = TerrainController::Find();
+  engine::GameObject* street = nullptr;
+  if (track) {
+    for (const auto& segment : track->listShowTerrain) {
+      if (segment && segment->activeSelf()) {
+        street = segment.get();
+        break;
+      }
+    }
+  }
+  if (!policeCar || !street) return;
+  // It rides on its segment, so the street carries it away when the run starts.
+  engine::GameObject* car = engine::Instantiate(policeCar, street);
+  car->transform().setPosition(pointPoliceCar + glm::vec3(0.0f, Modules::pointHeroTerrain, 0.0f));
+  carPolice = car;
 }
 
 void PageMainGame::RestartChaser() {
@@ -242,6 +277,7 @@ void PageMainGame::StartMainGame() {
   Modules::statusGame = StatusGame::start;
   Show(containUIMenu, false);  // the menu goes as the start animation begins
   Modules::PlayAudioClipFree(Modules::audioSurprise, false);
+  Invoke("HideCarPolice", kHideCarAfter);
   HeroController* hero = Hero();
   if (!hero) {
     BeginPlay();
@@ -364,8 +400,15 @@ void PageMainGame::ShowMissionsChallenge() {
   }
 }
 
+bool PageMainGame::RunCanPause() {
+  if (Modules::startViewOnline) return false;  // the other player's race runs on
+  const StatusGame status = Modules::statusGame;
+  return status == StatusGame::play || status == StatusGame::flyScene ||
+         status == StatusGame::bonusEffect;
+}
+
 void PageMainGame::ButtonPauseGameClick() {
-  if (Modules::startViewOnline || Modules::statusGame != StatusGame::play) return;
+  if (!RunCanPause()) return;
   // Already stopped: paused, or counting down to resume (the countdown restarts the game).
   if (engine::time().timeScale == 0.0f) return;
   Modules::PlayAudioClipFree(Modules::audioButton, false);
@@ -449,48 +492,37 @@ void PageMainGame::OpenPage(const SceneObject& holder) {
 
 void PageMainGame::Update() {
   MenuBanner(Modules::statusGame == StatusGame::menu);
+  if (BackResumesPause()) {
+    engine::input().Use(engine::Key::Back);
+    return;
+  }
   if (engine::time().timeScale == 0.0f) {
     // A touch that spans a pause never swipes.
     firstSwipe = false;
     oldSwipe.clear();
     return;
   }
-  const engine::Input& input = engine::input();
+  engine::Input& input = engine::input();
   // A page over the main screen takes the back key itself, also in the frame it closes.
   const bool pageWasUp = pageUp_;
   pageUp_ = !Shown(Modules::containMainGame);
   if (input.GetKeyDown(engine::Key::Back) && !pageWasUp && !pageUp_) {
     if (!CheckNoMessageShow()) return;
-    if (Modules::statusGame == StatusGame::play) {
+    if (RunCanPause()) {
       ButtonPauseGameClick();
+      input.Use(engine::Key::Back);
       return;
     }
     if (Modules::statusGame == StatusGame::menu) {
       Modules::PlayAudioClipFree(Modules::audioButton, false);
       boxes::Open(mesSetting.get());
+      input.Use(engine::Key::Back);
     }
   }
   AdvanceStart();
 
   const StatusGame status = Modules::statusGame;
-  if (status != StatusGame::menu) {
-    for (const engine::Touch& touch : input.touches()) {
-      // Screen pixels with y up, so an upward swipe is positive.
-      const glm::vec2 p{touch.position.x, ScreenSize().y - touch.position.y};
-      switch (touch.phase) {
-        case engine::Touch::Phase::Began:
-          InputButtonDown(p);
-          break;
-        case engine::Touch::Phase::Moved:
-          InputButtonStay(p);
-          break;
-        case engine::Touch::Phase::Ended:
-          InputButtonStay(p);
-          InputButtonUp();
-          break;
-      }
-    }
-  }
+  if (status != StatusGame::menu) HandleTouches();
   // Desktop players: arrows or WASD swipe, Space double-taps; in the menu they start the run.
   const std::pair<engine::Key, const char*> keys[] = {{engine::Key::Left, "left"},
                                                       {engine::Key::Right, "right"},
@@ -511,6 +543,38 @@ void PageMainGame::Update() {
       if (CheckNoMessageShow()) ClickPlayGame(true);
     } else {
       UseSkis();
+    }
+  }
+}
+
+// The back key closes the pause box as its resume button does; the countdown then runs.
+bool PageMainGame::BackResumesPause() {
+  if (!engine::input().GetKeyDown(engine::Key::Back) || !Shown(mesPauseGame) || Shown(mesCountTime))
+    return false;
+  engine::GameObject* box = mesPauseGame.get();
+  auto* pause = box->GetComponent<MessagePauseGame>();
+  if (!pause) return false;
+  pause->ButtonCloseClick();
+  return true;
+}
+
+// The play area gets the touches no button or dialog took.
+void PageMainGame::HandleTouches() {
+  for (const engine::Touch& touch : engine::input().touches()) {
+    if (touch.onInterface) continue;
+    // Screen pixels with y up, so an upward swipe is positive.
+    const glm::vec2 p{touch.position.x, ScreenSize().y - touch.position.y};
+    switch (touch.phase) {
+      case engine::Touch::Phase::Began:
+        InputButtonDown(p);
+        break;
+      case engine::Touch::Phase::Moved:
+        InputButtonStay(p);
+        break;
+      case engine::Touch::Phase::Ended:
+        InputButtonStay(p);
+        InputButtonUp();
+        break;
     }
   }
 }

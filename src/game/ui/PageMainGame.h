@@ -52,10 +52,14 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
 #undef TRAMBOLT_BOX_FIELD
 
   // Characters, and the hidden power-up and board models they wear.
+  engine::Weak<engine::GameObject> parentCam;  // the camera's holder, raised to the resume height
   engine::Weak<engine::GameObject> powerUpModels;
   std::shared_ptr<const engine::Template> enemyLeft;  // the police character
   engine::Weak<engine::GameObject> createEnemyLeft;
+  std::shared_ptr<const engine::Template> policeCar;  // parked on the street in the menu
+  engine::Weak<engine::GameObject> carPolice;
   glm::vec3 pointStartEnemyLeft{0.0f};
+  glm::vec3 pointPoliceCar{0.0f};
 
   // Touch state.
   float minSwipeDistX = 50.0f;
@@ -89,15 +93,19 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationQuit() override;
 
   void ResetGame();
   void CheckTapNow();
   void ClickPlayGame(bool playAudio);
   void StartMainGame();
   void ButtonPauseGameClick();
+  // A run is under way and may be paused: on the track, in the balloon or on the bonus road.
+  static bool RunCanPause();
   bool CheckNoMessageShow() const;
   void CreateCharacters();
   void RestartChaser();
+  void PlacePoliceCar();
 
   void InputButtonDown(glm::vec2 position);
   void InputButtonStay(glm::vec2 position);
@@ -119,6 +127,8 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   HeroController* Hero() const;
   void Swipe(const char* direction);
   void UseSkis();
+  bool BackResumesPause();
+  void HandleTouches();
   void AdvanceStart();
   void BeginPlay();
   void OpenPage(const SceneObject& holder);

@@ -106,7 +106,11 @@ engine::GameObject* PageWithExits::Holder() const {
 }
 
 void PageWithExits::ButtonPlayClick() {
-  Modules::PlayAudioClipFree(Modules::audioTapPlay, false);
+  LeaveForRun(Modules::audioTapPlay);
+}
+
+void PageWithExits::LeaveForRun(const std::shared_ptr<const engine::AudioClip>& sound) {
+  Modules::PlayAudioClipFree(sound, false);
   Modules::autoTapPlay = true;
   if (engine::GameObject* main = Modules::containMainGame.get()) main->SetActive(true);
   Holder()->SetActive(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -7,6 +8,10 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
+
+namespace engine {
+struct AudioClip;
+}
 
 // The pages around a run, each on the "MainCamera" child of its holder. The ranking page shows
 // the totals until its leaderboards arrive; the high-score and box pages hand on to the next
@@ -22,6 +27,8 @@ class PageWithExits : public engine::Component {
 
  protected:
   engine::GameObject* Holder() const;
+  // "play" with the page's own sound: the character page's button clicks, the others' cheer.
+  void LeaveForRun(const std::shared_ptr<const engine::AudioClip>& sound);
 };
 
 class PageAchievement : public PageWithExits {

@@ -156,6 +156,7 @@ void MessagePauseGame::ButtonHomeClick() {
   }
   Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, Modules::coinPlayer);
   Modules::SaveCoin();
+  Modules::SavePickedUpItems();
   gameObject().SetActive(false);
   Modules::autoTapPlay = false;
   if (PageMainGame* page = PageMainGame::Find()) page->ResetGame();
