@@ -6,6 +6,8 @@
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
+#include "game/core/SaveLoadData.h"
+#include "game/track/TerrainController.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/ShopPage.h"
@@ -73,6 +75,19 @@ TEST_F(ResultPagesTest, ThreeBoxesOpenOneByOneThenTheRankingPage) {
   EXPECT_EQ(Modules::totalMysteryBox, 0);
   EXPECT_FALSE(Shown(Modules::containOpenBox));
   EXPECT_TRUE(Shown(Modules::containAchievement));
+}
+
+TEST_F(ResultPagesTest, BoxCounterChangesOnlyWhenTheNextBoxIsShown) {
+  Modules::totalMysteryBox = 2;
+  Modules::nextPageOpenBox = "ShowAchievement";
+  StartPage(Modules::containOpenBox.get());
+  boxes_->TapScene();
+  Seconds(1.1f);
+  ASSERT_TRUE(boxes_->openDone);
+  EXPECT_EQ(Modules::totalMysteryBox, 1);
+  EXPECT_EQ(boxes_->textBox->text, "2");  // the box just opened is still the one counted
+  boxes_->TapScene();
+  EXPECT_EQ(boxes_->textBox->text, "1");
 }
 
 TEST_F(ResultPagesTest, BoxBoughtInTheShopReturnsToTheShop) {
@@ -162,6 +177,38 @@ TEST_F(ResultPagesTest, HighScoreCountsUpAndHandsOver) {
     if (boxes > 0) {
       EXPECT_EQ(Modules::nextPageOpenBox, "ShowAchievement");
     }
+  }
+}
+
+// The run screen's score, the shop's best, the high-score page and the result page all show
+// one number for the same fractional score, and the save store keeps that number.
+TEST_F(ResultPagesTest, EveryScreenRoundsTheScoreTheSameWay) {
+  auto& engine = engine::Engine::Get();
+  Modules::textScorePlay = engine.CreateObject("TextScore")->AddComponent<engine::Text>();
+  engine.CreateObject("Track")->AddComponent<TerrainController>();
+  ranking_->textScoreRun = Label(ranking_);
+  ranking_->textHighScore = Label(ranking_);
+  shop_->textHighScore = Label(shop_);
+  shop_->textHighScore->gameObject().AddComponent<EffectUpScore>();
+  for (auto [score, shown] : {std::pair{33.6f, "34"}, {33.4f, "33"}, {33.5f, "34"}}) {
+    SCOPED_TRACE(score);
+    Modules::statusGame = StatusGame::play;
+    Modules::scorePlayer = score;
+    Seconds(0.02f);
+    EXPECT_EQ(Modules::textScorePlay->text, std::string("00000") + shown);
+
+    Modules::statusGame = StatusGame::over;
+    Modules::totalScore = score;
+    Modules::SaveScore();
+    EXPECT_EQ(SaveLoadData::LoadData("SaveScore", true), shown);
+    StartPage(Modules::containHighScore.get());
+    StartPage(Modules::containShopItem.get());
+    StartPage(Modules::containAchievement.get());
+    Seconds(0.5f);  // the count-ups end
+    EXPECT_EQ(best_->textHighScore->text, shown);
+    EXPECT_EQ(shop_->textHighScore->text, shown);
+    EXPECT_EQ(ranking_->textHighScore->text, shown);
+    EXPECT_EQ(ranking_->textScoreRun->text, shown);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "game/core/Modules.h"
 #include "game/core/SaveLoadData.h"
+#include "game/core/ScorePoints.h"
 #include "game/core/TextList.h"
 #include "game/services/GetCountryPlayer.h"
 #include "game/ui/AllLanguages.h"
@@ -127,7 +128,7 @@ void Modules::LoadDataSave() {
   const std::string& id = engine::device().uniqueIdentifier();
   SaveLoadData::khoaBiMat = id.substr(0, kCipherKeyLength);
 
-  totalScore = static_cast<float>(LoadNumber("SaveScore", std::to_string(std::lrint(totalScore))));
+  totalScore = static_cast<float>(LoadNumber("SaveScore", ScoreText(totalScore)));
   totalCoin = LoadNumber("SaveCoin", "0");
   totalKey = LoadNumber("SaveKey", "0");
   totalSkis = LoadNumber("SaveSkis", "5");
@@ -230,7 +231,7 @@ void Modules::UpdateIndexRunTerrain() {
 }
 
 void Modules::SaveScore() {
-  SaveGuarded("SaveScore", std::to_string(std::llrint(totalScore)));
+  SaveGuarded("SaveScore", ScoreText(totalScore));
 }
 void Modules::SaveCoin() {
   SaveGuarded("SaveCoin", std::to_string(totalCoin));

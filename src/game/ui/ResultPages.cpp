@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "engine/UI.h"
 #include "game/core/Modules.h"
+#include "game/core/ScorePoints.h"
 #include "game/runner/BuildHero.h"
 #include "game/runner/HeroController.h"
 #include "game/scenery/ShadowFixed.h"
@@ -24,8 +25,6 @@
 #include "game/ui/Widgets.h"
 
 namespace {
-
-using ui::Whole;
 
 using ui::SetText;
 
@@ -130,9 +129,9 @@ void PageWithExits::ButtonHomeClick() {
 
 void PageAchievement::CallStart() {
   SetText(textBestCaption, AllLanguages::playHighScore.Now());
-  SetText(textHighScore, Whole(Modules::totalScore));
+  SetText(textHighScore, ScoreText(Modules::totalScore));
   SetText(textCoin, std::to_string(Modules::totalCoin));
-  SetText(textScoreRun, Whole(Modules::scorePlayer));
+  SetText(textScoreRun, ScoreText(Modules::scorePlayer));
 }
 
 void PageHighScore::Awake() {
@@ -343,8 +342,8 @@ void PageOpenMysteryBox::CreateItemBonus() {
   // Two lines at most within the page's width, however long the language runs.
   SetText(textNoteItem,
           WrapText(AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now(), 36));
+  // The counter keeps showing this box until the next one is put up.
   Modules::totalMysteryBox = std::max(Modules::totalMysteryBox - 1, 0);
-  SetText(textBox, std::to_string(Modules::totalMysteryBox));
   SetText(textStatus, AllLanguages::otherTapContinue.Now());
   openDone = true;
 }

@@ -9,6 +9,7 @@
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
+#include "game/core/ScorePoints.h"
 
 void CallAniRandom::ReadFields(const engine::FieldReader& fields) {
   if (engine::GameObject* holder = fields.Has("myAnimator") ? fields.Object("myAnimator") : nullptr)
@@ -77,7 +78,7 @@ void CountUpScore(engine::Text* label, float score) {
   if (auto* effect = label->gameObject().GetComponent<EffectUpScore>()) {
     effect->StartEffect(score);
   } else {
-    label->text = ui::Whole(score);
+    label->text = ScoreText(score);
   }
 }
 
@@ -87,14 +88,14 @@ void EffectUpScore::FixedUpdate() {
   if (!label) return;
   ++step_;
   if (step_ >= timeEffect) {
-    label->text = std::to_string(static_cast<long long>(score_));
+    label->text = ScoreText(score_);
     label->color = startColor_;
     label->fontSize = startSize_;
     step_ = -1;
     return;
   }
   shown_ += score_ / static_cast<float>(timeEffect);
-  label->text = std::to_string(static_cast<long long>(shown_));
+  label->text = ScoreText(shown_);
   const int half = std::max(1, timeHalfEffect);
   const float toward = step_ <= half
                            ? static_cast<float>(step_) / static_cast<float>(half)
