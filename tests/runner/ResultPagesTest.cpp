@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Animation.h"
+#include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
 #include "game/core/SaveLoadData.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/RunScreen.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/ShopPage.h"
 #include "support/TestWorld.h"
@@ -180,6 +184,41 @@ TEST_F(ResultPagesTest, HighScoreCountsUpAndHandsOver) {
   }
 }
 
+// The page as the game builds it, with the content's clips and templates: the shut box bursts
+// open on the tap, the glow flares and the reward pops in.
+TEST_F(ResultPagesTest, MysteryBoxBurstsOpenAndItsRewardPopsIn) {
+  const std::filesystem::path content(TRAMBOLT_CONTENT_DIR);
+  engine::LoadClipFolder(content / "animations");
+  engine::LoadTemplateFolder(content / "ui");
+  PageOpenMysteryBox* page = BuildMysteryBoxPage();
+  Modules::totalMysteryBox = 1;
+  Modules::nextPageOpenBox = "ShowAchievement";
+  StartPage(Modules::containOpenBox.get());
+  Seconds(0.1f);
+  auto state = [](const engine::Weak<engine::GameObject>& object) {
+    const auto* animator = object ? object->GetComponent<engine::Animator>() : nullptr;
+    return animator ? std::string(animator->currentStateName()) : std::string("none");
+  };
+  EXPECT_EQ(state(page->mysteryBoxUse), "Closed");
+  EXPECT_EQ(state(page->effectAuraUse), "Waiting");
+  const engine::Weak<engine::GameObject> box = page->mysteryBoxUse;
+  page->TapScene();
+  Seconds(0.1f);
+  EXPECT_EQ(state(box), "Open");
+  Seconds(0.1f);
+  ASSERT_TRUE(box.get());
+  EXPECT_GT(box->transform().localScale.x, 1.0f);  // bursting
+  Seconds(0.45f);
+  EXPECT_FALSE(box.get());  // gone once burst
+  EXPECT_TRUE(page->itemBonus.get());
+  EXPECT_EQ(state(page->effectAuraUse), "Flare");
+  EXPECT_EQ(state(page->containItemBonus), "Pop");
+  Seconds(0.6f);
+  EXPECT_EQ(state(page->effectAuraUse), "Shining");
+  EXPECT_EQ(state(page->containItemBonus), "Shown");
+  EXPECT_FLOAT_EQ(page->containItemBonus->transform().localScale.x, 1.0f);
+}
+
 // The run screen's score, the shop's best, the high-score page and the result page all show
 // one number for the same fractional score, and the save store keeps that number.
 TEST_F(ResultPagesTest, EveryScreenRoundsTheScoreTheSameWay) {
@@ -190,7 +229,8 @@ TEST_F(ResultPagesTest, EveryScreenRoundsTheScoreTheSameWay) {
   ranking_->textHighScore = Label(ranking_);
   shop_->textHighScore = Label(shop_);
   shop_->textHighScore->gameObject().AddComponent<EffectUpScore>();
-  for (auto [score, shown] : {std::pair{33.6f, "34"}, {33.4f, "33"}, {33.5f, "34"}}) {
+  for (auto [score, shown] :
+       {std::pair{33.6f, "34"}, {33.4f, "33"}, {33.5f, "34"}, {32.5f, "32"}}) {
     SCOPED_TRACE(score);
     Modules::statusGame = StatusGame::play;
     Modules::scorePlayer = score;

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <string>
 
-// Nearest whole point (halves away from zero); out-of-range values saturate, NaN is 0.
+// Nearest whole point, halves to the even one (as the best score has always been saved);
+// out-of-range values saturate, NaN is 0.
 inline long long ScorePoints(double score) {
   if (std::isnan(score)) return 0;
   constexpr double kMost = 9.0e18;  // inside long long
-  return std::llround(std::clamp(score, -kMost, kMost));
+  return static_cast<long long>(std::nearbyint(std::clamp(score, -kMost, kMost)));
 }
 
 inline std::string ScoreText(double score) {

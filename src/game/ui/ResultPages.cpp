@@ -68,7 +68,12 @@ engine::GameObject* CopyModel(const engine::GameObject* model, engine::GameObjec
     t->color = label->color;
     t->secondFont = label->secondFont;
   }
-  if (model->GetComponent<engine::Animator>()) copy->AddComponent<engine::Animator>();
+  if (const auto* animator = model->GetComponent<engine::Animator>()) {
+    auto* a = copy->AddComponent<engine::Animator>();
+    a->SetController(animator->controller());
+    a->updateMode = animator->updateMode;
+    a->speed = animator->speed;
+  }
   if (const auto* info = model->GetComponent<ItemBonusInformation>()) {
     auto* i = copy->AddComponent<ItemBonusInformation>();
     i->codeItem = info->codeItem;
@@ -79,6 +84,14 @@ engine::GameObject* CopyModel(const engine::GameObject* model, engine::GameObjec
     CopyModel(&child->gameObject(), copy);
   copy->SetActive(true);
   return copy;
+}
+
+// Just over the page's backdrop, so the page's texts stay in front.
+void OverBackground(engine::GameObject* copy) {
+  engine::Transform* parent = copy ? copy->transform().parent() : nullptr;
+  if (!parent) return;
+  const engine::Transform* background = parent->Find("Background");
+  copy->transform().SetSiblingIndex(background ? background->GetSiblingIndex() + 1 : 0);
 }
 
 }  // namespace
@@ -148,6 +161,7 @@ void PageHighScore::ChangeAllLanguage() {
 }
 
 void PageHighScore::CallStart() {
+  ui::Show(stageShow, true);
   ChangeAllLanguage();
   CountUpScore(textHighScore.get(), Modules::totalScore);
   DestroyCopy(myHero);
@@ -156,8 +170,10 @@ void PageHighScore::CallStart() {
   engine::Transform& body = hero->transform();
   body.setPosition(pointBeginHero);
   body.setRotation(glm::quat(glm::radians(angleBeginHero)));
-  // Left at the root: the holder is an interface canvas, which draws no models.
+  // Left at the root: the holder is an interface canvas, which draws no models. Only the
+  // page's stage camera sees it, over its own backdrop instead of the crash behind.
   myHero = &hero->gameObject();
+  Modules::SetLayer(&hero->gameObject(), "Stage", true);
   hero->SetupShowMenu(1);
   hero->CallAniMenu(hero->aniRunNormal, 1.0f, true);
 }
@@ -180,6 +196,7 @@ void PageHighScore::TapToContinue() {
 
 void PageHighScore::MovePageOver() {
   DestroyCopy(myHero);
+  ui::Show(stageShow, false);
   Holder()->SetActive(false);
   if (Modules::totalMysteryBox >= 1) {
     Modules::nextPageOpenBox = "ShowAchievement";
@@ -210,6 +227,9 @@ void PageOpenMysteryBox::CallStart() {
   if (const engine::GameObject* model = mysteryBox.get()) mysteryBoxUse = CopyModel(model, holder);
   DestroyCopy(effectAuraUse);
   if (const engine::GameObject* model = effectAura.get()) effectAuraUse = CopyModel(model, holder);
+  // The glow behind the box, both behind the texts.
+  OverBackground(mysteryBoxUse.get());
+  OverBackground(effectAuraUse.get());
   DestroyCopy(itemBonus);
   for (engine::Text* label : {textTitleItem.get(), textNoteItem.get()})
     if (label) label->gameObject().SetActive(false);

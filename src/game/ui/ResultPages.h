@@ -43,6 +43,7 @@ class PageHighScore : public PageWithExits {
   engine::Weak<engine::GameObject> myHero;
   engine::Weak<engine::Text> textTitleHighScore;
   engine::Weak<engine::Text> textTapToContinue;
+  engine::Weak<engine::GameObject> stageShow;  // its camera, backdrop and stand
 
   void Awake() override;
   void Update() override;

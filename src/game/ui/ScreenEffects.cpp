@@ -3,6 +3,7 @@
 #include "game/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
@@ -10,6 +11,7 @@
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
 #include "game/core/ScorePoints.h"
+#include "game/ui/Icons.h"
 
 void CallAniRandom::ReadFields(const engine::FieldReader& fields) {
   if (engine::GameObject* holder = fields.Has("myAnimator") ? fields.Object("myAnimator") : nullptr)
@@ -134,4 +136,29 @@ void DisableMe::Awake() {
 
 void PlayAudioOnEnable::OnEnable() {
   Modules::PlayAudioClipFree(Modules::audioBonusText, false);
+}
+
+void GuideArrow::Awake() {
+  if (const auto* rect = gameObject().GetComponent<engine::UIRect>())
+    rest_ = rect->anchoredPosition;
+}
+
+void GuideArrow::LateUpdate() {
+  const glm::vec3 way = transform().localRotation * glm::vec3(-1.0f, 0.0f, 0.0f);
+  // The turn from "left", anticlockwise, in quarters.
+  const float degrees = glm::degrees(std::atan2(way.y, way.x)) - 180.0f;
+  const int turns = ((static_cast<int>(std::lround(degrees / 90.0f)) % 4) + 4) % 4;
+  if (auto* image = gameObject().GetComponent<engine::Image>()) image->sprite = ArrowIcon(turns);
+  auto* rect = gameObject().GetComponent<engine::UIRect>();
+  if (!rect) return;
+  const float phase = static_cast<float>(std::fmod(engine::time().unscaledTime, period) / period);
+  const float out = 0.5f - 0.5f * std::cos(phase * 6.2831853f);
+  rect->anchoredPosition = rest_ + glm::vec2(way.x, way.y) * nudge * out;
+}
+
+void RivalProgress::LateUpdate() {
+  auto* bar = gameObject().GetComponent<engine::Image>();
+  if (!bar) return;
+  const float target = Modules::totalScoreNow;
+  bar->fillAmount = target > 0.0f ? std::clamp(Modules::scorePlayer / target, 0.0f, 1.0f) : 1.0f;
 }
