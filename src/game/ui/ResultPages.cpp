@@ -160,7 +160,25 @@ void PageHighScore::ChangeAllLanguage() {
   SetText(textTapToContinue, AllLanguages::otherTapContinue.Now());
 }
 
+namespace {
+
+// Made at the first showing, not with the scene: the window takes the first camera it finds
+// as the scene's own.
+engine::GameObject* MakeStage(const std::string& name) {
+  auto model = engine::Engine::Get().templates.Find(name);
+  if (!model) {
+    engine::Log::Warning("high-score page: no stage template ", name);
+    return nullptr;
+  }
+  engine::GameObject* stage = engine::Instantiate(model, nullptr);
+  Modules::SetLayer(stage, "Stage", true);
+  return stage;
+}
+
+}  // namespace
+
 void PageHighScore::CallStart() {
+  if (!stageShow && !stageTemplate.empty()) stageShow = MakeStage(stageTemplate);
   ui::Show(stageShow, true);
   ChangeAllLanguage();
   CountUpScore(textHighScore.get(), Modules::totalScore);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -43,7 +44,8 @@ class PageHighScore : public PageWithExits {
   engine::Weak<engine::GameObject> myHero;
   engine::Weak<engine::Text> textTitleHighScore;
   engine::Weak<engine::Text> textTapToContinue;
-  engine::Weak<engine::GameObject> stageShow;  // its camera, backdrop and stand
+  std::string stageTemplate = "HighScoreStage";  // its camera, backdrop and stand
+  engine::Weak<engine::GameObject> stageShow;
 
   void Awake() override;
   void Update() override;

@@ -98,11 +98,13 @@ void MessageBuyKeys::StartShowMessage() {
   }
   const bool canPay = Modules::totalKey >= price;
   ui::Show(buttonApply, canPay);
-  if (engine::GameObject* cancel = buttonCancel.get()) {
-    if (auto* rect = cancel->GetComponent<engine::UIRect>()) {
-      const float x = canPay ? 0.72f : 0.5f;
-      rect->anchorMin.x = rect->anchorMax.x = x;
-    }
+  engine::GameObject* apply = buttonApply.get();
+  engine::GameObject* cancel = buttonCancel.get();
+  const auto* applyRect = apply ? apply->GetComponent<engine::UIRect>() : nullptr;
+  if (auto* rect = cancel ? cancel->GetComponent<engine::UIRect>() : nullptr) {
+    // Opposite Accept (whichever side the language puts it), or alone in the middle.
+    const float x = canPay && applyRect ? 1.0f - applyRect->anchorMin.x : 0.5f;
+    rect->anchorMin.x = rect->anchorMax.x = x;
   }
 }
 

@@ -147,6 +147,7 @@ void BuildRivalPanel(GameObject* play) {
   Panel(At(rival, "Progress", {0.6f, 0.13f}, {160, 7}), kButton)
       ->gameObject()
       .AddComponent<RivalProgress>();
+  rival->AddComponent<MirrorInRightToLeft>();
   Modules::panelHighScoreNow = rival;
 }
 
@@ -155,10 +156,13 @@ void BuildRivalPanel(GameObject* play) {
 void BuildGuide(GameObject* play) {
   GameObject* guide = Fill(play, "PanelGameGuide");
   guide->SetActive(false);
-  Label(guide, "TextGuide", {0.5f, 0.64f}, {520, 110}, "Swipe left", 42.0f, kButton);
+  // A dark band, so the gold words read against a bright sky.
+  Panel(Widget(guide, "Band", {0.0f, 0.64f}, {1.0f, 0.64f}, {0, 0}, {0, 130}),
+        {0.05f, 0.04f, 0.12f, 0.45f});
+  Label(guide, "TextGuide", {0.5f, 0.64f}, {520, 120}, "Swipe left", 32.0f, kButton);
   auto* arrow = PictureAt(guide, "ArrowGuide", {0.5f, 0.53f}, {120, 120}, ArrowIcon(0));
   arrow->gameObject().AddComponent<GuideArrow>();
-  auto* pointer = PictureAt(guide, "IconItemBuy", {0.345f, 0.215f}, {80, 80}, ArrowIcon(0));
+  auto* pointer = PictureAt(guide, "IconItemBuy", {0.345f, 0.12f}, {80, 80}, ArrowIcon(0));
   pointer->gameObject().AddComponent<GuideArrow>()->nudge = 10.0f;
   pointer->setEnabled(false);
   Modules::panelGameGuide = guide;
@@ -183,7 +187,7 @@ void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   items->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
   Modules::containMesItems = items;
   // The booster buttons stand in the bottom-left corner, clear of the hero's lanes.
-  GameObject* boosters = Widget(play, "ContainButtonBuy", {0, 0}, {0, 0}, {20, 150}, {110, 240});
+  GameObject* boosters = Widget(play, "ContainButtonBuy", {0, 0}, {0, 0}, {20, 60}, {110, 240});
   boosters->GetComponent<engine::UIRect>()->pivot = {0.0f, 0.0f};
   Modules::containButtonBuy = boosters;
   BuildGuide(play);
@@ -198,7 +202,7 @@ engine::Text* KeyCount(GameObject* parent, const char* name, glm::vec2 anchor, f
                        glm::vec4 color = kWhite) {
   GameObject* chip = At(parent, name, anchor, {size * 4.0f, size * 1.4f});
   PictureAt(chip, "Key", {0.22f, 0.5f}, glm::vec2(size * 1.3f), KeyIcon());
-  auto* count = Label(chip, "Count", {0.66f, 0.5f}, {size * 2.4f, size * 1.4f}, "", size, color);
+  auto* count = Label(chip, "Count", {0.72f, 0.5f}, {size * 2.4f, size * 1.4f}, "", size, color);
   count->alignment = engine::Text::Align::Left;
   return count;
 }
@@ -222,7 +226,7 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   outside->operation = "PanelOutsideClick";
   auto* offer = saveMe->AddComponent<MessageSaveMe>();
   offer->textSaveMe = Label(panel, "Title", {0.5f, 0.87f}, {300, 60}, "", 38.0f, kButton);
-  offer->totalTextKey = KeyCount(panel, "TotalKeys", {0.14f, 0.9f}, 20.0f);
+  offer->totalTextKey = KeyCount(panel, "TotalKeys", {0.15f, 0.9f}, 24.0f);
   CloseCorner(panel, saveMe, "PanelOutsideClick");
   PictureAt(panel, "CooldownBack", {0.5f, 0.54f}, {170, 170}, RingIcon(), {1, 1, 1, 0.15f});
   auto* ring = PictureAt(panel, "Cooldown", {0.5f, 0.54f}, {170, 170}, RingIcon(), kButton);
@@ -238,12 +242,13 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   price->alignment = engine::Text::Align::Left;
   price->gameObject().GetComponent<engine::UIRect>()->anchorMin = {0.5f, 0.0f};
   offer->textKey = price;
+  panel->AddComponent<MirrorInRightToLeft>();
   Modules::mesSaveMeBox = saveMe;
 
   // Not enough keys: what was needed and what there is; only Cancel while Accept cannot work.
   GameObject* noKeys = Box(canvas, "MesNotEnoughKey", {440, 320}, &panel);
   auto* buy = noKeys->AddComponent<MessageBuyKeys>();
-  page.textNeedKeys = Label(panel, "NeedKeys", {0.5f, 0.8f}, {400, 60}, "", 30.0f, kButton);
+  page.textNeedKeys = Label(panel, "NeedKeys", {0.5f, 0.8f}, {400, 72}, "", 30.0f, kButton);
   page.textTotalKeySave = KeyCount(panel, "TotalKeys", {0.5f, 0.52f}, 34.0f);
   GameObject* apply = MakeButton(panel, "ButtonApply", {0.28f, 0.16f}, {170, 64},
                                  AllLanguages::menuApply.Now(), noKeys, "ButtonApply");
@@ -253,6 +258,7 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   page.textButCancel = CaptionOf(cancel);
   buy->buttonApply = apply;
   buy->buttonCancel = cancel;
+  panel->AddComponent<MirrorInRightToLeft>();
   Modules::mesNotEnoughKey = noKeys;
 
   GameObject* bonus = Box(canvas, "BonusFirstBox", {440, 380}, &panel);
@@ -355,13 +361,12 @@ void BuildPages() {
   // A ribbon under the title and light behind the score; the character runs in below them.
   Panel(Widget(canvas, "Ribbon", {0.0f, 0.8f}, {1.0f, 0.8f}, {0, 0}, {0, 96}),
         {0.28f, 0.12f, 0.46f, 0.85f});
-  Panel(At(canvas, "Glow", {0.5f, 0.64f}, {360, 360}), {1.0f, 1.0f, 1.0f, 0.6f})->sprite =
+  Panel(At(canvas, "Glow", {0.5f, 0.66f}, {360, 360}), {1.0f, 1.0f, 1.0f, 0.6f})->sprite =
       GlowIcon();
   best->textTitleHighScore = Label(canvas, "Title", {0.5f, 0.8f}, {500, 70}, "", 48.0f, kButton);
-  best->textHighScore = Label(canvas, "Score", {0.5f, 0.64f}, {400, 90}, "0", 80.0f);
+  best->textHighScore = Label(canvas, "Score", {0.5f, 0.66f}, {400, 90}, "0", 80.0f);
   best->textHighScore->gameObject().AddComponent<EffectUpScore>();
   best->textTapToContinue = Label(canvas, "Hint", {0.5f, 0.06f}, {460, 50}, "", 30.0f);
-  best->stageShow = BuildHighScoreStage();
   // In the stage camera's view: in from the left, to the stand in the middle.
   best->pointBeginHero = {-3.0f, 0.0f, 2.0f};
   best->pointShowHero = {0.0f, 0.0f, 2.0f};
@@ -374,16 +379,11 @@ void BuildPages() {
 
 }  // namespace
 
-GameObject* BuildHighScoreStage() {
-  GameObject* stage = FromTemplate("HighScoreStage", nullptr);
-  stage->SetActive(false);
-  Modules::SetLayer(stage, "Stage", true);
-  return stage;
-}
-
 PageOpenMysteryBox* BuildMysteryBoxPage() {
   GameObject* canvas = nullptr;
-  auto* boxes = Holder<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox, &canvas);
+  // Opaque: the frozen crash is not the box's backdrop.
+  auto* boxes = Holder<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox, &canvas,
+                                           {kPanel.r, kPanel.g, kPanel.b, 1.0f});
   FullScreenTap(canvas, &boxes->gameObject(), "TapScene");
   // The wallet, and how many boxes are still shut.
   auto counter = [&](const char* name, glm::vec2 at,
@@ -391,7 +391,7 @@ PageOpenMysteryBox* BuildMysteryBoxPage() {
     ui::Panel(ui::At(canvas, "Counter", at, {150, 56}), {0.0f, 0.0f, 0.0f, 0.35f});
     ui::Panel(ui::At(canvas, "Icon", at - glm::vec2(0.09f, 0.0f), {44, 44}), kWhite)->sprite = icon;
     auto* label =
-        ui::Label(canvas, name, at + glm::vec2(0.04f, 0.0f), {100, 50}, "0", 32.0f, kButton);
+        ui::Label(canvas, name, at + glm::vec2(0.06f, 0.0f), {100, 50}, "0", 32.0f, kButton);
     label->alignment = engine::Text::Align::Left;
     return label;
   };

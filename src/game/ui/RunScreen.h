@@ -13,5 +13,3 @@ void BuildRunScreen(PageMainGame& page, engine::GameObject* containMainGame);
 // The mystery-box page in its holder (Modules::containOpenBox), its animated parts made from
 // the content templates.
 PageOpenMysteryBox* BuildMysteryBoxPage();
-// The high-score page's stage (camera, backdrop, stand), hidden until the page shows it.
-engine::GameObject* BuildHighScoreStage();

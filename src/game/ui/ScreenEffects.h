@@ -111,3 +111,14 @@ class RivalProgress : public engine::Component {
  public:
   void LateUpdate() override;
 };
+
+// Lays its object's contents out mirrored while the interface language reads right to left
+// (a picture beside a number, a box's corner buttons), and back for the others. Looked at
+// each time the object is shown.
+class MirrorInRightToLeft : public engine::Component {
+ public:
+  void OnEnable() override;
+
+ private:
+  bool mirrored_ = false;
+};
