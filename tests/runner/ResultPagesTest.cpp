@@ -8,6 +8,7 @@
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+#include "game/core/GameContent.h"
 #include "game/core/Modules.h"
 #include "game/core/SaveLoadData.h"
 #include "game/track/TerrainController.h"
@@ -188,6 +189,7 @@ TEST_F(ResultPagesTest, HighScoreCountsUpAndHandsOver) {
 // open on the tap, the glow flares and the reward pops in.
 TEST_F(ResultPagesTest, MysteryBoxBurstsOpenAndItsRewardPopsIn) {
   const std::filesystem::path content(TRAMBOLT_CONTENT_DIR);
+  RegisterGameComponents();
   engine::LoadClipFolder(content / "animations");
   engine::LoadTemplateFolder(content / "ui");
   PageOpenMysteryBox* page = BuildMysteryBoxPage();
