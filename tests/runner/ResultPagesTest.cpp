@@ -4,6 +4,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
@@ -161,6 +162,23 @@ TEST_F(ResultPagesTest, RewardsRoundCoinsAndRespectCaps) {
                             {89, Box::kHeadStarts},
                             {99, Box::kScoreBoosters}})
     EXPECT_EQ(Box::KindForRoll(roll), kind) << roll;
+}
+
+// The page's stage (its own camera over the crash) shows with the page and goes with it,
+// also when the page is hidden from outside.
+TEST_F(ResultPagesTest, HighScoreStageGoesWithThePage) {
+  RegisterGameComponents();
+  engine::LoadTemplateFolder(std::filesystem::path(TRAMBOLT_CONTENT_DIR) / "ui");
+  StartPage(Modules::containHighScore.get());
+  ASSERT_TRUE(best_->stageShow.get());
+  EXPECT_TRUE(best_->stageShow->activeSelf());
+  EXPECT_TRUE(best_->stageShow->GetComponentInChildren<engine::Camera>());
+  Modules::containHighScore.get()->SetActive(false);  // as the main screen's reset does
+  EXPECT_FALSE(best_->stageShow->activeSelf());
+  StartPage(Modules::containHighScore.get());
+  EXPECT_TRUE(best_->stageShow->activeSelf());
+  best_->TapToContinue();
+  EXPECT_FALSE(best_->stageShow->activeSelf());
 }
 
 TEST_F(ResultPagesTest, HighScoreCountsUpAndHandsOver) {

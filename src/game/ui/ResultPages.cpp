@@ -207,6 +207,10 @@ void PageHighScore::Update() {
   if (engine::input().GetKeyDown(engine::Key::Back)) TapToContinue();
 }
 
+void PageHighScore::OnDisable() {
+  ui::Show(stageShow, false);
+}
+
 void PageHighScore::TapToContinue() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);
   MovePageOver();

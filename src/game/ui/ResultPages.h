@@ -49,6 +49,8 @@ class PageHighScore : public PageWithExits {
 
   void Awake() override;
   void Update() override;
+  // However the page goes, its stage goes with it: its camera would cover every other screen.
+  void OnDisable() override;
   void CallStart() override;
   void ChangeAllLanguage();
   void TapToContinue();
