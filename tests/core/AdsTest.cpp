@@ -241,6 +241,66 @@ TEST_F(AdsTest, OnlyTheFirstAdManagerSurvivesAndInitialisesTheNetworkOnce) {
   EXPECT_EQ(network->initialized, 1);
 }
 
+// The house network's cap, met through the ad manager and the controller as the menu's
+// shop button meets them (an interstitial asked to show at once, then the video placement).
+TEST_F(AdsTest, HouseCapHoldsBackUnaskedAdvertsUntilTheFirstGameOverAndBetweenShowings) {
+  struct Case {
+    const char* name;
+    bool gameOver;
+    float sinceLast;  // seconds since the last unasked advert; < 0: none yet
+    bool interstitial, video, rewarded;
+  };
+  const Case cases[] = {
+      {"before the first game over", false, -1.0f, false, false, true},
+      {"after it, nothing shown yet", true, -1.0f, true, false, true},
+      {"inside the cap window", true, 1.0f, false, false, true},
+      {"after the cap window", true, 2.5f, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ads::HouseAdScreen* screen = ads::HouseAdScreen::Create(0.1f, 0.5f);
+    screen->cap.secondsBetween = 2.0f;
+    screen->cap.noneBeforeFirstGameOver = true;
+    bool over = false;
+    screen->gameOver = [&over] { return over; };
+    ADSController* ads = Controller(std::make_shared<ads::HouseAdNetwork>());
+    auto video = std::make_shared<ads::HouseVideoAdNetwork>();
+    auto* manager =
+        engine::Engine::Get().CreateObject("AdManager")->AddComponent<AdManager>(video, "house");
+    ads->RequestInterstitial(false);
+    Frames(12);  // loaded
+    ASSERT_EQ(ads->interstitialState, AdsState::Loaded);
+    over = c.gameOver;
+    Frames(1);
+    if (c.sinceLast >= 0.0f) {
+      manager->ShowAd("");
+      ASSERT_TRUE(screen->Showing(ads::HouseAdKind::VideoAd));
+      screen->CloseTop();
+      Frames(static_cast<int>(c.sinceLast * 60.0f));
+    }
+
+    ads->RequestInterstitial(true);
+    ads->ShowInterstitial();
+    manager->ShowAd("");
+    Frames(2);
+    EXPECT_EQ(screen->Showing(ads::HouseAdKind::Interstitial), c.interstitial);
+    // At most one unasked advert at a time: the video waits out the interstitial's window.
+    EXPECT_EQ(screen->Showing(ads::HouseAdKind::VideoAd), c.video);
+    // The controller's own rules are untouched: the request was taken as ever, and an advert
+    // held back stays loaded for a later showing.
+    EXPECT_EQ(ads->interstitialState, AdsState::None);
+    EXPECT_EQ(ads->interstitial->IsLoaded(), !c.interstitial);
+    if (c.interstitial) screen->CloseTop();
+
+    // A rewarded video is asked for: never capped.
+    std::vector<bool> answers;
+    ads->RequestRewardBasedVideo(true, [&answers](bool watched) { answers.push_back(watched); });
+    Frames(12);
+    EXPECT_EQ(screen->Showing(ads::HouseAdKind::RewardedVideo), c.rewarded);
+  }
+}
+
 TEST_F(AdsTest, SettingsKeepTheirDefaultsForBadEntries) {
   const auto file = dir_.path() / "ads.json";
   std::ofstream(file) << R"({"network": 5, "bannerAndroid": "unit-7", "interstitialAutoShow": "yes",
@@ -252,6 +312,14 @@ TEST_F(AdsTest, SettingsKeepTheirDefaultsForBadEntries) {
   EXPECT_EQ(settings.houseLoadSeconds, 2.0f);
   EXPECT_EQ(settings.houseVideoSeconds, AdSettings{}.houseVideoSeconds);
   EXPECT_EQ(AdSettings::Load(dir_.path() / "missing.json").network, "house");
+
+  // The cap: a few minutes by default, none before the first game over; bad entries keep that.
+  std::ofstream(file, std::ios::trunc)
+      << R"({"house": {"frequencyCap": {"secondsBetween": 60, "noneBeforeFirstGameOver": 1}}})";
+  const AdSettings capped = AdSettings::Load(file);
+  EXPECT_EQ(capped.houseCapSeconds, 60.0f);
+  EXPECT_TRUE(capped.houseNoneBeforeFirstGameOver);
+  EXPECT_GE(AdSettings{}.houseCapSeconds, 120.0f);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(BoosterTest, PanelsFillBothColumnsOrOnlyTheRightWhileBoostersAreHeld) {
     EXPECT_EQ(Slots(), boosters ? (std::vector<int>{1, 3, 5, 7}) : (std::vector<int>{0, 1, 2, 3}));
     for (PanelShowUseItem* panel : PanelsShowItem()) {
       const engine::UIRect* rect = RectOf(panel);
-      EXPECT_EQ(rect->anchorMin.x, panel->numberSlot % 2 == 0 ? 0.0f : 0.5f);
+      EXPECT_EQ(rect->anchorMin.x, panel->numberSlot % 2 == 0 ? 0.0f : 1.0f);  // the edge
       EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 60.0f * static_cast<float>(panel->numberSlot / 2));
       EXPECT_FLOAT_EQ(Bar(panel), 1.0f);
     }

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Animation.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+#include "game/core/GameContent.h"
 #include "game/core/Modules.h"
+#include "game/core/SaveLoadData.h"
+#include "game/track/TerrainController.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/RunScreen.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/ShopPage.h"
 #include "support/TestWorld.h"
@@ -73,6 +81,19 @@ TEST_F(ResultPagesTest, ThreeBoxesOpenOneByOneThenTheRankingPage) {
   EXPECT_EQ(Modules::totalMysteryBox, 0);
   EXPECT_FALSE(Shown(Modules::containOpenBox));
   EXPECT_TRUE(Shown(Modules::containAchievement));
+}
+
+TEST_F(ResultPagesTest, BoxCounterChangesOnlyWhenTheNextBoxIsShown) {
+  Modules::totalMysteryBox = 2;
+  Modules::nextPageOpenBox = "ShowAchievement";
+  StartPage(Modules::containOpenBox.get());
+  boxes_->TapScene();
+  Seconds(1.1f);
+  ASSERT_TRUE(boxes_->openDone);
+  EXPECT_EQ(Modules::totalMysteryBox, 1);
+  EXPECT_EQ(boxes_->textBox->text, "2");  // the box just opened is still the one counted
+  boxes_->TapScene();
+  EXPECT_EQ(boxes_->textBox->text, "1");
 }
 
 TEST_F(ResultPagesTest, BoxBoughtInTheShopReturnsToTheShop) {
@@ -143,6 +164,23 @@ TEST_F(ResultPagesTest, RewardsRoundCoinsAndRespectCaps) {
     EXPECT_EQ(Box::KindForRoll(roll), kind) << roll;
 }
 
+// The page's stage (its own camera over the crash) shows with the page and goes with it,
+// also when the page is hidden from outside.
+TEST_F(ResultPagesTest, HighScoreStageGoesWithThePage) {
+  RegisterGameComponents();
+  engine::LoadTemplateFolder(std::filesystem::path(TRAMBOLT_CONTENT_DIR) / "ui");
+  StartPage(Modules::containHighScore.get());
+  ASSERT_TRUE(best_->stageShow.get());
+  EXPECT_TRUE(best_->stageShow->activeSelf());
+  EXPECT_TRUE(best_->stageShow->GetComponentInChildren<engine::Camera>());
+  Modules::containHighScore.get()->SetActive(false);  // as the main screen's reset does
+  EXPECT_FALSE(best_->stageShow->activeSelf());
+  StartPage(Modules::containHighScore.get());
+  EXPECT_TRUE(best_->stageShow->activeSelf());
+  best_->TapToContinue();
+  EXPECT_FALSE(best_->stageShow->activeSelf());
+}
+
 TEST_F(ResultPagesTest, HighScoreCountsUpAndHandsOver) {
   for (int boxes : {0, 2}) {
     Modules::totalScore = 1234;
@@ -162,6 +200,75 @@ TEST_F(ResultPagesTest, HighScoreCountsUpAndHandsOver) {
     if (boxes > 0) {
       EXPECT_EQ(Modules::nextPageOpenBox, "ShowAchievement");
     }
+  }
+}
+
+// The page as the game builds it, with the content's clips and templates: the shut box bursts
+// open on the tap, the glow flares and the reward pops in.
+TEST_F(ResultPagesTest, MysteryBoxBurstsOpenAndItsRewardPopsIn) {
+  const std::filesystem::path content(TRAMBOLT_CONTENT_DIR);
+  RegisterGameComponents();
+  engine::LoadClipFolder(content / "animations");
+  engine::LoadTemplateFolder(content / "ui");
+  PageOpenMysteryBox* page = BuildMysteryBoxPage();
+  Modules::totalMysteryBox = 1;
+  Modules::nextPageOpenBox = "ShowAchievement";
+  StartPage(Modules::containOpenBox.get());
+  Seconds(0.1f);
+  auto state = [](const engine::Weak<engine::GameObject>& object) {
+    const auto* animator = object ? object->GetComponent<engine::Animator>() : nullptr;
+    return animator ? std::string(animator->currentStateName()) : std::string("none");
+  };
+  EXPECT_EQ(state(page->mysteryBoxUse), "Closed");
+  EXPECT_EQ(state(page->effectAuraUse), "Waiting");
+  const engine::Weak<engine::GameObject> box = page->mysteryBoxUse;
+  page->TapScene();
+  Seconds(0.1f);
+  EXPECT_EQ(state(box), "Open");
+  Seconds(0.1f);
+  ASSERT_TRUE(box.get());
+  EXPECT_GT(box->transform().localScale.x, 1.0f);  // bursting
+  Seconds(0.45f);
+  EXPECT_FALSE(box.get());  // gone once burst
+  EXPECT_TRUE(page->itemBonus.get());
+  EXPECT_EQ(state(page->effectAuraUse), "Flare");
+  EXPECT_EQ(state(page->containItemBonus), "Pop");
+  Seconds(0.6f);
+  EXPECT_EQ(state(page->effectAuraUse), "Shining");
+  EXPECT_EQ(state(page->containItemBonus), "Shown");
+  EXPECT_FLOAT_EQ(page->containItemBonus->transform().localScale.x, 1.0f);
+}
+
+// The run screen's score, the shop's best, the high-score page and the result page all show
+// one number for the same fractional score, and the save store keeps that number.
+TEST_F(ResultPagesTest, EveryScreenRoundsTheScoreTheSameWay) {
+  auto& engine = engine::Engine::Get();
+  Modules::textScorePlay = engine.CreateObject("TextScore")->AddComponent<engine::Text>();
+  engine.CreateObject("Track")->AddComponent<TerrainController>();
+  ranking_->textScoreRun = Label(ranking_);
+  ranking_->textHighScore = Label(ranking_);
+  shop_->textHighScore = Label(shop_);
+  shop_->textHighScore->gameObject().AddComponent<EffectUpScore>();
+  for (auto [score, shown] :
+       {std::pair{33.6f, "34"}, {33.4f, "33"}, {33.5f, "34"}, {32.5f, "32"}}) {
+    SCOPED_TRACE(score);
+    Modules::statusGame = StatusGame::play;
+    Modules::scorePlayer = score;
+    Seconds(0.02f);
+    EXPECT_EQ(Modules::textScorePlay->text, std::string("00000") + shown);
+
+    Modules::statusGame = StatusGame::over;
+    Modules::totalScore = score;
+    Modules::SaveScore();
+    EXPECT_EQ(SaveLoadData::LoadData("SaveScore", true), shown);
+    StartPage(Modules::containHighScore.get());
+    StartPage(Modules::containShopItem.get());
+    StartPage(Modules::containAchievement.get());
+    Seconds(0.5f);  // the count-ups end
+    EXPECT_EQ(best_->textHighScore->text, shown);
+    EXPECT_EQ(shop_->textHighScore->text, shown);
+    EXPECT_EQ(ranking_->textHighScore->text, shown);
+    EXPECT_EQ(ranking_->textScoreRun->text, shown);
   }
 }
 

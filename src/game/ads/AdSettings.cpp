@@ -74,6 +74,10 @@ AdSettings AdSettings::Load(const std::filesystem::path& file) {
   if (const auto house = data.find("house"); house != data.end() && house->is_object()) {
     Read(*house, "loadSeconds", 0.0f, settings.houseLoadSeconds);
     Read(*house, "videoSeconds", 0.5f, settings.houseVideoSeconds);
+    if (const auto cap = house->find("frequencyCap"); cap != house->end() && cap->is_object()) {
+      Read(*cap, "secondsBetween", 0.0f, settings.houseCapSeconds);
+      Read(*cap, "noneBeforeFirstGameOver", settings.houseNoneBeforeFirstGameOver);
+    }
   }
   return settings;
 }

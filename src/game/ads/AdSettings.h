@@ -22,6 +22,9 @@ struct AdSettings {
   bool isDebug = false;
   float houseLoadSeconds = 0.5f;   // a house advert is ready this long after its load
   float houseVideoSeconds = 5.0f;  // and a house video plays this long
+  // The house network's cap on adverts the player did not ask for.
+  float houseCapSeconds = 180.0f;
+  bool houseNoneBeforeFirstGameOver = true;
 
   // Missing or malformed entries keep the defaults above, with a log line.
   static AdSettings Load(const std::filesystem::path& file);

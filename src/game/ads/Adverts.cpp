@@ -10,6 +10,7 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/AdSettings.h"
 #include "game/ads/HouseAds.h"
+#include "game/core/Modules.h"
 
 using engine::GameObject;
 
@@ -54,7 +55,12 @@ void RegisterAdBackend(const std::string& name, AdBackend backend) {
 void BuildAdverts() {
   const AdSettings& settings = AdSettings::Current();
   auto& engine = engine::Engine::Get();
-  ads::HouseAdScreen::Create(settings.houseLoadSeconds, settings.houseVideoSeconds);
+  ads::HouseAdScreen* screen =
+      ads::HouseAdScreen::Create(settings.houseLoadSeconds, settings.houseVideoSeconds);
+  screen->cap.secondsBetween = settings.houseCapSeconds;
+  screen->cap.noneBeforeFirstGameOver = settings.houseNoneBeforeFirstGameOver;
+  // A run's end shows its result: the first one opens the cap.
+  screen->gameOver = [] { return Modules::showScorePlay; };
 
   GameObject* object = engine.CreateObject("ADSController");
   object->SetActive(false);

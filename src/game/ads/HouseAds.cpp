@@ -375,6 +375,12 @@ class HouseInterstitial : public InterstitialAd {
   void Show() override {
     HouseAdScreen* screen = HouseAdScreen::Find();
     if (!loaded_ || !screen) return;
+    if (!screen->UnsolicitedAllowed()) {
+      // Kept for a later showing, as a capped network keeps its fill.
+      Log::Info("ads: interstitial held back by the frequency cap");
+      return;
+    }
+    screen->Unsolicited();
     loaded_ = false;  // one showing per load
     screen->Open(HouseAdKind::Interstitial, life_, [this](bool) { Fire(events.closed); });
     screen->Post(life_, 0.0f, [this] { Fire(events.opening); });
@@ -504,7 +510,16 @@ bool HouseAdScreen::bannerShown() const {
   });
 }
 
+bool HouseAdScreen::UnsolicitedAllowed() const {
+  return cap.Allows(engine::time().unscaledTime);
+}
+
+void HouseAdScreen::Unsolicited() {
+  cap.Shown(engine::time().unscaledTime);
+}
+
 void HouseAdScreen::Update() {
+  if (gameOver && gameOver()) cap.GameOver();
   if (shown_.empty()) return;
   engine::Input& input = engine::input();
   Shown& top = shown_.back();
@@ -611,7 +626,8 @@ void HouseVideoAdNetwork::Prepare() {
 }
 
 bool HouseVideoAdNetwork::IsReady(const std::string&) const {
-  return initialized_ && ready_;
+  const HouseAdScreen* screen = HouseAdScreen::Find();
+  return initialized_ && ready_ && screen && screen->UnsolicitedAllowed();
 }
 
 void HouseVideoAdNetwork::Show(const std::string&, std::function<void(ShowResult)> resultCallback) {
@@ -621,6 +637,7 @@ void HouseVideoAdNetwork::Show(const std::string&, std::function<void(ShowResult
     return;
   }
   ready_ = false;
+  screen->Unsolicited();
   screen->Open(HouseAdKind::VideoAd, life_, [this, resultCallback](bool watched) {
     Prepare();
     if (resultCallback) resultCallback(watched ? ShowResult::Finished : ShowResult::Skipped);

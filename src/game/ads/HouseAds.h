@@ -14,6 +14,7 @@
 #include "engine/Object.h"
 #include "engine/Text.h"
 #include "game/ads/AdNetwork.h"
+#include "game/ads/FrequencyCap.h"
 
 namespace ads {
 
@@ -29,6 +30,13 @@ class HouseAdScreen : public engine::Component {
 
   float loadSeconds = 0.5f;
   float videoSeconds = 5.0f;
+  FrequencyCap cap;
+  // Asked every frame; the first true counts as the first game over for the cap.
+  std::function<bool()> gameOver;
+
+  // Whether an advert the player did not ask for may show now; Unsolicited counts one shown.
+  bool UnsolicitedAllowed() const;
+  void Unsolicited();
 
   static HouseAdScreen* Find();
   // The screen, made on first use.

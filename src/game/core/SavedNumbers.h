@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "game/core/Modules.h"
+#include "game/core/ScorePoints.h"
 
 namespace saved_numbers {
 
@@ -22,8 +23,11 @@ inline long long WholeInIntRange(double value) {
   return static_cast<long long>(std::clamp(std::nearbyint(value), lowest, highest));
 }
 
+// The score's one rounding, held inside int.
 inline std::string ScoreText(float value) {
-  return std::to_string(WholeInIntRange(value));
+  constexpr long long lowest = std::numeric_limits<int>::min();
+  constexpr long long highest = std::numeric_limits<int>::max();
+  return std::to_string(std::clamp(ScorePoints(value), lowest, highest));
 }
 
 inline float ParseScore(std::string_view text) {

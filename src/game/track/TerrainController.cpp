@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Text.h"
 #include "game/core/CreatePoolTerrains.h"
+#include "game/core/ScorePoints.h"
 #include "game/core/TextList.h"
 #include "game/track/TerrainInformation.h"
 #include "game/ui/AllLanguages.h"
@@ -286,7 +287,7 @@ void TerrainController::UpdateScoreLabel() {
   engine::Text* label = Modules::textScorePlay.get();
   if (!label) return;
   char text[32];
-  std::snprintf(text, sizeof text, "%07lld", std::llround(Modules::scorePlayer));
+  std::snprintf(text, sizeof text, "%07lld", ScorePoints(Modules::scorePlayer));
   label->text = text;
 }
 
@@ -295,7 +296,7 @@ void TerrainController::UpdateRivalMarker() {
   if (!panel || !panel->activeInHierarchy()) return;
   if (Modules::scorePlayer < Modules::totalScoreNow) {
     if (engine::Text* gap = Modules::textHighScore.get()) {
-      gap->text = std::to_string(std::llround(Modules::totalScoreNow - Modules::scorePlayer));
+      gap->text = std::to_string(ScorePoints(Modules::totalScoreNow) - ScorePoints(Modules::scorePlayer));
     }
     return;
   }

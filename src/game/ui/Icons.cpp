@@ -314,3 +314,51 @@ std::shared_ptr<const engine::Texture> KeyIcon() {
   });
   return key;
 }
+
+std::shared_ptr<const engine::Texture> RingIcon() {
+  // A thick white ring with soft edges; tinted and filled radially as a countdown.
+  static const Picture ring = Paint("icon_ring", 128, [](glm::vec2 p) {
+    const float ink = Cover(std::abs(Circle(p, {64, 64}, 54)) - 8.0f);
+    return glm::vec4(1.0f, 1.0f, 1.0f, ink);
+  });
+  return ring;
+}
+
+std::shared_ptr<const engine::Texture> CloseIcon() {
+  // A white cross on a dark round badge, for the corner of a box.
+  static const Picture close = Paint("icon_close", 64, [](glm::vec2 p) {
+    const glm::vec2 q = p - glm::vec2(32.0f);
+    const float badge = Cover(Circle(p, {32, 32}, 29));
+    const float edge = Cover(std::abs(Circle(p, {32, 32}, 27)) - 2.0f);
+    const float arms = std::min(std::abs(q.x - q.y), std::abs(q.x + q.y)) * 0.7071f - 3.5f;
+    const float cross = Cover(std::max(arms, glm::length(q) - 15.0f));
+    const glm::vec3 back{0.16f, 0.18f, 0.28f};
+    const glm::vec3 colour = glm::mix(back, glm::vec3(1.0f), std::max(cross, edge));
+    return glm::vec4(colour, badge);
+  });
+  return close;
+}
+
+std::shared_ptr<const engine::Texture> ArrowIcon(int quarterTurns) {
+  // A fat gold arrow with a dark outline, pointing left; each quarter turn is anticlockwise.
+  static const std::vector<Picture> arrows = [] {
+    std::vector<Picture> made;
+    for (int turn = 0; turn < 4; ++turn) {
+      made.push_back(Paint("icon_arrow_" + std::to_string(turn), 128, [turn](glm::vec2 p) {
+        glm::vec2 q = p - glm::vec2(64.0f);
+        for (int i = 0; i < turn; ++i) q = {q.y, -q.x};  // undo the turn: back to "left"
+        // The head: a triangle with its tip at x = -56 and its base at x = -8; then the shaft.
+        const float side = (std::abs(q.y) - 0.917f * q.x - 51.3f) / 1.357f;
+        const float head = std::max(side, q.x + 8.0f);
+        const float tail = Box(q, {23.0f, 0.0f}, {27.0f, 11.0f}) - 4.0f;
+        const float shape = std::min(head, tail);
+        const float fill = Cover(shape + 5.0f);
+        const float ink = Cover(shape);
+        const glm::vec3 gold{1.0f, 0.8f, 0.2f}, dark{0.12f, 0.1f, 0.16f};
+        return glm::vec4(glm::mix(dark, gold, fill), ink);
+      }));
+    }
+    return made;
+  }();
+  return arrows[static_cast<size_t>(((quarterTurns % 4) + 4) % 4)];
+}

@@ -28,3 +28,12 @@ std::shared_ptr<const engine::Texture> LockIcon();
 
 // The key of the menu's key counter.
 std::shared_ptr<const engine::Texture> KeyIcon();
+
+// A white ring, for radial countdowns.
+std::shared_ptr<const engine::Texture> RingIcon();
+
+// A cross on a round badge: closes or turns down a box.
+std::shared_ptr<const engine::Texture> CloseIcon();
+
+// A gold arrow pointing left, turned anticlockwise by quarter turns (1 down, 2 right, 3 up).
+std::shared_ptr<const engine::Texture> ArrowIcon(int quarterTurns);

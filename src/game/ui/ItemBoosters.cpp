@@ -547,16 +547,17 @@ GameObject* HiddenCopySource(const json& data, GameObject* holder) {
   return engine::Instantiate(source, holder);
 }
 
-// Half the holder's width: the left column's panels stand on its left half, the right one's on
-// its right half.
+// The left column's panels stand against the holder's left edge, the right one's against its
+// right edge, leaving the middle of the road (and the hero) clear.
 json TimerPanel(const char* name, bool left) {
+  const float edge = left ? 0.0f : 1.0f;
   const json rect = {{"type", "UIRect"},
                      {"fields",
-                      {{"anchorMin", {left ? 0.0f : 0.5f, 0.0f}},
-                       {"anchorMax", {left ? 0.5f : 1.0f, 0.0f}},
-                       {"pivot", {0.5f, 0.0f}},
+                      {{"anchorMin", {edge, 0.0f}},
+                       {"anchorMax", {edge, 0.0f}},
+                       {"pivot", {edge, 0.0f}},
                        {"anchoredPosition", {0.0f, 0.0f}},
-                       {"sizeDelta", {-8.0f, 52.0f}}}}};
+                       {"sizeDelta", {PanelShowUseItem::kPanelWidth, 52.0f}}}}};
   // Stretched across the panel, right of the icon.
   auto strip = [](float y, float height) {
     return json{{"type", "UIRect"},
@@ -571,6 +572,7 @@ json TimerPanel(const char* name, bool left) {
       name, json::array({rect, ImageData({0, 0, 0, 0.45f}), PopupAnimator()}),
       json::array({Node("Icon", json::array({Rect({0, 0.5f}, {0, 0.5f}, {4, 0}, {44, 44}),
                                              ImageData({1, 1, 1, 1})})),
+                   Node("RunTimeBack", json::array({strip(-10, 12), ImageData({0, 0, 0, 0.5f})})),
                    Node("RunTime", json::array({strip(-10, 12), ImageData({1, 0.82f, 0.25f, 1})})),
                    Node("Number", json::array({strip(10, 26), TextData(22)}))}));
 }

@@ -22,6 +22,7 @@ class CooldownSkis;
 class PanelShowUseItem : public engine::Component {
  public:
   static constexpr float kRowHeight = 60.0f;  // reference pixels
+  static constexpr float kPanelWidth = 190.0f;
   static constexpr float kDropSpeed = 900.0f;
   static constexpr float kCloseTime = 0.3f;  // the closing animation
 

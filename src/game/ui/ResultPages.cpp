@@ -15,6 +15,7 @@
 #include "engine/Transform.h"
 #include "engine/UI.h"
 #include "game/core/Modules.h"
+#include "game/core/ScorePoints.h"
 #include "game/runner/BuildHero.h"
 #include "game/runner/HeroController.h"
 #include "game/scenery/ShadowFixed.h"
@@ -24,8 +25,6 @@
 #include "game/ui/Widgets.h"
 
 namespace {
-
-using ui::Whole;
 
 using ui::SetText;
 
@@ -69,7 +68,12 @@ engine::GameObject* CopyModel(const engine::GameObject* model, engine::GameObjec
     t->color = label->color;
     t->secondFont = label->secondFont;
   }
-  if (model->GetComponent<engine::Animator>()) copy->AddComponent<engine::Animator>();
+  if (const auto* animator = model->GetComponent<engine::Animator>()) {
+    auto* a = copy->AddComponent<engine::Animator>();
+    a->SetController(animator->controller());
+    a->updateMode = animator->updateMode;
+    a->speed = animator->speed;
+  }
   if (const auto* info = model->GetComponent<ItemBonusInformation>()) {
     auto* i = copy->AddComponent<ItemBonusInformation>();
     i->codeItem = info->codeItem;
@@ -80,6 +84,14 @@ engine::GameObject* CopyModel(const engine::GameObject* model, engine::GameObjec
     CopyModel(&child->gameObject(), copy);
   copy->SetActive(true);
   return copy;
+}
+
+// Just over the page's backdrop, so the page's texts stay in front.
+void OverBackground(engine::GameObject* copy) {
+  engine::Transform* parent = copy ? copy->transform().parent() : nullptr;
+  if (!parent) return;
+  const engine::Transform* background = parent->Find("Background");
+  copy->transform().SetSiblingIndex(background ? background->GetSiblingIndex() + 1 : 0);
 }
 
 }  // namespace
@@ -134,9 +146,9 @@ void PageWithExits::ButtonHomeClick() {
 
 void PageAchievement::CallStart() {
   SetText(textBestCaption, AllLanguages::playHighScore.Now());
-  SetText(textHighScore, Whole(Modules::totalScore));
+  SetText(textHighScore, ScoreText(Modules::totalScore));
   SetText(textCoin, std::to_string(Modules::totalCoin));
-  SetText(textScoreRun, Whole(Modules::scorePlayer));
+  SetText(textScoreRun, ScoreText(Modules::scorePlayer));
 }
 
 void PageHighScore::Awake() {
@@ -152,7 +164,26 @@ void PageHighScore::ChangeAllLanguage() {
   SetText(textTapToContinue, AllLanguages::otherTapContinue.Now());
 }
 
+namespace {
+
+// Made at the first showing, not with the scene: the window takes the first camera it finds
+// as the scene's own.
+engine::GameObject* MakeStage(const std::string& name) {
+  auto model = engine::Engine::Get().templates.Find(name);
+  if (!model) {
+    engine::Log::Warning("high-score page: no stage template ", name);
+    return nullptr;
+  }
+  engine::GameObject* stage = engine::Instantiate(model, nullptr);
+  Modules::SetLayer(stage, "Stage", true);
+  return stage;
+}
+
+}  // namespace
+
 void PageHighScore::CallStart() {
+  if (!stageShow && !stageTemplate.empty()) stageShow = MakeStage(stageTemplate);
+  ui::Show(stageShow, true);
   ChangeAllLanguage();
   CountUpScore(textHighScore.get(), Modules::totalScore);
   DestroyCopy(myHero);
@@ -161,8 +192,10 @@ void PageHighScore::CallStart() {
   engine::Transform& body = hero->transform();
   body.setPosition(pointBeginHero);
   body.setRotation(glm::quat(glm::radians(angleBeginHero)));
-  // Left at the root: the holder is an interface canvas, which draws no models.
+  // Left at the root: the holder is an interface canvas, which draws no models. Only the
+  // page's stage camera sees it, over its own backdrop instead of the crash behind.
   myHero = &hero->gameObject();
+  Modules::SetLayer(&hero->gameObject(), "Stage", true);
   hero->SetupShowMenu(1);
   hero->CallAniMenu(hero->aniRunNormal, 1.0f, true);
 }
@@ -178,6 +211,10 @@ void PageHighScore::Update() {
   if (engine::input().GetKeyDown(engine::Key::Back)) TapToContinue();
 }
 
+void PageHighScore::OnDisable() {
+  ui::Show(stageShow, false);
+}
+
 void PageHighScore::TapToContinue() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);
   MovePageOver();
@@ -185,6 +222,7 @@ void PageHighScore::TapToContinue() {
 
 void PageHighScore::MovePageOver() {
   DestroyCopy(myHero);
+  ui::Show(stageShow, false);
   Holder()->SetActive(false);
   if (Modules::totalMysteryBox >= 1) {
     Modules::nextPageOpenBox = "ShowAchievement";
@@ -215,6 +253,9 @@ void PageOpenMysteryBox::CallStart() {
   if (const engine::GameObject* model = mysteryBox.get()) mysteryBoxUse = CopyModel(model, holder);
   DestroyCopy(effectAuraUse);
   if (const engine::GameObject* model = effectAura.get()) effectAuraUse = CopyModel(model, holder);
+  // The glow behind the box, both behind the texts.
+  OverBackground(mysteryBoxUse.get());
+  OverBackground(effectAuraUse.get());
   DestroyCopy(itemBonus);
   for (engine::Text* label : {textTitleItem.get(), textNoteItem.get()})
     if (label) label->gameObject().SetActive(false);
@@ -349,8 +390,8 @@ void PageOpenMysteryBox::CreateItemBonus() {
   // Two lines at most within the page's width, however long the language runs.
   SetText(textNoteItem,
           WrapText(AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now(), 36));
+  // The counter keeps showing this box until the next one is put up.
   Modules::totalMysteryBox = std::max(Modules::totalMysteryBox - 1, 0);
-  SetText(textBox, std::to_string(Modules::totalMysteryBox));
   SetText(textStatus, AllLanguages::otherTapContinue.Now());
   openDone = true;
 }

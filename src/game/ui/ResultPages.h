@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -50,9 +51,13 @@ class PageHighScore : public PageWithExits {
   engine::Weak<engine::GameObject> myHero;
   engine::Weak<engine::Text> textTitleHighScore;
   engine::Weak<engine::Text> textTapToContinue;
+  std::string stageTemplate = "HighScoreStage";  // its camera, backdrop and stand
+  engine::Weak<engine::GameObject> stageShow;
 
   void Awake() override;
   void Update() override;
+  // However the page goes, its stage goes with it: its camera would cover every other screen.
+  void OnDisable() override;
   void CallStart() override;
   void ChangeAllLanguage();
   void TapToContinue();

@@ -9,6 +9,7 @@
 #include "game/core/Modules.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
+#include "game/ui/Captions.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/Widgets.h"
 
@@ -86,9 +87,24 @@ void MessageBuyKeys::Awake() {
 }
 
 void MessageBuyKeys::StartShowMessage() {
+  const int price = 1 << std::min(Modules::timeSaveMe, 30);
   if (PageMainGame* page = PageMainGame::Find()) {
-    page->UpdateNeedKeys(1 << std::min(Modules::timeSaveMe, 30));
+    page->UpdateNeedKeys(price);
     page->UpdateKeys();
+    if (engine::Text* need = page->textNeedKeys.get()) {
+      if (const auto* rect = need->gameObject().GetComponent<engine::UIRect>())
+        FitCaption(*need, need->text, rect->sizeDelta);
+    }
+  }
+  const bool canPay = Modules::totalKey >= price;
+  ui::Show(buttonApply, canPay);
+  engine::GameObject* apply = buttonApply.get();
+  engine::GameObject* cancel = buttonCancel.get();
+  const auto* applyRect = apply ? apply->GetComponent<engine::UIRect>() : nullptr;
+  if (auto* rect = cancel ? cancel->GetComponent<engine::UIRect>() : nullptr) {
+    // Opposite Accept (whichever side the language puts it), or alone in the middle.
+    const float x = canPay && applyRect ? 1.0f - applyRect->anchorMin.x : 0.5f;
+    rect->anchorMin.x = rect->anchorMax.x = x;
   }
 }
 

@@ -36,6 +36,10 @@ class MessageSaveMe : public engine::Component {
 // Not enough keys for the revive: try again after buying, or give up.
 class MessageBuyKeys : public engine::Component {
  public:
+  // Accept shows only while the keys would pay; Cancel then moves to the middle.
+  engine::Weak<engine::GameObject> buttonApply;
+  engine::Weak<engine::GameObject> buttonCancel;
+
   void Awake() override;
   void StartShowMessage();
   void ButtonApply();

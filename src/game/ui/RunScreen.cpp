@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
@@ -122,69 +123,142 @@ void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
                                           AllLanguages::menuShop.Now(), camera, "ButtonShopClick"));
 }
 
+// A picture on a widget of that size centred on one anchor point.
+engine::Image* PictureAt(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
+                         const std::shared_ptr<const engine::Texture>& sprite,
+                         glm::vec4 color = kWhite) {
+  return Panel(At(parent, name, anchor, size), color, sprite);
+}
+
+const std::shared_ptr<const engine::Texture>& CoinIcon() {
+  static const std::shared_ptr<const engine::Texture> none;
+  return Modules::listIconBonus.empty() ? none : Modules::listIconBonus[0];
+}
+
+// The next rival: a picture, who it is, the points still to go and a bar of the way there.
+void BuildRivalPanel(GameObject* play) {
+  GameObject* rival = At(play, "PanelHighScoreNow", {0.26f, 0.865f}, {250, 66});
+  Panel(rival, kPanel);
+  rival->SetActive(false);
+  At(rival, "Avatar", {0.13f, 0.5f}, {50, 50})->AddComponent<engine::Image>();
+  Label(rival, "TextHighScore", {0.6f, 0.75f}, {176, 26}, "", 17.0f);
+  Modules::textHighScore = Label(rival, "Gap", {0.6f, 0.42f}, {176, 30}, "", 26.0f, kButton);
+  Panel(At(rival, "ProgressBack", {0.6f, 0.13f}, {160, 7}), {0.0f, 0.0f, 0.0f, 0.5f});
+  Panel(At(rival, "Progress", {0.6f, 0.13f}, {160, 7}), kButton)
+      ->gameObject()
+      .AddComponent<RivalProgress>();
+  rival->AddComponent<MirrorInRightToLeft>();
+  Modules::panelHighScoreNow = rival;
+}
+
+// The first-run guide over the whole screen: the instruction, its arrow in the middle, and
+// the pointer beside the head-start button (the foot of the booster stack).
+void BuildGuide(GameObject* play) {
+  GameObject* guide = Fill(play, "PanelGameGuide");
+  guide->SetActive(false);
+  // A dark band, so the gold words read against a bright sky.
+  Panel(Widget(guide, "Band", {0.0f, 0.64f}, {1.0f, 0.64f}, {0, 0}, {0, 130}),
+        {0.05f, 0.04f, 0.12f, 0.45f});
+  Label(guide, "TextGuide", {0.5f, 0.64f}, {520, 120}, "Swipe left", 32.0f, kButton);
+  auto* arrow = PictureAt(guide, "ArrowGuide", {0.5f, 0.53f}, {120, 120}, ArrowIcon(0));
+  arrow->gameObject().AddComponent<GuideArrow>();
+  auto* pointer = PictureAt(guide, "IconItemBuy", {0.345f, 0.12f}, {80, 80}, ArrowIcon(0));
+  pointer->gameObject().AddComponent<GuideArrow>()->nudge = 10.0f;
+  pointer->setEnabled(false);
+  Modules::panelGameGuide = guide;
+}
+
 void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   GameObject* play = Fill(canvas, "UIPlay");
   play->SetActive(false);
   page.containUIPlay = play;
+  // Top right: the score, the run's coins under it; the multiplier between them and the pause.
   Modules::textScorePlay = Label(play, "TextScore", {0.75f, 0.95f}, {240, 60}, "0", 44.0f);
-  Modules::textCoinPlay = Label(play, "TextCoin", {0.75f, 0.89f}, {240, 50}, "0", 34.0f, kButton);
+  Modules::textScorePlay->alignment = engine::Text::Align::Right;
+  PictureAt(play, "IconCoin", {0.945f, 0.885f}, {34, 34}, CoinIcon());
+  Modules::textCoinPlay = Label(play, "TextCoin", {0.722f, 0.885f}, {200, 50}, "0", 34.0f, kButton);
+  Modules::textCoinPlay->alignment = engine::Text::Align::Right;
   Modules::textXPointPlay = Label(play, "TextXPoint", {0.5f, 0.95f}, {100, 50}, "x1", 34.0f);
   page.buttonPause = MakeButton(play, "ButtonPause", {0.1f, 0.95f}, {70, 70}, "II", camera,
                                 "ButtonPauseGameClick");
-  // The next rival: a picture, a name and the points still to go.
-  GameObject* rival = At(play, "PanelHighScoreNow", {0.5f, 0.85f}, {260, 64});
-  Panel(rival, kPanel);
-  rival->SetActive(false);
-  At(rival, "Avatar", {0.14f, 0.5f}, {52, 52})->AddComponent<engine::Image>();
-  Label(rival, "TextHighScore", {0.6f, 0.7f}, {190, 30}, "", 20.0f);
-  Modules::textHighScore = Label(rival, "Gap", {0.6f, 0.28f}, {190, 30}, "", 24.0f, kButton);
-  Modules::panelHighScoreNow = rival;
-  GameObject* items =
-      Widget(play, "ContainMesItems", {0.02f, 0.62f}, {0.7f, 0.88f}, {0, 0}, {0, 0});
+  BuildRivalPanel(play);
+  // Timer panels in the band between the top row and the horizon, where no obstacle shows.
+  GameObject* items = Widget(play, "ContainMesItems", {0, 0}, {1, 0}, {0, 680}, {-20, 120});
+  items->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
   Modules::containMesItems = items;
-  GameObject* boosters =
-      Widget(play, "ContainButtonBuy", {0.8f, 0.2f}, {0.8f, 0.2f}, {0, 0}, {120, 240});
+  // The booster buttons stand in the bottom-left corner, clear of the hero's lanes.
+  GameObject* boosters = Widget(play, "ContainButtonBuy", {0, 0}, {0, 0}, {20, 60}, {110, 240});
+  boosters->GetComponent<engine::UIRect>()->pivot = {0.0f, 0.0f};
   Modules::containButtonBuy = boosters;
-  GameObject* guide = Widget(play, "PanelGameGuide", {0, 0.55f}, {1, 0.75f}, {0, 0}, {0, 0});
-  guide->SetActive(false);
-  Label(guide, "TextGuide", {0.5f, 0.7f}, {520, 70}, "Swipe left", 44.0f, kButton);
-  auto* arrow = At(guide, "ArrowGuide", {0.5f, 0.2f}, {140, 40});
-  Panel(arrow, kButton);
-  Panel(At(guide, "IconItemBuy", {0.8f, 0.1f}, {60, 60}), kButton)->setEnabled(false);
-  Modules::panelGameGuide = guide;
+  BuildGuide(play);
   GameObject* crack = Fill(play, "PanelCrackGlass");
   Panel(crack, {1.0f, 1.0f, 1.0f, 0.18f});
   crack->SetActive(false);
   Modules::panelCrackGlass = crack;
 }
 
+// A key and a count side by side, centred on anchor.
+engine::Text* KeyCount(GameObject* parent, const char* name, glm::vec2 anchor, float size,
+                       glm::vec4 color = kWhite) {
+  GameObject* chip = At(parent, name, anchor, {size * 4.0f, size * 1.4f});
+  PictureAt(chip, "Key", {0.22f, 0.5f}, glm::vec2(size * 1.3f), KeyIcon());
+  auto* count = Label(chip, "Count", {0.72f, 0.5f}, {size * 2.4f, size * 1.4f}, "", size, color);
+  count->alignment = engine::Text::Align::Left;
+  return count;
+}
+
+// The corner cross of a box, calling operation on target.
+void CloseCorner(GameObject* panel, GameObject* target, const char* operation) {
+  GameObject* close = Widget(panel, "ButtonClose", {1, 1}, {1, 1}, {-10, -10}, {56, 56});
+  close->GetComponent<engine::UIRect>()->pivot = {1.0f, 1.0f};
+  Panel(close, kWhite, CloseIcon());
+  auto* button = close->AddComponent<engine::Button>();
+  button->operation = operation;
+  button->target = target;
+}
+
 void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   GameObject* panel = nullptr;
-  // Revive offer: a tap anywhere outside the panel turns it down.
-  GameObject* saveMe = Box(canvas, "MesSaveMe", {420, 360}, &panel);
+  // Revive offer: the countdown runs round the key; the gold button pays, the cross or a tap
+  // outside the panel turns it down.
+  GameObject* saveMe = Box(canvas, "MesSaveMe", {440, 400}, &panel);
   auto* outside = saveMe->AddComponent<engine::Button>();
   outside->operation = "PanelOutsideClick";
   auto* offer = saveMe->AddComponent<MessageSaveMe>();
-  offer->textSaveMe = Label(panel, "Title", {0.5f, 0.85f}, {400, 60}, "", 40.0f, kButton);
-  GameObject* cooldown = At(panel, "Cooldown", {0.5f, 0.5f}, {150, 150});
-  auto* ring = Panel(cooldown, kButton);
+  offer->textSaveMe = Label(panel, "Title", {0.5f, 0.87f}, {300, 60}, "", 38.0f, kButton);
+  offer->totalTextKey = KeyCount(panel, "TotalKeys", {0.15f, 0.9f}, 24.0f);
+  CloseCorner(panel, saveMe, "PanelOutsideClick");
+  PictureAt(panel, "CooldownBack", {0.5f, 0.54f}, {170, 170}, RingIcon(), {1, 1, 1, 0.15f});
+  auto* ring = PictureAt(panel, "Cooldown", {0.5f, 0.54f}, {170, 170}, RingIcon(), kButton);
   ring->fillMethod = engine::Image::Fill::Radial;
   offer->iconCooldown = ring;
-  offer->totalTextKey = Label(panel, "TotalKeys", {0.85f, 0.85f}, {80, 40}, "", 26.0f);
+  PictureAt(panel, "Key", {0.5f, 0.54f}, {96, 96}, KeyIcon());
   GameObject* accept =
-      MakeButton(panel, "ButtonSaveMe", {0.5f, 0.15f}, {240, 70}, "", saveMe, "ButtonSaveMeClick");
-  offer->textKey = accept->transform().Find("Text")->gameObject().GetComponent<engine::Text>();
+      MakeButton(panel, "ButtonSaveMe", {0.5f, 0.15f}, {240, 76}, "", saveMe, "ButtonSaveMeClick");
+  // The price: a key and how many this revive costs.
+  PictureAt(accept, "Key", {0.36f, 0.5f}, {50, 50}, KeyIcon());
+  engine::Text* price = CaptionOf(accept);
+  price->fontSize = 40.0f;
+  price->alignment = engine::Text::Align::Left;
+  price->gameObject().GetComponent<engine::UIRect>()->anchorMin = {0.5f, 0.0f};
+  offer->textKey = price;
+  panel->AddComponent<MirrorInRightToLeft>();
   Modules::mesSaveMeBox = saveMe;
 
-  GameObject* noKeys = Box(canvas, "MesNotEnoughKey", {420, 300}, &panel);
-  noKeys->AddComponent<MessageBuyKeys>();
-  page.textNeedKeys = Label(panel, "NeedKeys", {0.5f, 0.75f}, {400, 60}, "", 34.0f);
-  page.textTotalKeySave = Label(panel, "TotalKeys", {0.5f, 0.5f}, {200, 50}, "", 30.0f, kButton);
-  page.textButApply = CaptionOf(MakeButton(panel, "ButtonApply", {0.28f, 0.15f}, {170, 64},
-                                           AllLanguages::menuApply.Now(), noKeys, "ButtonApply"));
-  page.textButCancel =
-      CaptionOf(MakeButton(panel, "ButtonCancel", {0.72f, 0.15f}, {170, 64},
-                           AllLanguages::menuCancel.Now(), noKeys, "ButtonCancel", kGrey));
+  // Not enough keys: what was needed and what there is; only Cancel while Accept cannot work.
+  GameObject* noKeys = Box(canvas, "MesNotEnoughKey", {440, 320}, &panel);
+  auto* buy = noKeys->AddComponent<MessageBuyKeys>();
+  page.textNeedKeys = Label(panel, "NeedKeys", {0.5f, 0.8f}, {400, 72}, "", 30.0f, kButton);
+  page.textTotalKeySave = KeyCount(panel, "TotalKeys", {0.5f, 0.52f}, 34.0f);
+  GameObject* apply = MakeButton(panel, "ButtonApply", {0.28f, 0.16f}, {170, 64},
+                                 AllLanguages::menuApply.Now(), noKeys, "ButtonApply");
+  page.textButApply = CaptionOf(apply);
+  GameObject* cancel = MakeButton(panel, "ButtonCancel", {0.72f, 0.16f}, {170, 64},
+                                  AllLanguages::menuCancel.Now(), noKeys, "ButtonCancel", kGrey);
+  page.textButCancel = CaptionOf(cancel);
+  buy->buttonApply = apply;
+  buy->buttonCancel = cancel;
+  panel->AddComponent<MirrorInRightToLeft>();
   Modules::mesNotEnoughKey = noKeys;
 
   GameObject* bonus = Box(canvas, "BonusFirstBox", {440, 380}, &panel);
@@ -251,6 +325,16 @@ void FullScreenTap(GameObject* canvas, GameObject* page, const char* operation) 
   button->target = page;
 }
 
+// A hidden copy of a content template under parent (a made-up stand-in when it is missing).
+GameObject* FromTemplate(const char* name, GameObject* parent) {
+  if (auto model = engine::Engine::Get().templates.Find(name))
+    return engine::Instantiate(model, parent);
+  engine::Log::Warning("run screen: no template ", name, "; using a plain stand-in");
+  GameObject* object = At(parent, name, {0.5f, 0.55f}, {200, 200});
+  object->AddComponent<engine::Animator>();
+  return object;
+}
+
 void BuildPages() {
   GameObject* canvas = nullptr;
   auto* ranking =
@@ -270,56 +354,67 @@ void BuildPages() {
   ranking->textCoin = Label(canvas, "Coins", {0.55f, 0.45f}, {220, 50}, "0", 30.0f, kButton);
   AddExits(canvas, &ranking->gameObject());
 
-  // See-through, so the character running in below shows.
+  // Clear, so the page's own stage (its camera, backdrop and stand) shows under the texts.
   auto* best = Holder<PageHighScore>("ContainHighScore", Modules::containHighScore, &canvas,
-                                     {kPanel.r, kPanel.g, kPanel.b, 0.35f});
+                                     {0.0f, 0.0f, 0.0f, 0.0f});
   FullScreenTap(canvas, &best->gameObject(), "TapToContinue");
-  // A ribbon under the title and light behind the score.
-  Panel(Widget(canvas, "Ribbon", {0.0f, 0.7f}, {1.0f, 0.7f}, {0, 0}, {0, 96}),
+  // A ribbon under the title and light behind the score; the character runs in below them.
+  Panel(Widget(canvas, "Ribbon", {0.0f, 0.8f}, {1.0f, 0.8f}, {0, 0}, {0, 96}),
         {0.28f, 0.12f, 0.46f, 0.85f});
-  Panel(At(canvas, "Glow", {0.5f, 0.58f}, {360, 360}), {1.0f, 1.0f, 1.0f, 0.6f})->sprite =
+  Panel(At(canvas, "Glow", {0.5f, 0.66f}, {360, 360}), {1.0f, 1.0f, 1.0f, 0.6f})->sprite =
       GlowIcon();
-  best->textTitleHighScore = Label(canvas, "Title", {0.5f, 0.7f}, {500, 70}, "", 48.0f, kButton);
-  best->textHighScore = Label(canvas, "Score", {0.5f, 0.58f}, {400, 90}, "0", 72.0f);
+  best->textTitleHighScore = Label(canvas, "Title", {0.5f, 0.8f}, {500, 70}, "", 48.0f, kButton);
+  best->textHighScore = Label(canvas, "Score", {0.5f, 0.66f}, {400, 90}, "0", 80.0f);
   best->textHighScore->gameObject().AddComponent<EffectUpScore>();
-  best->textTapToContinue = Label(canvas, "Hint", {0.5f, 0.2f}, {400, 50}, "", 30.0f);
-  // The character runs in from the side and stops below the score.
+  best->textTapToContinue = Label(canvas, "Hint", {0.5f, 0.06f}, {460, 50}, "", 30.0f);
+  // In the stage camera's view: in from the left, to the stand in the middle.
   best->pointBeginHero = {-3.0f, 0.0f, 2.0f};
   best->pointShowHero = {0.0f, 0.0f, 2.0f};
   best->angleBeginHero = {0.0f, 150.0f, 0.0f};
 
-  auto* boxes = Holder<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox, &canvas);
+  BuildMysteryBoxPage();
+  BuildCharacterPage();
+  BuildShopPage();
+}
+
+}  // namespace
+
+PageOpenMysteryBox* BuildMysteryBoxPage() {
+  GameObject* canvas = nullptr;
+  // Opaque: the frozen crash is not the box's backdrop.
+  auto* boxes = Holder<PageOpenMysteryBox>("ContainOpenBox", Modules::containOpenBox, &canvas,
+                                           {kPanel.r, kPanel.g, kPanel.b, 1.0f});
   FullScreenTap(canvas, &boxes->gameObject(), "TapScene");
   // The wallet, and how many boxes are still shut.
-  auto counter = [&](const char* name, glm::vec2 at, const Picture& icon) {
-    Panel(At(canvas, "Counter", at, {150, 56}), {0.0f, 0.0f, 0.0f, 0.35f});
-    Panel(At(canvas, "Icon", at - glm::vec2(0.09f, 0.0f), {44, 44}), kWhite)->sprite = icon;
-    auto* label = Label(canvas, name, at + glm::vec2(0.04f, 0.0f), {100, 50}, "0", 32.0f, kButton);
+  auto counter = [&](const char* name, glm::vec2 at,
+                     const std::shared_ptr<const engine::Texture>& icon) {
+    ui::Panel(ui::At(canvas, "Counter", at, {150, 56}), {0.0f, 0.0f, 0.0f, 0.35f});
+    ui::Panel(ui::At(canvas, "Icon", at - glm::vec2(0.09f, 0.0f), {44, 44}), kWhite)->sprite = icon;
+    auto* label =
+        ui::Label(canvas, name, at + glm::vec2(0.06f, 0.0f), {100, 50}, "0", 32.0f, kButton);
     label->alignment = engine::Text::Align::Left;
     return label;
   };
-  const Picture coinIcon = Modules::listIconBonus.empty() ? Picture() : Modules::listIconBonus[0];
   boxes->textKey = counter("Keys", {0.27f, 0.93f}, KeyIcon());
-  boxes->textCoin = counter("Coins", {0.73f, 0.93f}, coinIcon);
-  Label(canvas, "Title", {0.5f, 0.84f}, {500, 60}, AllLanguages::shopChestBox.Now(), 44.0f, kWhite)
+  boxes->textCoin = counter("Coins", {0.73f, 0.93f}, CoinIcon());
+  ui::Label(canvas, "Title", {0.5f, 0.84f}, {500, 60}, AllLanguages::shopChestBox.Now(), 44.0f,
+            kWhite)
       ->secondFont = true;
   boxes->textBox = counter("Boxes", {0.5f, 0.77f}, GiftBoxIcon());
-  boxes->textStatus = Label(canvas, "Status", {0.5f, 0.2f}, {460, 50}, "", 34.0f, kButton);
-  boxes->textTitleItem = Label(canvas, "TitleItem", {0.5f, 0.36f}, {500, 60}, "", 40.0f, kButton);
-  boxes->textNoteItem = Label(canvas, "NoteItem", {0.5f, 0.28f}, {500, 70}, "", 24.0f);
-  GameObject* reward = At(canvas, "ContainItemBonus", {0.5f, 0.55f}, {200, 200});
-  reward->AddComponent<engine::Animator>();
-  boxes->containItemBonus = reward;
+  boxes->textStatus = ui::Label(canvas, "Status", {0.5f, 0.12f}, {460, 50}, "", 34.0f, kButton);
+  boxes->textTitleItem =
+      ui::Label(canvas, "TitleItem", {0.5f, 0.3f}, {500, 60}, "", 40.0f, kButton);
+  boxes->textNoteItem = ui::Label(canvas, "NoteItem", {0.5f, 0.22f}, {500, 70}, "", 24.0f);
+  boxes->containItemBonus = FromTemplate("MysteryBoxReward", canvas);
+  boxes->containItemBonus->SetActive(true);
   // Hidden models the page copies for every box.
-  GameObject* models = Fill(canvas, "Models");
+  GameObject* models = ui::Fill(canvas, "Models");
   models->SetActive(false);
-  GameObject* aura = At(models, "Aura", {0.5f, 0.55f}, {420, 420});
-  Panel(aura, {1.0f, 1.0f, 1.0f, 0.9f})->sprite = GlowIcon();
-  aura->AddComponent<engine::Animator>();
+  GameObject* aura = FromTemplate("MysteryBoxAura", models);
+  if (auto* glow = aura->GetComponent<engine::Image>()) glow->sprite = GlowIcon();
   boxes->effectAura = aura;
-  GameObject* box = At(models, "MysteryBox", {0.5f, 0.55f}, {220, 220});
-  Panel(box, kWhite)->sprite = GiftBoxIcon();
-  box->AddComponent<engine::Animator>();
+  GameObject* box = FromTemplate("MysteryBoxClosed", models);
+  if (auto* picture = box->GetComponent<engine::Image>()) picture->sprite = GiftBoxIcon();
   boxes->mysteryBox = box;
   // Coins, keys, hoverboards, head starts, score boosters: amount ranges and colours.
   const struct {
@@ -331,8 +426,8 @@ void BuildPages() {
                   {{1.0f, 2.0f}, {1.0f, 0.45f, 0.2f, 1.0f}},
                   {{1.0f, 2.0f}, {0.9f, 0.3f, 0.6f, 1.0f}}};
   for (int kind = 0; kind < 5; ++kind) {
-    GameObject* item = At(models, "ItemBonus", {0.5f, 0.5f}, {160, 160});
-    auto* image = Panel(item, kRewards[kind].color);
+    GameObject* item = ui::At(models, "ItemBonus", {0.5f, 0.5f}, {160, 160});
+    auto* image = ui::Panel(item, kRewards[kind].color);
     // Without its icon the reward shows as a coloured panel.
     if (static_cast<size_t>(kind) < Modules::listIconBonus.size() &&
         Modules::listIconBonus[static_cast<size_t>(kind)]) {
@@ -345,12 +440,8 @@ void BuildPages() {
     info->valueItem = kRewards[kind].range;
     boxes->listItemBonus.push_back(item);
   }
-
-  BuildCharacterPage();
-  BuildShopPage();
+  return boxes;
 }
-
-}  // namespace
 
 void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   GameObject* camera = &page.gameObject();

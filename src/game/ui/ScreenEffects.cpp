@@ -3,12 +3,16 @@
 #include "game/ui/Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
+#include "game/core/ScorePoints.h"
+#include "game/ui/AllLanguages.h"
+#include "game/ui/Icons.h"
 
 void CallAniRandom::ReadFields(const engine::FieldReader& fields) {
   if (engine::GameObject* holder = fields.Has("myAnimator") ? fields.Object("myAnimator") : nullptr)
@@ -77,7 +81,7 @@ void CountUpScore(engine::Text* label, float score) {
   if (auto* effect = label->gameObject().GetComponent<EffectUpScore>()) {
     effect->StartEffect(score);
   } else {
-    label->text = ui::Whole(score);
+    label->text = ScoreText(score);
   }
 }
 
@@ -87,14 +91,14 @@ void EffectUpScore::FixedUpdate() {
   if (!label) return;
   ++step_;
   if (step_ >= timeEffect) {
-    label->text = std::to_string(static_cast<long long>(score_));
+    label->text = ScoreText(score_);
     label->color = startColor_;
     label->fontSize = startSize_;
     step_ = -1;
     return;
   }
   shown_ += score_ / static_cast<float>(timeEffect);
-  label->text = std::to_string(static_cast<long long>(shown_));
+  label->text = ScoreText(shown_);
   const int half = std::max(1, timeHalfEffect);
   const float toward = step_ <= half
                            ? static_cast<float>(step_) / static_cast<float>(half)
@@ -133,4 +137,63 @@ void DisableMe::Awake() {
 
 void PlayAudioOnEnable::OnEnable() {
   Modules::PlayAudioClipFree(Modules::audioBonusText, false);
+}
+
+void GuideArrow::Awake() {
+  if (const auto* rect = gameObject().GetComponent<engine::UIRect>())
+    rest_ = rect->anchoredPosition;
+}
+
+void GuideArrow::LateUpdate() {
+  const glm::vec3 way = transform().localRotation * glm::vec3(-1.0f, 0.0f, 0.0f);
+  // The turn from "left", anticlockwise, in quarters.
+  const float degrees = glm::degrees(std::atan2(way.y, way.x)) - 180.0f;
+  const int turns = ((static_cast<int>(std::lround(degrees / 90.0f)) % 4) + 4) % 4;
+  if (auto* image = gameObject().GetComponent<engine::Image>()) image->sprite = ArrowIcon(turns);
+  auto* rect = gameObject().GetComponent<engine::UIRect>();
+  if (!rect) return;
+  const float phase = static_cast<float>(std::fmod(engine::time().unscaledTime, period) / period);
+  const float out = 0.5f - 0.5f * std::cos(phase * 6.2831853f);
+  rect->anchoredPosition = rest_ + glm::vec2(way.x, way.y) * nudge * out;
+}
+
+void RivalProgress::LateUpdate() {
+  auto* bar = gameObject().GetComponent<engine::Image>();
+  if (!bar) return;
+  const float target = Modules::totalScoreNow;
+  bar->fillAmount = target > 0.0f ? std::clamp(Modules::scorePlayer / target, 0.0f, 1.0f) : 1.0f;
+}
+
+namespace {
+
+// Flips every rectangle below object across its parent's middle, and left and right alignment.
+void MirrorChildren(engine::GameObject& object) {
+  for (engine::Transform* child : object.transform().children()) {
+    engine::GameObject& part = child->gameObject();
+    if (auto* rect = part.GetComponent<engine::UIRect>()) {
+      const float low = rect->anchorMin.x;
+      rect->anchorMin.x = 1.0f - rect->anchorMax.x;
+      rect->anchorMax.x = 1.0f - low;
+      rect->pivot.x = 1.0f - rect->pivot.x;
+      rect->anchoredPosition.x = -rect->anchoredPosition.x;
+    }
+    if (auto* text = part.GetComponent<engine::Text>()) {
+      using Align = engine::Text::Align;
+      if (text->alignment != Align::Center)
+        text->alignment = text->alignment == Align::Left ? Align::Right : Align::Left;
+    }
+    MirrorChildren(part);
+  }
+}
+
+bool RightToLeft() {
+  return AllLanguages::listLangShort.Now() == "SA";
+}
+
+}  // namespace
+
+void MirrorInRightToLeft::OnEnable() {
+  if (RightToLeft() == mirrored_) return;
+  MirrorChildren(gameObject());
+  mirrored_ = !mirrored_;
 }

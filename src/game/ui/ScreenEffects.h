@@ -91,3 +91,34 @@ class PlayAudioOnEnable : public engine::Component {
  public:
   void OnEnable() override;
 };
+
+// The guide's arrows: the interface draws pictures unturned, so the arrow takes the drawn
+// picture for the way its object is turned (about z; unturned points left) and nudges that
+// way and back, as a finger would swipe.
+class GuideArrow : public engine::Component {
+ public:
+  float nudge = 14.0f;  // reference pixels
+  float period = 0.8f;  // seconds a nudge takes
+  void Awake() override;
+  void LateUpdate() override;
+
+ private:
+  glm::vec2 rest_{0.0f};
+};
+
+// The next-rival panel's bar: how much of the way to the rival's score the run has come.
+class RivalProgress : public engine::Component {
+ public:
+  void LateUpdate() override;
+};
+
+// Lays its object's contents out mirrored while the interface language reads right to left
+// (a picture beside a number, a box's corner buttons), and back for the others. Looked at
+// each time the object is shown.
+class MirrorInRightToLeft : public engine::Component {
+ public:
+  void OnEnable() override;
+
+ private:
+  bool mirrored_ = false;
+};
