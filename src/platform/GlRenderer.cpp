@@ -667,6 +667,7 @@ void GlRenderer::DrawInterface(const engine::GameObject& object, const Viewport&
       request.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize * box.scale)));
       request.color = glm::vec4(glm::vec3(label->color), 1.0f);
       request.alignment = label->alignment;
+      request.box = glm::ivec2(glm::floor(high - low));
       if (const auto picture = text_->Render(request)) {
         if (const GLuint texture = TextureFor(picture)) {
           const glm::vec2 extent(static_cast<float>(picture->width),

@@ -203,6 +203,8 @@ struct AllLanguages {
   static LanguageFont FontA(int indexLanguage);
   static LanguageFont FontB(int indexLanguage);
   static Picture IconLang(int indexLanguage);
+  // Whether the language is read from right to left (Arabic).
+  static bool RightToLeft(int indexLanguage);
 
   // Every text entry by name, list items as "heroInfoHero[2]".
   static std::vector<std::pair<std::string, const Texts*>> Entries();

@@ -27,7 +27,6 @@
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/ShadowFixed.h"
 #include "game/ui/AllLanguages.h"
-#include "game/ui/Captions.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ModelPortrait.h"
 #include "game/ui/ScreenEffects.h"
@@ -303,7 +302,7 @@ void PageConstructHero::ChangeAllLanguage() {
     engine::Text* l = label.get();
     if (!l) return;
     l->secondFont = secondFont;
-    FitCaption(*l, text, engine::LayoutRect(l->gameObject()).size());
+    l->text = text;
   };
   caption(textPlay, AllLanguages::menuPlay.Now(), false);
   caption(textCharactersA, AllLanguages::heroCharacters.Now(), false);
@@ -478,7 +477,7 @@ void PageConstructHero::SetCaption(const engine::Weak<engine::Text>& label, cons
                                    const std::string& caption) {
   engine::Text* l = label.get();
   if (!l) return;
-  FitCaption(*l, caption, engine::LayoutRect(l->gameObject()).size());
+  l->text = caption;
   // The coin shows beside a price only.
   const bool price = !caption.empty() && std::all_of(caption.begin(), caption.end(),
                                                      [](char c) { return c >= '0' && c <= '9'; });
@@ -517,10 +516,8 @@ void PageConstructHero::LoadHeroChoose() {
   }
   ShowSale(iconHeroSale, identity->iconSale);
   if (engine::Text* note = textNoteHero.get())
-    note->text =
-        WrapText(AllLanguages::heroInfoHero[static_cast<size_t>(std::max(identity->noteHero, 0))]
-                                           [static_cast<size_t>(Modules::indexLanguage)],
-                 20);
+    note->text = AllLanguages::heroInfoHero[static_cast<size_t>(std::max(identity->noteHero, 0))]
+                                           [static_cast<size_t>(Modules::indexLanguage)];
   std::string caption = Whole(identity->costHero);
   if (Modules::codeHeroUse == codeHeroChoose) {
     caption = AllLanguages::heroSelected.Now();
@@ -567,9 +564,9 @@ void PageConstructHero::LoadSkisChoose() {
   }
   ShowSale(iconSkisSale, identity->iconSale);
   if (engine::Text* note = textNoteSkis.get())
-    note->text = WrapText(AllLanguages::heroInfoHoverboard[static_cast<size_t>(std::max(
-                              identity->noteSkis, 0))][static_cast<size_t>(Modules::indexLanguage)],
-                          20);
+    note->text =
+        AllLanguages::heroInfoHoverboard[static_cast<size_t>(std::max(identity->noteSkis, 0))]
+                                        [static_cast<size_t>(Modules::indexLanguage)];
   std::string caption = Whole(identity->costSkis);
   if (Modules::codeSkisUse == codeSkisChoose) {
     caption = AllLanguages::heroSelected.Now();

@@ -620,8 +620,8 @@ Box* BuildRewardBox(GameObject* canvas, const char* name) {
   panel->AddComponent<engine::Image>()->color = {0.12f, 0.16f, 0.3f, 1.0f};
   auto* box = root->AddComponent<Box>();
   box->messageBox = root;
-  box->textTitle = AddLabel(panel, "TextTitle", {0, 170}, {420, 60}, 38.0f);
-  box->textInfo = AddLabel(panel, "TextInfo", {0, 80}, {420, 100}, 26.0f);
+  box->textTitle = AddLabel(panel, "TextTitle", {0, 170}, {420, 60}, 32.0f);
+  box->textInfo = AddLabel(panel, "TextInfo", {0, 80}, {420, 110}, 24.0f);
   Widget(panel, "ProgressBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {360, 24})
       ->AddComponent<engine::Image>()
       ->color = {0.0f, 0.0f, 0.0f, 0.5f};
@@ -638,8 +638,8 @@ Box* BuildRewardBox(GameObject* canvas, const char* name) {
     return object;
   };
   // The status reads as the caption of the watch button.
-  GameObject* watch = button("ButtonViewAds", {0, -130}, {280, 80}, "ButtonViewAdsClick");
-  box->textStatus = AddLabel(watch, "TextStatus", {0, 0}, {260, 70}, 30.0f);
+  GameObject* watch = button("ButtonViewAds", {0, -130}, {300, 84}, "ButtonViewAdsClick");
+  box->textStatus = AddLabel(watch, "TextStatus", {0, 0}, {284, 78}, 26.0f);
   GameObject* close = button("ButtonClose", {200, 190}, {56, 56}, "ButtonCloseClick");
   AddLabel(close, "TextClose", {0, 0}, {56, 56}, 30.0f)->text = "X";
   return box;

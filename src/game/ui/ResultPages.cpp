@@ -1,7 +1,5 @@
 #include "game/ui/ResultPages.h"
 
-#include "game/ui/Captions.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -340,9 +338,7 @@ void PageOpenMysteryBox::CreateItemBonus() {
   SetText(textTitleItem,
           std::to_string(shown) + (counted ? "x " : " ") +
               AllLanguages::otherNameItemBonus[static_cast<size_t>(indexInfo)].Now());
-  // Two lines at most within the page's width, however long the language runs.
-  SetText(textNoteItem,
-          WrapText(AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now(), 36));
+  SetText(textNoteItem, AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now());
   Modules::totalMysteryBox = std::max(Modules::totalMysteryBox - 1, 0);
   SetText(textBox, std::to_string(Modules::totalMysteryBox));
   SetText(textStatus, AllLanguages::otherTapContinue.Now());

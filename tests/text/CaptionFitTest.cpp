@@ -1,0 +1,139 @@
+// Every label of the game's screens fits its box in every interface language, measured with the
+// real fonts: the text wraps within the box at the size the screen gave it, never shrinking.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Text.h"
+#include "engine/Transform.h"
+#include "engine/UI.h"
+#include "game/ads/HouseAds.h"
+#include "game/core/GameContent.h"
+#include "game/core/Modules.h"
+#include "game/ui/AllLanguages.h"
+#include "game/ui/ItemBoosters.h"
+#include "game/ui/MessageSetting.h"
+#include "game/ui/PageMainGame.h"
+#include "game/ui/ResultPages.h"
+#include "platform/FontTable.h"
+#include "platform/TextRasterizer.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using engine::GameObject;
+
+std::string PathOf(const GameObject& object) {
+  const engine::Transform* parent = object.transform().parent();
+  return parent ? PathOf(parent->gameObject()) + "/" + object.name() : object.name();
+}
+
+void ForEachObject(const std::function<void(GameObject&)>& visit) {
+  std::function<void(const engine::Transform&)> walk = [&](const engine::Transform& node) {
+    visit(node.gameObject());
+    for (const engine::Transform* child : node.children()) walk(*child);
+  };
+  for (const engine::Transform* root : engine::Engine::Get().rootTransforms()) walk(*root);
+}
+
+template <class C>
+C* FindComponent() {
+  C* found = nullptr;
+  ForEachObject([&](GameObject& object) {
+    if (!found) found = object.GetComponent<C>();
+  });
+  return found;
+}
+
+class CaptionFitTest : public TestWorld {
+ protected:
+  void SetUp() override {
+    TestWorld::SetUp();
+    text_ = platform::CreateTextRasterizer(
+        platform::FontTable::Load(std::string(TRAMBOLT_CONTENT_DIR) + "/fonts.json"));
+    ASSERT_TRUE(text_);
+    auto& engine = engine::Engine::Get();
+    GameContent::Load(TRAMBOLT_CONTENT_DIR);
+    RegisterGameScenes();
+    engine.LoadScene("Loading");
+    for (int frame = 0; frame < 60 * 60 && engine.activeScene() != "MainGame"; ++frame)
+      engine.Tick(1.0f / 60.0f);
+    ASSERT_EQ(engine.activeScene(), "MainGame");
+    Frames(30);
+  }
+
+  static void Frames(int count) {
+    for (int i = 0; i < count; ++i) engine::Engine::Get().Tick(1.0f / 60.0f);
+  }
+
+  // Switches the language as the settings' list does, then opens every page and dialog so
+  // each writes its texts.
+  void ShowEveryScreenIn(int language) {
+    auto* list = FindComponent<MessageListLanguage>();
+    ASSERT_NE(list, nullptr);
+    list->ChangeLanguage(language);
+    if (PageMainGame* page = PageMainGame::Find()) {
+      for (const SceneObject* box :
+           {&page->mesSetting, &page->mesPauseGame, &page->getSkisBox, &page->getKeysBox,
+            &Modules::bonusFirstBox, &Modules::mesNotEnoughKey})
+        if (GameObject* b = box->get()) b->SetActive(true);
+      page->UpdateNeedKeys(12);
+      engine::CallOn(*page->getSkisBox.get(), {}, "ShowMessageBox");
+      engine::CallOn(*page->getKeysBox.get(), {}, "ShowMessageBox");
+    }
+    for (const SceneObject* holder :
+         {&Modules::containAchievement, &Modules::containHighScore, &Modules::containOpenBox,
+          &Modules::containShopItem, &Modules::containHeroConstruct})
+      StartPage(holder->get());
+    Frames(2);
+  }
+
+  // Labels that do not fit their boxes at their own size, one line each.
+  std::vector<std::string> Overflowing(int language) {
+    std::vector<std::string> misfits;
+    ForEachObject([&](GameObject& object) {
+      const auto* label = object.GetComponent<engine::Text>();
+      if (!label || label->text.empty()) return;
+      const glm::vec2 box = engine::LayoutRect(object).size();
+      platform::TextRasterizer::Request request;
+      request.text = label->text;
+      request.language = label->fontLanguage >= 0 ? label->fontLanguage : language;
+      request.secondFont = label->secondFont;
+      request.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize)));
+      request.box = glm::ivec2(glm::floor(box));
+      const auto fit = text_->Measure(request);
+      if (fit.pixelSize >= request.pixelSize) return;
+      std::ostringstream line;
+      line << PathOf(object) << " [" << AllLanguages::listLangShort[language] << "] \""
+           << label->text << "\" " << request.pixelSize << " px in " << box.x << "x" << box.y
+           << " needs " << fit.pixelSize << " px";
+      misfits.push_back(line.str());
+    });
+    return misfits;
+  }
+
+  std::unique_ptr<platform::TextRasterizer> text_;
+};
+
+TEST_F(CaptionFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
+  std::vector<std::string> misfits;
+  for (int language = 0; language < AllLanguages::kLanguageCount; ++language) {
+    ShowEveryScreenIn(language);
+    const std::vector<std::string> found = Overflowing(language);
+    misfits.insert(misfits.end(), found.begin(), found.end());
+  }
+  std::string report;
+  for (const std::string& line : misfits) report += line + "\n";
+  EXPECT_TRUE(misfits.empty()) << misfits.size() << " labels overflow:\n" << report;
+}
+
+}  // namespace
