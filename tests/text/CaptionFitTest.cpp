@@ -68,7 +68,7 @@ class CaptionFitTest : public TestWorld {
     for (int frame = 0; frame < 60 * 60 && engine.activeScene() != "MainGame"; ++frame)
       engine.Tick(1.0f / 60.0f);
     ASSERT_EQ(engine.activeScene(), "MainGame");
-    Frames(30);
+    Frames(60);  // the menu's banner has loaded
   }
 
   static void Frames(int count) {
@@ -94,6 +94,12 @@ class CaptionFitTest : public TestWorld {
          {&Modules::containAchievement, &Modules::containHighScore, &Modules::containOpenBox,
           &Modules::containShopItem, &Modules::containHeroConstruct})
       StartPage(holder->get());
+    // The house adverts: a banner is up on the menu already; one of each full-screen kind
+    // stays up from the first language on, following the later ones.
+    if (ads::HouseAdScreen* screen = ads::HouseAdScreen::Find()) {
+      for (const auto kind : {ads::HouseAdKind::Interstitial, ads::HouseAdKind::RewardedVideo})
+        if (!screen->Showing(kind)) screen->Open(kind, advertOwner_, [](bool) {});
+    }
     Frames(2);
   }
 
@@ -122,6 +128,7 @@ class CaptionFitTest : public TestWorld {
   }
 
   std::unique_ptr<platform::TextRasterizer> text_;
+  std::shared_ptr<int> advertOwner_ = std::make_shared<int>();
 };
 
 TEST_F(CaptionFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
@@ -131,6 +138,8 @@ TEST_F(CaptionFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
     const std::vector<std::string> found = Overflowing(language);
     misfits.insert(misfits.end(), found.begin(), found.end());
   }
+  ASSERT_NE(ads::HouseAdScreen::Find(), nullptr);
+  EXPECT_TRUE(ads::HouseAdScreen::Find()->bannerShown());
   std::string report;
   for (const std::string& line : misfits) report += line + "\n";
   EXPECT_TRUE(misfits.empty()) << misfits.size() << " labels overflow:\n" << report;
