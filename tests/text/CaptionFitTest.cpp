@@ -145,4 +145,37 @@ TEST_F(CaptionFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
   EXPECT_TRUE(misfits.empty()) << misfits.size() << " labels overflow:\n" << report;
 }
 
+// Captions laid out once, when the scene is built, follow a language change at once: on the
+// page that is up, on pages opened later and on the advert banner.
+TEST_F(CaptionFitTest, ALanguageChangeRewritesThePagesCaptionsAtOnce) {
+  constexpr int kRU = 1, kSA = 6;
+  auto caption = [](const SceneObject& holder, const std::string& path) -> std::string {
+    engine::Transform* node = holder.get()->transform().Find(path);
+    const auto* label = node ? node->gameObject().GetComponent<engine::Text>() : nullptr;
+    return label ? label->text : "(no label " + path + ")";
+  };
+  StartPage(Modules::containAchievement.get());
+  Frames(1);
+  EXPECT_EQ(caption(Modules::containAchievement, "Title"), AllLanguages::menuTopRun[0]);
+
+  auto* list = FindComponent<MessageListLanguage>();
+  ASSERT_NE(list, nullptr);
+  list->ChangeLanguage(kRU);
+  Frames(1);
+  EXPECT_EQ(caption(Modules::containAchievement, "Title"), AllLanguages::menuTopRun[kRU]);
+  EXPECT_EQ(caption(Modules::containAchievement, "ButtonPlay/Text"), AllLanguages::menuPlay[kRU]);
+
+  list->ChangeLanguage(kSA);
+  StartPage(Modules::containOpenBox.get());
+  StartPage(Modules::containShopItem.get());
+  Frames(1);
+  EXPECT_EQ(caption(Modules::containOpenBox, "Title"), AllLanguages::shopChestBox[kSA]);
+  EXPECT_EQ(caption(Modules::containShopItem, "Best/Caption"), AllLanguages::playHighScore[kSA]);
+
+  engine::Transform* banner =
+      ads::HouseAdScreen::Find()->bannerLayer()->transform().Find("HouseBanner/Promo");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->gameObject().GetComponent<engine::Text>()->text, AllLanguages::adsBanner[kSA]);
+}
+
 }  // namespace

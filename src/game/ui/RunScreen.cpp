@@ -193,7 +193,7 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   GameObject* bonus = Box(canvas, "BonusFirstBox", {440, 380}, &panel);
   bonus->AddComponent<MessageBonusFirst>();
   page.textTitleBonusFirst = Label(panel, "Title", {0.5f, 0.85f}, {420, 60},
-                                   AllLanguages::playBonusTitle.Now(), 32.0f, kButton);
+                                   AllLanguages::playBonusTitle.Now(), 30.0f, kButton);
   page.textTitleBonusFirst->secondFont = true;
   page.textContentBonusFirst = Label(panel, "Content", {0.5f, 0.5f}, {400, 160},
                                      AllLanguages::playBonusContent.Now(), 26.0f);
