@@ -29,6 +29,7 @@
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ModelPortrait.h"
+#include "game/ui/RightToLeft.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/Widgets.h"
 
@@ -309,8 +310,13 @@ void PageConstructHero::ChangeAllLanguage() {
   caption(textCharactersB, AllLanguages::heroCharacters.Now(), false);
   caption(textHoverboardA, AllLanguages::heroHoverboard.Now(), false);
   caption(textHoverboardB, AllLanguages::heroHoverboard.Now(), false);
-  for (engine::Text* note : {textNoteHero.get(), textNoteSkis.get()})
-    if (note) note->secondFont = true;
+  for (engine::Text* note : {textNoteHero.get(), textNoteSkis.get()}) {
+    if (!note) continue;
+    note->secondFont = true;
+    // The card's lines start at the side the language is read from.
+    if (engine::Transform* card = note->transform().parent())
+      ui::FollowReadingDirection(&card->gameObject());
+  }
   for (engine::Text* value : {textValueHero.get(), textValueSkis.get()})
     if (value) value->secondFont = false;
 }

@@ -18,6 +18,7 @@
 #include "game/scenery/ShadowFixed.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/RightToLeft.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/Widgets.h"
 
@@ -127,6 +128,7 @@ void PageWithExits::ButtonHomeClick() {
 }
 
 void PageAchievement::CallStart() {
+  ui::FollowReadingDirection(Holder());
   SetText(textBestCaption, AllLanguages::playHighScore.Now());
   SetText(textHighScore, Whole(Modules::totalScore));
   SetText(textCoin, std::to_string(Modules::totalCoin));
