@@ -1,5 +1,6 @@
 #include "game/ui/RightToLeft.h"
 
+#include "engine/Image.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
@@ -8,7 +9,9 @@
 
 namespace {
 
-void Mirror(engine::GameObject& object) {
+// A slider keeps running left to right, its fill with it: its value follows the finger.
+void Mirror(engine::GameObject& object, bool inSlider = false) {
+  inSlider = inSlider || object.GetComponent<engine::Slider>() != nullptr;
   if (auto* rect = object.GetComponent<engine::UIRect>()) {
     const float low = rect->anchorMin.x;
     rect->anchorMin.x = 1.0f - rect->anchorMax.x;
@@ -23,7 +26,11 @@ void Mirror(engine::GameObject& object) {
       text->alignment = engine::Text::Align::Left;
     }
   }
-  for (engine::Transform* child : object.transform().children()) Mirror(child->gameObject());
+  if (auto* image = object.GetComponent<engine::Image>();
+      image && !inSlider && image->fillMethod == engine::Image::Fill::Horizontal)
+    image->fillFromRight = !image->fillFromRight;
+  for (engine::Transform* child : object.transform().children())
+    Mirror(child->gameObject(), inSlider);
 }
 
 }  // namespace
