@@ -20,10 +20,12 @@
 #include "game/core/GameContent.h"
 #include "game/core/Modules.h"
 #include "game/ui/AllLanguages.h"
+#include "game/ui/CharacterPage.h"
 #include "game/ui/ItemBoosters.h"
 #include "game/ui/MessageSetting.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/ShopPage.h"
 #include "platform/FontTable.h"
 #include "platform/TextRasterizer.h"
 #include "support/TestWorld.h"
@@ -97,33 +99,103 @@ class CaptionFitTest : public TestWorld {
     // The house adverts: a banner is up on the menu already; one of each full-screen kind
     // stays up from the first language on, following the later ones.
     if (ads::HouseAdScreen* screen = ads::HouseAdScreen::Find()) {
-      for (const auto kind : {ads::HouseAdKind::Interstitial, ads::HouseAdKind::RewardedVideo})
+      for (const auto kind : {ads::HouseAdKind::Interstitial, ads::HouseAdKind::RewardedVideo,
+                              ads::HouseAdKind::VideoAd})
         if (!screen->Showing(kind)) screen->Open(kind, advertOwner_, [](bool) {});
     }
     Frames(2);
+  }
+
+  // Whether a label shows its text at its own size within its box; otherwise a line that says
+  // where and by how much it misses.
+  std::string Misfit(const engine::Text& label, int language) {
+    const GameObject& object = label.gameObject();
+    {
+      if (label.text.empty()) return {};
+      const glm::vec2 box = engine::LayoutRect(object).size();
+      platform::TextRasterizer::Request request;
+      request.text = label.text;
+      request.language = label.fontLanguage >= 0 ? label.fontLanguage : language;
+      request.secondFont = label.secondFont;
+      request.pixelSize = std::max(1, static_cast<int>(std::lround(label.fontSize)));
+      request.box = glm::ivec2(glm::floor(box));
+      const auto fit = text_->Measure(request);
+      if (fit.pixelSize >= request.pixelSize) return {};
+      std::ostringstream line;
+      line << PathOf(object) << " [" << AllLanguages::listLangShort[language] << "] \""
+           << label.text << "\" " << request.pixelSize << " px in " << box.x << "x" << box.y
+           << " needs " << fit.pixelSize << " px";
+      return line.str();
+    }
   }
 
   // Labels that do not fit their boxes at their own size, one line each.
   std::vector<std::string> Overflowing(int language) {
     std::vector<std::string> misfits;
     ForEachObject([&](GameObject& object) {
-      const auto* label = object.GetComponent<engine::Text>();
-      if (!label || label->text.empty()) return;
-      const glm::vec2 box = engine::LayoutRect(object).size();
-      platform::TextRasterizer::Request request;
-      request.text = label->text;
-      request.language = label->fontLanguage >= 0 ? label->fontLanguage : language;
-      request.secondFont = label->secondFont;
-      request.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize)));
-      request.box = glm::ivec2(glm::floor(box));
-      const auto fit = text_->Measure(request);
-      if (fit.pixelSize >= request.pixelSize) return;
-      std::ostringstream line;
-      line << PathOf(object) << " [" << AllLanguages::listLangShort[language] << "] \""
-           << label->text << "\" " << request.pixelSize << " px in " << box.x << "x" << box.y
-           << " needs " << fit.pixelSize << " px";
-      misfits.push_back(line.str());
+      if (const auto* label = object.GetComponent<engine::Text>()) {
+        if (std::string misfit = Misfit(*label, language); !misfit.empty())
+          misfits.push_back(std::move(misfit));
+      }
     });
+    return misfits;
+  }
+
+  // The texts some labels show only at moments (a refusal, a guide step, a reward): each is
+  // tried in its label.
+  std::vector<std::string> OverflowingMomentaryTexts(int language) {
+    using Texts = AllLanguages::Texts;
+    std::vector<std::pair<engine::Text*, std::vector<std::string>>> cases;
+    auto add = [&](engine::Text* label, std::vector<std::string> texts) {
+      if (label) cases.emplace_back(label, std::move(texts));
+    };
+    auto in = [language](const Texts& texts) { return texts[static_cast<std::size_t>(language)]; };
+    if (PageShopItems* shop = PageShopItems::Find()) {
+      const auto* stock = shop->listSingleItems.front().get()->GetComponent<BuyItemController>();
+      add(stock->textTotal.get(), {in(AllLanguages::shopNotEnough), in(AllLanguages::shopMaxNumber),
+                                   in(AllLanguages::shopTotal) + " 9999"});
+    }
+    ForEachObject([&](GameObject& object) {
+      if (const auto* upgrade = object.GetComponent<UpgradesController>())
+        add(upgrade->textNote.get(),
+            {in(AllLanguages::shopNotEnough), in(AllLanguages::shopMaxLevel)});
+      if (const auto* reward = object.GetComponent<CooldownBox>())
+        add(reward->textStatus.get(),
+            {in(AllLanguages::menuClickView), in(AllLanguages::menuPleaseWait)});
+      if (const auto* hero = object.GetComponent<PageConstructHero>())
+        add(hero->textValueHero.get(),
+            {in(AllLanguages::heroNotEnough), in(AllLanguages::heroSelected),
+             in(AllLanguages::heroUnlocked)});
+      if (const auto* box = object.GetComponent<PageOpenMysteryBox>()) {
+        add(box->textStatus.get(),
+            {in(AllLanguages::otherTapOpen), in(AllLanguages::otherTapContinue)});
+        std::vector<std::string> names, notes;
+        for (std::size_t kind = 0; kind < AllLanguages::otherNameItemBonus.size(); ++kind) {
+          names.push_back("1000 " + in(AllLanguages::otherNameItemBonus[kind]));
+          notes.push_back(in(AllLanguages::otherInfoItemBonus[kind]));
+        }
+        add(box->textTitleItem.get(), names);
+        add(box->textNoteItem.get(), notes);
+      }
+    });
+    if (GameObject* guide = Modules::panelGameGuide.get()) {
+      if (engine::Transform* text = guide->transform().Find("TextGuide"))
+        add(text->gameObject().GetComponent<engine::Text>(),
+            {in(AllLanguages::playSwipeLeft), in(AllLanguages::playSwipeRight),
+             in(AllLanguages::playSwipeUp), in(AllLanguages::playSwipeDown),
+             in(AllLanguages::playUseHoverboard), in(AllLanguages::playUseHoverbike),
+             in(AllLanguages::playBeginMove)});
+    }
+    std::vector<std::string> misfits;
+    for (auto& [label, texts] : cases) {
+      const std::string shown = label->text;
+      for (const std::string& text : texts) {
+        label->text = text;
+        if (std::string misfit = Misfit(*label, language); !misfit.empty())
+          misfits.push_back(std::move(misfit));
+      }
+      label->text = shown;
+    }
     return misfits;
   }
 
@@ -135,8 +207,8 @@ TEST_F(CaptionFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
   std::vector<std::string> misfits;
   for (int language = 0; language < AllLanguages::kLanguageCount; ++language) {
     ShowEveryScreenIn(language);
-    const std::vector<std::string> found = Overflowing(language);
-    misfits.insert(misfits.end(), found.begin(), found.end());
+    for (const auto& found : {Overflowing(language), OverflowingMomentaryTexts(language)})
+      misfits.insert(misfits.end(), found.begin(), found.end());
   }
   ASSERT_NE(ads::HouseAdScreen::Find(), nullptr);
   EXPECT_TRUE(ads::HouseAdScreen::Find()->bannerShown());

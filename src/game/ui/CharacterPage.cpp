@@ -830,11 +830,12 @@ Tab BuildTab(GameObject* canvas, GameObject* models, GameObject* page, bool hero
       MakeButton(panel, "ButtonCoin", {0.5f, 0.397f}, {300, 72}, page,
                  hero ? "ButtonCoinHeroClick" : "ButtonCoinSkisClick", kButton, &tab.value);
   if (auto* rect = tab.value->gameObject().GetComponent<engine::UIRect>()) {
-    // Room on the left for the coin.
+    // Room on the left for the coin, and for two lines of a refusal.
     rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-    rect->anchoredPosition = {22.0f, 0.0f};
-    rect->sizeDelta = {220.0f, 64.0f};
+    rect->anchoredPosition = {18.0f, 0.0f};
+    rect->sizeDelta = {256.0f, 68.0f};
   }
+  tab.value->fontSize = ui::kButtonSize;
   tab.coin = ui::Widget(buy, "Coin", {0.0f, 0.5f}, {0.0f, 0.5f}, {44, 0}, {44, 44});
   Panel(tab.coin, kWhite, Modules::listIconBonus.empty() ? Picture() : Modules::listIconBonus[0]);
   tab.headline = Label(panel, "TextTitle", {0.5f, 0.338f}, {500, 34}, "", 24.0f, kButton);

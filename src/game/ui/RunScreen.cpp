@@ -150,7 +150,8 @@ void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   Modules::containButtonBuy = boosters;
   GameObject* guide = Widget(play, "PanelGameGuide", {0, 0.55f}, {1, 0.75f}, {0, 0}, {0, 0});
   guide->SetActive(false);
-  Label(guide, "TextGuide", {0.5f, 0.7f}, {520, 70}, "Swipe left", 44.0f, kButton);
+  // Two lines of guide in every language.
+  Label(guide, "TextGuide", {0.5f, 0.7f}, {520, 110}, "Swipe left", 34.0f, kButton);
   auto* arrow = At(guide, "ArrowGuide", {0.5f, 0.2f}, {140, 40});
   Panel(arrow, kButton);
   Panel(At(guide, "IconItemBuy", {0.8f, 0.1f}, {60, 60}), kButton)->setEnabled(false);
@@ -310,8 +311,8 @@ void BuildPages() {
                AllLanguages::shopChestBox)
       ->secondFont = true;
   boxes->textBox = counter("Boxes", {0.5f, 0.77f}, GiftBoxIcon());
-  boxes->textStatus = Label(canvas, "Status", {0.5f, 0.2f}, {460, 50}, "", 34.0f, kButton);
-  boxes->textTitleItem = Label(canvas, "TitleItem", {0.5f, 0.36f}, {500, 60}, "", 40.0f, kButton);
+  boxes->textStatus = Label(canvas, "Status", {0.5f, 0.2f}, {460, 50}, "", 30.0f, kButton);
+  boxes->textTitleItem = Label(canvas, "TitleItem", {0.5f, 0.36f}, {500, 60}, "", 32.0f, kButton);
   boxes->textNoteItem = Label(canvas, "NoteItem", {0.5f, 0.28f}, {500, 70}, "", 24.0f);
   GameObject* reward = At(canvas, "ContainItemBonus", {0.5f, 0.55f}, {200, 200});
   reward->AddComponent<engine::Animator>();
