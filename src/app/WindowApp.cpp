@@ -57,6 +57,8 @@ int RunWindowed(const WindowOptions& options) {
   }
   renderer->SetText(options.text, options.language);
   window->onFocusLost = options.onFocusLost;
+  // A replay for a picture opens no browser windows.
+  if (!replay) engine.device.SetAddressOpener(platform::OpenInBrowser);
 
   bool vSync = config.vSync;
   engine::Weak<engine::Camera> camera;

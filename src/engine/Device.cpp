@@ -159,3 +159,21 @@ std::string Device::LanguageFromLocale(std::string_view locale) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void Device::OpenAddress(const std::string& address) {
+  const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+  if (!web) {
+    Log::Warning("device: not a web address, not opened: \"", address, "\"");
+    return;
+  }
+  lastOpenedAddress_ = address;
+  if (addressOpener_ && addressOpener_(address)) {
+    Log::Info("device: opened ", address, " in the browser");
+    return;
+  }
+  Log::Info("device: no browser to open ", address);
+}
+
+}  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ class Device {
   // "es_ES.UTF-8" -> "Spanish"; "Unknown" for "C", "POSIX" or an unlisted language.
   static std::string LanguageFromLocale(std::string_view locale);
 
+  // Opens a web address in the system browser, through the opener the platform sets (the
+  // window's); without one, or when it fails, the address is logged. Only http and https
+  // addresses are opened. The last address asked for is kept, for tests.
+  void OpenAddress(const std::string& address);
+  void SetAddressOpener(std::function<bool(const std::string&)> opener) {
+    addressOpener_ = std::move(opener);
+  }
+  const std::string& lastOpenedAddress() const { return lastOpenedAddress_; }
+
   Clock clock;
 
  private:
@@ -39,6 +49,8 @@ class Device {
   std::string uniqueIdentifier_;
   bool identifierUnreadable_ = false;
   std::optional<std::string> languageOverride_;
+  std::function<bool(const std::string&)> addressOpener_;
+  std::string lastOpenedAddress_;
 };
 
 }  // namespace engine

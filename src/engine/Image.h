@@ -18,6 +18,7 @@ class Image : public Component {
   float fillAmount = 1.0f;
   enum class Fill { Horizontal, Radial };
   Fill fillMethod = Fill::Horizontal;
+  bool fillFromRight = false;  // a horizontal fill grows from the right edge (right-to-left text)
 
   void ReadFields(const FieldReader& fields) override;
 };

@@ -9,7 +9,7 @@
 namespace engine {
 
 // An interface text label. Holds the text (with its rich-text colour tags); drawing it is
-// the interface back end's job.
+// the interface back end's job, which breaks the lines to stay within the label's rectangle.
 class Text : public Component {
  public:
   enum class Align { Left, Center, Right };

@@ -649,7 +649,10 @@ void GlRenderer::DrawInterface(const engine::GameObject& object, const Viewport&
       const GLuint texture = image->sprite ? TextureFor(image->sprite) : 0;
       glm::vec4 rect(low, high), uv(0, 0, 1, 1);
       float radial = -1.0f;
-      if (image->fillMethod == engine::Image::Fill::Horizontal) {
+      if (image->fillMethod == engine::Image::Fill::Horizontal && image->fillFromRight) {
+        rect.x = high.x - (high.x - low.x) * fill;
+        uv.x = 1.0f - fill;
+      } else if (image->fillMethod == engine::Image::Fill::Horizontal) {
         rect.z = low.x + (high.x - low.x) * fill;
         uv.z = fill;
       } else if (fill < 1.0f) {
@@ -667,6 +670,7 @@ void GlRenderer::DrawInterface(const engine::GameObject& object, const Viewport&
       request.pixelSize = std::max(1, static_cast<int>(std::lround(label->fontSize * box.scale)));
       request.color = glm::vec4(glm::vec3(label->color), 1.0f);
       request.alignment = label->alignment;
+      request.box = glm::ivec2(glm::floor(high - low));
       if (const auto picture = text_->Render(request)) {
         if (const GLuint texture = TextureFor(picture)) {
           const glm::vec2 extent(static_cast<float>(picture->width),

@@ -239,4 +239,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Engine& engine) {
   }
 }
 
+bool OpenInBrowser(const std::string& address) {
+  return SDL_OpenURL(address.c_str()) == 0;
+}
+
 }  // namespace platform

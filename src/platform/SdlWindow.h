@@ -65,4 +65,7 @@ class SdlWindow {
   std::map<std::int64_t, int> fingers_;  // SDL finger id -> our touch id (1, 2, ...)
 };
 
+// Opens a web address in the system's browser; false when the system has none to hand it to.
+bool OpenInBrowser(const std::string& address);
+
 }  // namespace platform

@@ -420,15 +420,17 @@ class SdlTextRasterizer final : public TextRasterizer {
     const std::string_view text = CapText(request.text, kMaxTextBytes);
     const int language = ClampLanguage(request.language);
     const int size = std::clamp(request.pixelSize, kMinPixelSize, kMaxPixelSize);
+    const glm::ivec2 box = glm::max(request.box, glm::ivec2(0));
     const std::string key =
-        CacheKey(text, language, request.secondFont, size, request.color, request.alignment);
+        CacheKey(text, language, request.secondFont, size, request.color, request.alignment, box);
     if (const auto found = cacheIndex_.find(key); found != cacheIndex_.end()) {
       cache_.splice(cache_.begin(), cache_, found->second);
       return found->second->texture;
     }
+    std::optional<Laid> laid = LayOut(text, language, request.secondFont, size, request.color, box);
+    if (!laid) return nullptr;
     std::shared_ptr<const engine::Texture> texture =
-        Draw(text, language, request.secondFont, size, request.color, request.alignment);
-    if (!texture) return nullptr;
+        Draw(*laid, text, request.color, request.alignment);
     cache_.push_front({key, texture});
     cacheIndex_[key] = cache_.begin();
     cachedBytes_ += texture->pixels.size();
@@ -439,6 +441,16 @@ class SdlTextRasterizer final : public TextRasterizer {
       cache_.pop_back();
     }
     return texture;
+  }
+
+  Fit Measure(const Request& request) override {
+    if (request.text.empty()) return {};
+    const int size = std::clamp(request.pixelSize, kMinPixelSize, kMaxPixelSize);
+    const std::optional<Laid> laid =
+        LayOut(CapText(request.text, kMaxTextBytes), ClampLanguage(request.language),
+               request.secondFont, size, request.color, glm::max(request.box, glm::ivec2(0)));
+    if (!laid) return {};
+    return {laid->pixelSize, static_cast<int>(laid->lines.size()), PictureSize(*laid)};
   }
 
   std::string FontNameFor(int language, bool second) override {
@@ -461,7 +473,8 @@ class SdlTextRasterizer final : public TextRasterizer {
   }
 
   static std::string CacheKey(std::string_view text, int language, bool second, int size,
-                              const glm::vec4& color, engine::Text::Align alignment) {
+                              const glm::vec4& color, engine::Text::Align alignment,
+                              glm::ivec2 box) {
     std::string key(text);
     // A fixed-size suffix, so no text can collide with another request's key.
     const auto byte = [](float channel) {
@@ -476,6 +489,9 @@ class SdlTextRasterizer final : public TextRasterizer {
     key.push_back(byte(color.b));
     key.push_back(byte(color.a));
     key.push_back(static_cast<char>(alignment));
+    for (const int side : {box.x, box.y}) {
+      for (int shift = 0; shift < 32; shift += 8) key.push_back(static_cast<char>(side >> shift));
+    }
     return key;
   }
 
@@ -542,59 +558,203 @@ class SdlTextRasterizer final : public TextRasterizer {
     return font;
   }
 
-  std::shared_ptr<const engine::Texture> Draw(std::string_view text, int language, bool second,
-                                              int size, const glm::vec4& color,
-                                              engine::Text::Align alignment) {
-    const Chain& chain = ChainFor(language, second);
-    std::vector<TTF_Font*> fonts;
-    for (const auto& face : chain.faces) {
-      if (TTF_Font* font = Open(face, size)) fonts.push_back(font);
-    }
-    if (fonts.empty()) return nullptr;
-    const LanguageFonts& own = table_.languages[static_cast<std::size_t>(language)];
+  struct Line {
+    std::vector<Run> runs;
+    int width = 0;
+    int ascent = 0;
+    int height = 0;
+  };
 
+  // Lines ready to draw, with the fonts their runs index.
+  struct Laid {
+    std::vector<Line> lines;
+    std::vector<TTF_Font*> fonts;
+    int pixelSize = 0;
+    int width = 0;
+    int height = 0;
+  };
+
+  static glm::ivec2 PictureSize(const Laid& laid) {
+    return {std::min(kMaxPictureSide, laid.width + 2 * kPadding),
+            std::min(kMaxPictureSide, laid.height + 2 * kPadding)};
+  }
+
+  // Whether the laid-out text stays inside the box. One line may be taller than its box (the
+  // box of a caption is often drawn tight around its letters); more lines must fit within it.
+  static bool Inside(const Laid& laid, glm::ivec2 box) {
+    const glm::ivec2 picture = PictureSize(laid);
+    if (box.x > 0 && picture.x > box.x) return false;
+    return box.y <= 0 || laid.lines.size() <= 1 || picture.y <= box.y;
+  }
+
+  // The text at the requested size, its lines broken to the box's width; smaller, step by
+  // step, only while it still does not fit. Null when there is nothing to draw.
+  std::optional<Laid> LayOut(std::string_view text, int language, bool second, int size,
+                             const glm::vec4& color, glm::ivec2 box) {
     const std::vector<StyledLine> styled = ParseRichText(text, color);
     bool anything = false;
     for (const auto& line : styled) anything = anything || !line.text.empty();
-    if (!anything) return nullptr;
+    if (!anything) return std::nullopt;
+    std::optional<Laid> laid;
+    for (int tried = size;; tried = std::max(kMinPixelSize, std::min(tried - 1, tried * 15 / 16))) {
+      laid = LayOutAt(styled, language, second, tried, box.x > 0 ? box.x - 2 * kPadding : 0);
+      if (!laid || Inside(*laid, box) || tried == kMinPixelSize) break;
+    }
+    return laid;
+  }
 
-    TTF_Font* primary = fonts.front();
+  std::optional<Laid> LayOutAt(const std::vector<StyledLine>& styled, int language, bool second,
+                               int size, int maxWidth) {
+    Laid laid;
+    laid.pixelSize = size;
+    const Chain& chain = ChainFor(language, second);
+    for (const auto& face : chain.faces) {
+      if (TTF_Font* font = Open(face, size)) laid.fonts.push_back(font);
+    }
+    if (laid.fonts.empty()) return std::nullopt;
+    const LanguageFonts& own = table_.languages[static_cast<std::size_t>(language)];
+    TTF_Font* primary = laid.fonts.front();
     const int primaryAscent = TTF_FontAscent(primary);
     const int primaryDescent = std::max(0, TTF_FontHeight(primary) - primaryAscent);
-
-    struct Line {
-      std::vector<Run> runs;
-      int width = 0;
-      int ascent = 0;
-      int height = 0;
-    };
-    std::vector<Line> lines;
-    int contentWidth = 0;
-    int contentHeight = 0;
-    for (const auto& source : styled) {
-      if (contentHeight >= kMaxPictureSide) break;
-      Line line;
-      line.runs = Itemize(source, fonts, own);
-      int ascent = primaryAscent;
-      int descent = primaryDescent;
-      for (auto& run : line.runs) {
-        Measure(run, fonts[static_cast<std::size_t>(run.font)]);
-        ascent = std::max(ascent, run.baseline);
-        descent = std::max(descent, run.height - run.baseline);
+    for (const auto& paragraph : styled) {
+      const bool rtl = ParagraphRightToLeft(paragraph, own);
+      for (const StyledLine& source : BreakLines(paragraph, laid.fonts, own, rtl, maxWidth)) {
+        if (laid.height >= kMaxPictureSide) break;
+        Line line;
+        line.runs = Itemize(source, laid.fonts, own, rtl);
+        // Lines are as tall as their letters reach, at least a usual line: some faces (the
+        // Arabic ones) declare room for marks stacked far above and below any real text.
+        int ascent = std::min(primaryAscent, size * 11 / 10);
+        int descent = std::min(primaryDescent, size * 9 / 20);
+        for (auto& run : line.runs) {
+          TTF_Font* font = laid.fonts[static_cast<std::size_t>(run.font)];
+          Measure(run, font);
+          const glm::ivec2 ink = InkReach(run, font);
+          ascent = std::max(ascent, std::min(ink.x, run.baseline));
+          descent = std::max(descent, std::min(ink.y, run.height - run.baseline));
+        }
+        ReorderRuns(line.runs);
+        for (const auto& run : line.runs) line.width += run.width;
+        line.ascent = ascent;
+        line.height = ascent + descent;
+        laid.width = std::max(laid.width, line.width);
+        laid.height += line.height;
+        laid.lines.push_back(std::move(line));
       }
-      ReorderRuns(line.runs);
-      for (const auto& run : line.runs) line.width += run.width;
-      line.ascent = ascent;
-      line.height = ascent + descent;
-      contentWidth = std::max(contentWidth, line.width);
-      contentHeight += line.height;
-      lines.push_back(std::move(line));
     }
+    return laid;
+  }
 
+  // How far the run's letters reach above and below the baseline, a pixel to spare.
+  static glm::ivec2 InkReach(const Run& run, TTF_Font* font) {
+    glm::ivec2 reach{0};
+    for (const char32_t cp : run.text) {
+      int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+      if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) !=
+          0)
+        continue;
+      reach = glm::max(reach, glm::ivec2(maxy + 1, 1 - miny));
+    }
+    return reach;
+  }
+
+  // Where a line may break before character i: after a space, and around the characters of
+  // scripts written without spaces, except before closing marks and after opening ones.
+  static bool BreakBefore(const std::u32string& text, std::size_t i) {
+    if (i == 0 || i >= text.size()) return false;
+    const char32_t before = text[i - 1];
+    const char32_t at = text[i];
+    if (InRanges(at, kSpaces)) return false;  // spaces stay with the word before them
+    if (InRanges(before, kSpaces)) return before != 0x00A0 && before != 0x202F;
+    if (!Wide(before) && !Wide(at)) return false;
+    static constexpr Range kClosing[] = {
+        {0x0021, 0x0021}, {0x0029, 0x0029}, {0x002C, 0x002E}, {0x003A, 0x003B}, {0x003F, 0x003F},
+        {0x3001, 0x3002}, {0x3009, 0x3009}, {0x300B, 0x300B}, {0x300D, 0x300D}, {0x300F, 0x300F},
+        {0x3011, 0x3011}, {0x301F, 0x301F}, {0x30FC, 0x30FC}, {0x30FB, 0x30FB}, {0xFF01, 0xFF01},
+        {0xFF09, 0xFF09}, {0xFF0C, 0xFF0C}, {0xFF0E, 0xFF0E}, {0xFF1A, 0xFF1B}, {0xFF1F, 0xFF1F},
+        {0x3041, 0x3041}, {0x3043, 0x3043}, {0x3045, 0x3045}, {0x3047, 0x3047}, {0x3049, 0x3049},
+        {0x3063, 0x3063}, {0x3083, 0x3083}, {0x3085, 0x3085}, {0x3087, 0x3087}, {0x30A1, 0x30A1},
+        {0x30A3, 0x30A3}, {0x30A5, 0x30A5}, {0x30A7, 0x30A7}, {0x30A9, 0x30A9}, {0x30C3, 0x30C3},
+        {0x30E3, 0x30E3}, {0x30E5, 0x30E5}, {0x30E7, 0x30E7},
+    };
+    static constexpr Range kOpening[] = {
+        {0x0028, 0x0028}, {0x3008, 0x3008}, {0x300A, 0x300A}, {0x300C, 0x300C},
+        {0x300E, 0x300E}, {0x3010, 0x3010}, {0x301D, 0x301D}, {0xFF08, 0xFF08},
+    };
+    return !InRanges(at, kClosing) && !InRanges(before, kOpening) && !InRanges(at, kMarks);
+  }
+
+  // Characters of the scripts written without spaces between words.
+  static bool Wide(char32_t cp) {
+    static constexpr Range kWide[] = {
+        {0x2E80, 0x2FDF}, {0x3000, 0x30FF}, {0x3100, 0x312F}, {0x31A0, 0x31FF},   {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFF00, 0xFF60}, {0x20000, 0x3FFFF},
+    };
+    return InRanges(cp, kWide);
+  }
+
+  static StyledLine Part(const StyledLine& line, std::size_t from, std::size_t to) {
+    // Spaces at the break belong to neither line.
+    while (to > from && InRanges(line.text[to - 1], kSpaces)) --to;
+    StyledLine part;
+    part.text = line.text.substr(from, to - from);
+    part.colors.assign(line.colors.begin() + static_cast<std::ptrdiff_t>(from),
+                       line.colors.begin() + static_cast<std::ptrdiff_t>(to));
+    return part;
+  }
+
+  static int Width(const StyledLine& line, const std::vector<TTF_Font*>& fonts,
+                   const LanguageFonts& own, bool rtl) {
+    int width = 0;
+    for (auto& run : Itemize(line, fonts, own, rtl)) {
+      Measure(run, fonts[static_cast<std::size_t>(run.font)]);
+      width += run.width;
+    }
+    return width;
+  }
+
+  // Breaks a paragraph into lines no wider than maxWidth (0: no limit), filling each line as
+  // far as it goes. A word wider than the whole width keeps a line of its own.
+  static std::vector<StyledLine> BreakLines(const StyledLine& paragraph,
+                                            const std::vector<TTF_Font*>& fonts,
+                                            const LanguageFonts& own, bool rtl, int maxWidth) {
+    if (maxWidth <= 0 || Width(paragraph, fonts, own, rtl) <= maxWidth) return {paragraph};
+    std::vector<StyledLine> lines;
+    const std::size_t length = paragraph.text.size();
+    std::size_t start = 0;
+    while (start < length) {
+      std::size_t fits = 0;  // the furthest break that still fits; 0 until one does
+      std::size_t end = start + 1;
+      for (; end <= length; ++end) {
+        if (end < length && !BreakBefore(paragraph.text, end)) continue;
+        if (Width(Part(paragraph, start, end), fonts, own, rtl) > maxWidth) break;
+        fits = end;
+      }
+      if (fits == 0) fits = std::min(end, length);  // one word alone overflows
+      lines.push_back(Part(paragraph, start, fits));
+      start = fits;
+      while (start < length && InRanges(paragraph.text[start], kSpaces)) ++start;
+    }
+    return lines;
+  }
+
+  // The paragraph runs the way its first letter does; text without letters, the language's.
+  static bool ParagraphRightToLeft(const StyledLine& line, const LanguageFonts& own) {
+    for (const char32_t cp : line.text) {
+      const Bidi bidi = BidiClass(cp);
+      if (bidi == Bidi::L || bidi == Bidi::R) return bidi == Bidi::R;
+    }
+    return own.rightToLeft;
+  }
+
+  static std::shared_ptr<const engine::Texture> Draw(const Laid& laid, std::string_view text,
+                                                     const glm::vec4& color,
+                                                     engine::Text::Align alignment) {
     auto texture = std::make_shared<engine::Texture>();
     texture->name = std::string(text);
-    texture->width = std::min(kMaxPictureSide, contentWidth + 2 * kPadding);
-    texture->height = std::min(kMaxPictureSide, contentHeight + 2 * kPadding);
+    const glm::ivec2 size = PictureSize(laid);
+    texture->width = size.x;
+    texture->height = size.y;
     // Drawn top-down, flipped at the end.
     std::vector<std::uint8_t> canvas(static_cast<std::size_t>(texture->width) *
                                      static_cast<std::size_t>(texture->height) * 4);
@@ -604,14 +764,14 @@ class SdlTextRasterizer final : public TextRasterizer {
     }
 
     int top = kPadding;
-    for (const auto& line : lines) {
+    for (const auto& line : laid.lines) {
       int x = kPadding;
-      if (alignment == engine::Text::Align::Center) x += (contentWidth - line.width) / 2;
-      if (alignment == engine::Text::Align::Right) x += contentWidth - line.width;
+      if (alignment == engine::Text::Align::Center) x += (laid.width - line.width) / 2;
+      if (alignment == engine::Text::Align::Right) x += laid.width - line.width;
       for (const auto& run : line.runs) {
         if (x >= texture->width) break;
-        DrawRun(run, fonts[static_cast<std::size_t>(run.font)], x, top + line.ascent - run.baseline,
-                texture->width, texture->height, canvas);
+        DrawRun(run, laid.fonts[static_cast<std::size_t>(run.font)], x,
+                top + line.ascent - run.baseline, texture->width, texture->height, canvas);
         x += run.width;
       }
       top += line.height;
@@ -637,7 +797,7 @@ class SdlTextRasterizer final : public TextRasterizer {
 
   // Splits a line into runs: bidi levels, then a script and a font for every character.
   static std::vector<Run> Itemize(const StyledLine& line, const std::vector<TTF_Font*>& fonts,
-                                  const LanguageFonts& own) {
+                                  const LanguageFonts& own, bool rtl) {
     std::vector<Item> items;
     items.reserve(line.text.size());
     int marks = 0;
@@ -653,14 +813,6 @@ class SdlTextRasterizer final : public TextRasterizer {
     }
     if (items.empty()) return {};
 
-    // The paragraph runs the way its first letter does; text without letters, the language's.
-    bool rtl = own.rightToLeft;
-    for (const auto& item : items) {
-      if (item.bidi == Bidi::L || item.bidi == Bidi::R) {
-        rtl = item.bidi == Bidi::R;
-        break;
-      }
-    }
     std::vector<Bidi> original(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) original[i] = items[i].bidi;
     ResolveLevels(items, rtl);

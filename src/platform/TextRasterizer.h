@@ -18,6 +18,10 @@ namespace platform {
 // own font, with the rich-text colour tags (<color=green>...</color>) and "\n" line breaks of
 // the text tables. Right-to-left scripts run right to left. Pictures are cached by content.
 //
+// A label's box bounds its text: lines break at spaces (and between the characters of scripts
+// written without them) to stay within its width, and only text that still does not fit (a
+// word wider than the box, more lines than its height holds) is drawn smaller.
+//
 // The picture is RGBA8 with straight (not premultiplied) alpha, rows bottom-up; transparent
 // pixels keep the text's colour so filtering leaves no dark fringe. It is just big enough for
 // the lines (font height each) plus one pixel of padding, at most kMaxPictureSide a side.
@@ -36,11 +40,21 @@ class TextRasterizer {
     int pixelSize = 32;       // font size in window pixels
     glm::vec4 color{1.0f};    // colour of untagged text; its alpha also fades tagged text
     engine::Text::Align alignment = engine::Text::Align::Center;
+    glm::ivec2 box{0};  // the label's box in window pixels; 0 leaves that side unbounded
+  };
+
+  // How a request's text lays out in its box.
+  struct Fit {
+    int pixelSize = 0;  // the size drawn: the requested one unless the text had to shrink
+    int lines = 0;
+    glm::ivec2 size{0};  // of the picture
   };
 
   virtual ~TextRasterizer() = default;
   // Null when the text is empty or no font could be opened (logged once).
   virtual std::shared_ptr<const engine::Texture> Render(const Request& request) = 0;
+  // The layout Render would draw, without drawing it; all zero when nothing would be drawn.
+  virtual Fit Measure(const Request& /*request*/) { return {}; }
 
   // The family and style of the font a language's text is drawn in ("Noto Sans CJK JP Bold"),
   // empty when none opens. The settings screen draws each language's name with

@@ -152,3 +152,15 @@ TEST(TextTablesTest, ALookupOutsideTheTablesFallsBackWithOneLogLineEach) {
   EXPECT_NE(lines[2].find("no item 7"), std::string::npos) << lines[2];
   EXPECT_NE(lines[3].find("language index 42"), std::string::npos) << lines[3];
 }
+
+// The screens put a number where the "?" stands; a translation without one would show none.
+TEST(TextTablesTest, TextsWithACountHoldOnePlaceForItInEveryLanguage) {
+  for (const auto* texts :
+       {&AllLanguages::playWinXTimes, &AllLanguages::adsRewardIn, &AllLanguages::adsEndsIn}) {
+    for (std::size_t language = 0; language < AllLanguages::kLanguageCount; ++language) {
+      const std::string& text = texts->byLanguage[language];
+      EXPECT_EQ(std::count(text.begin(), text.end(), '?'), 1)
+          << AllLanguages::listLangShort[language] << ": " << text;
+    }
+  }
+}

@@ -228,4 +228,25 @@ TEST(DeviceTest, SystemLanguageComesFromTheOverrideThenTheEnvironment) {
   EXPECT_EQ(device.systemLanguage(), "German");
 }
 
+TEST(DeviceTest, OnlyWebAddressesGoToTheBrowserOpener) {
+  Device device;
+  std::vector<std::string> opened;
+  device.SetAddressOpener([&opened](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  });
+  device.OpenAddress("https://trambolt.example/privacy");
+  device.OpenAddress("file:///etc/passwd");
+  device.OpenAddress("javascript:alert(1)");
+  device.OpenAddress("http://127.0.0.1:8080/");
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://trambolt.example/privacy",
+                                              "http://127.0.0.1:8080/"}));
+  EXPECT_EQ(device.lastOpenedAddress(), "http://127.0.0.1:8080/");
+
+  // Without an opener (headless) the address is only kept.
+  Device headless;
+  headless.OpenAddress("https://trambolt.example/privacy");
+  EXPECT_EQ(headless.lastOpenedAddress(), "https://trambolt.example/privacy");
+}
+
 }  // namespace

@@ -175,3 +175,28 @@ TEST_F(SettingsTest, ChoosingALanguageRefillsOpenScreensAndIsSaved) {
 }
 
 }  // namespace
+
+TEST_F(SettingsTest, SkyEffectsIsShownAsTextThatNoTapChanges) {
+  Modules::skyEffect = 0;
+  Open();
+  engine::Transform* value = box_->transform().Find("Panel/SkyEffect/Value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->gameObject().GetComponent<engine::Button>(), nullptr);
+  EXPECT_EQ(value->gameObject().GetComponent<engine::Image>(), nullptr);  // no button face
+  EXPECT_EQ(setting_->valueSkyEffect->text, AllLanguages::menuOff[0]);
+  EXPECT_FALSE(engine::CallOn(value->gameObject(), {}, "ButtonClick"));
+  EXPECT_EQ(Modules::skyEffect, 0);
+}
+
+TEST_F(SettingsTest, PrivacyPolicyOpensTheSetAddressInTheBrowser) {
+  std::string opened;
+  engine::device().SetAddressOpener([&opened](const std::string& address) {
+    opened = address;
+    return true;
+  });
+  Open();
+  ASSERT_FALSE(setting_->privacyPolicyAddress.empty());
+  ASSERT_TRUE(engine::CallOn(*box_, {}, "ButtonPrivacyPolicy"));
+  EXPECT_EQ(opened, setting_->privacyPolicyAddress);
+  EXPECT_EQ(engine::device().lastOpenedAddress(), setting_->privacyPolicyAddress);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
@@ -173,3 +174,32 @@ TEST_F(ShopTest, ReopeningInAnotherLanguageRewritesEveryText) {
 }
 
 }  // namespace
+
+// In Arabic the page reads right to left: pictures on the right, texts set from the right, the
+// level bars filling from the right; back in English it is laid out as built.
+TEST_F(ShopTest, InArabicThePageIsLaidOutRightToLeftAndBackInEnglish) {
+  constexpr int kArabic = 6;
+  const std::string row = "PanelBuyItem/ItemHoverboard/";
+  const float middle = 0.5f * engine::LayoutRect(*Modules::containShopItem.get()).size().x;
+  auto iconX = [&] {
+    return engine::LayoutRect(At<engine::Image>(row + "Icon")->gameObject()).min.x;
+  };
+  const float builtIconX = iconX();
+  ASSERT_LT(builtIconX, middle);
+
+  Modules::indexLanguage = kArabic;
+  page_->ChangeAllLanguage();
+  EXPECT_GT(iconX(), middle);
+  EXPECT_EQ(At<engine::Text>(row + "Note")->alignment, engine::Text::Align::Right);
+  EXPECT_TRUE(
+      At<engine::Image>(kList + "UpgradeJetpack/AllElements/ProgressBox/Fill")->fillFromRight);
+  page_->ChangeAllLanguage();  // already right to left: nothing turns again
+  EXPECT_GT(iconX(), middle);
+
+  Modules::indexLanguage = 0;
+  page_->ChangeAllLanguage();
+  EXPECT_FLOAT_EQ(iconX(), builtIconX);
+  EXPECT_EQ(At<engine::Text>(row + "Note")->alignment, engine::Text::Align::Left);
+  EXPECT_FALSE(
+      At<engine::Image>(kList + "UpgradeJetpack/AllElements/ProgressBox/Fill")->fillFromRight);
+}

@@ -429,6 +429,88 @@ TEST_F(Rasterizer, LineBreaksStackLinesTopDownInABottomUpPicture) {
   EXPECT_GT(redRows, 0);
 }
 
+// A box bounds the text: it wraps within the width at its own size, and shrinks only when a
+// word is wider than the box or the lines outrun its height.
+TEST_F(Rasterizer, TextWrapsWithinItsBoxAndShrinksOnlyWhenWrappingCannotFit) {
+  const struct Case {
+    const char* what;
+    std::string text;
+    int language;
+    glm::ivec2 box;
+    bool wraps;
+    bool shrinks;
+  } cases[] = {
+      {"no box", "Tap its button during a run to jump ahead", kEN, {0, 0}, false, false},
+      {"short enough", "Tap to play", kEN, {300, 60}, false, false},
+      {"at spaces",
+       "Tap its button during a run to jump ahead on the hoverbike.",
+       kEN,
+       {220, 200},
+       true,
+       false},
+      {"between wide glyphs",
+       "ボタンをタップして、ホバーバイクで先へ飛び出そう。",
+       kJP,
+       {200, 200},
+       true,
+       false},
+      {"right to left",
+       "اضغط زرها أثناء الجري لتنطلق إلى الأمام على الدراجة الطائرة.",
+       kSA,
+       {220, 300},
+       true,
+       false},
+      {"a word wider than the box", "Konfidentialität", kEN, {120, 60}, false, true},
+      {"lines outrunning the height",
+       "Tap its button during a run to jump ahead on it.",
+       kEN,
+       {140, 70},
+       true,
+       true},
+  };
+  for (const Case& c : cases) {
+    TextRasterizer::Request request;
+    request.text = c.text;
+    request.language = c.language;
+    request.pixelSize = 24;
+    request.box = c.box;
+    const TextRasterizer::Fit fit = rasterizer_->Measure(request);
+    EXPECT_EQ(fit.lines > 1, c.wraps) << c.what << ": " << fit.lines << " lines";
+    EXPECT_EQ(fit.pixelSize < 24, c.shrinks) << c.what << ": " << fit.pixelSize << " px";
+    if (c.box.x > 0) EXPECT_LE(fit.size.x, c.box.x) << c.what;
+    if (c.box.y > 0 && fit.lines > 1) EXPECT_LE(fit.size.y, c.box.y) << c.what;
+    // What is measured is what is drawn.
+    const auto picture = rasterizer_->Render(request);
+    ASSERT_NE(picture, nullptr) << c.what;
+    EXPECT_EQ(glm::ivec2(picture->width, picture->height), fit.size) << c.what;
+  }
+}
+
+// Wrapped Arabic keeps its reading order: the first word of the text opens the first line,
+// at its right end, and the lines follow top down.
+TEST_F(Rasterizer, WrappedArabicStartsAtTheTopRight) {
+  TextRasterizer::Request request;
+  request.text = "<color=red>مرحبا</color> بكم في لعبتنا الجديدة اليوم مع أصدقائكم";
+  request.language = kSA;
+  request.pixelSize = 24;
+  request.box = {160, 400};
+  ASSERT_GT(rasterizer_->Measure(request).lines, 2);
+  const auto picture = rasterizer_->Render(request);
+  ASSERT_NE(picture, nullptr);
+  const Picture p{*picture};
+  int red = 0;
+  for (int y = 0; y < picture->height; ++y) {
+    for (int x = 0; x < picture->width; ++x) {
+      const Pixel px = p.At(x, y);
+      if (px.a < 128 || px.r < 200 || px.g > 80) continue;
+      ++red;
+      EXPECT_LT(y, picture->height / 3) << "red below the first line";
+      EXPECT_GT(x, picture->width / 3) << "red at the left of the line";
+    }
+  }
+  EXPECT_GT(red, 20);
+}
+
 TEST_F(Rasterizer, EachLineIsAlignedInThePicture) {
   struct Case {
     Align align;

@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/UI.h"
+#include "game/ui/AllLanguages.h"
+#include "game/ui/LocalisedText.h"
 #include "game/ui/Widgets.h"
 
 using engine::GameObject;
@@ -25,9 +27,7 @@ constexpr glm::vec4 kInk{0.1f, 0.1f, 0.14f, 1.0f};
 constexpr glm::vec4 kCard{0.1f, 0.12f, 0.22f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kMuted{0.78f, 0.82f, 0.92f, 1.0f};
-constexpr const char* kTitle = "TRAMBOLT";
-constexpr const char* kPromo = "Three lanes. One chase.";
-constexpr const char* kPromoMore = "How far will you run today?";
+constexpr const char* kTitle = "TRAMBOLT";  // the name, the same in every language
 constexpr glm::vec2 kVideoSize{520.0f, 390.0f};
 constexpr float kHorizon = 70.0f;  // above the video's middle, where the road meets the sky
 
@@ -36,7 +36,14 @@ engine::Weak<HouseAdScreen> current;
 using ui::At;
 using ui::Fill;
 using ui::Label;
+using ui::Localise;
 using ui::Panel;
+
+// A label that shows an entry of the text tables in the player's language.
+engine::Text* Caption(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
+                      const AllLanguages::Texts& entry, float fontSize, glm::vec4 color) {
+  return Localise(Label(parent, name, anchor, size, "", fontSize, color), entry);
+}
 
 // The buttons of a full-screen advert close it through the screen.
 void Closes(GameObject* object) {
@@ -180,7 +187,7 @@ const std::shared_ptr<const engine::Texture>& CoinPicture() {
 void Tag(GameObject* parent, glm::vec2 anchor, glm::vec2 size, float fontSize) {
   GameObject* tag = At(parent, "AdTag", anchor, size);
   Panel(tag, kGold);
-  Label(tag, "Text", {0.5f, 0.5f}, size, "AD", fontSize, kInk);
+  Caption(tag, "Text", {0.5f, 0.5f}, size, AllLanguages::adsTag, fontSize, kInk);
 }
 
 GameObject* CloseButton(GameObject* parent, glm::vec2 anchor, glm::vec2 offset) {
@@ -211,20 +218,26 @@ GameObject* BuildInterstitial(GameObject* parent) {
   Panel(poster, kWhite, PosterPicture());
   GameObject* rider = At(frame, "Rider", {0.5f, 0.2f}, {96, 96});
   Panel(rider, kWhite, RiderPicture());
-  Tag(card, {0.1f, 0.972f}, {56, 26}, 18.0f);
+  Tag(card, {0.14f, 0.972f}, {96, 26}, 16.0f);
   CloseButton(card, {1.0f, 1.0f}, {-8, -8});
   Label(card, "Title", {0.5f, 0.4f}, {440, 90}, kTitle, 68.0f, kGold)->secondFont = true;
-  Label(card, "Promo", {0.5f, 0.31f}, {440, 44}, kPromo, 30.0f, kWhite);
-  Label(card, "PromoMore", {0.5f, 0.255f}, {440, 40}, kPromoMore, 24.0f, kMuted);
+  Caption(card, "Promo", {0.5f, 0.31f}, {440, 44}, AllLanguages::adsPromo, 26.0f, kWhite);
+  Caption(card, "PromoMore", {0.5f, 0.255f}, {440, 40}, AllLanguages::adsPromoMore, 24.0f, kMuted);
   GameObject* play = At(card, "ButtonKeepRunning", {0.5f, 0.12f}, {300, 80});
   Panel(play, kGold);
   Closes(play);
-  Label(play, "Text", {0.5f, 0.5f}, {290, 70}, "KEEP RUNNING", 32.0f, kInk);
+  Caption(play, "Text", {0.5f, 0.5f}, {290, 70}, AllLanguages::adsKeepRunning, 26.0f, kInk);
   return panel;
 }
 
-const char* VideoCaption(HouseAdKind kind) {
-  return kind == HouseAdKind::RewardedVideo ? "Reward in " : "Ends in ";
+// "Reward in 3 s" in the player's language.
+std::string VideoCaption(HouseAdKind kind, int secondsLeft) {
+  std::string text =
+      (kind == HouseAdKind::RewardedVideo ? AllLanguages::adsRewardIn : AllLanguages::adsEndsIn)
+          .Now();
+  if (const size_t at = text.find('?'); at != std::string::npos)
+    text.replace(at, 1, std::to_string(secondsLeft));
+  return text;
 }
 
 GameObject* BuildVideo(GameObject* parent, HouseAdKind kind, engine::Weak<engine::Image>& bar,
@@ -244,10 +257,10 @@ GameObject* BuildVideo(GameObject* parent, HouseAdKind kind, engine::Weak<engine
   GameObject* runner = At(video, "Rider", {0.5f, 0.5f}, {120, 120});
   Panel(runner, kWhite, RiderPicture());
   rider = runner;
-  Tag(panel, {0.08f, 0.955f}, {60, 30}, 20.0f);
+  Tag(panel, {0.12f, 0.955f}, {100, 30}, 18.0f);
   CloseButton(panel, {0.92f, 0.955f}, {0, 0});
   Label(panel, "Title", {0.5f, 0.31f}, {500, 90}, kTitle, 64.0f, kGold)->secondFont = true;
-  Label(panel, "Promo", {0.5f, 0.25f}, {500, 44}, kPromo, 28.0f, kWhite);
+  Caption(panel, "Promo", {0.5f, 0.25f}, {500, 44}, AllLanguages::adsPromo, 28.0f, kWhite);
   GameObject* track = At(panel, "Progress", {0.5f, 0.17f}, {440, 16});
   Panel(track, {1.0f, 1.0f, 1.0f, 0.18f});
   engine::Image* fill = Panel(Fill(track, "Fill"), kGold);
@@ -272,9 +285,9 @@ GameObject* BuildBanner(GameObject* layer, AdSize size, AdPosition position) {
   Panel(strip, {0.06f, 0.07f, 0.14f, 0.96f});
   Panel(ui::Widget(strip, "Edge", {0, y}, {1, y}, {0, y > 0.5f ? -1.0f : 1.0f}, {0, 2}), kGold);
   Panel(At(strip, "Coin", {0.07f, 0.5f}, {26, 26}), kWhite, CoinPicture());
-  Label(strip, "Title", {0.28f, 0.5f}, {150, 32}, kTitle, 21.0f, kGold)->secondFont = true;
-  Label(strip, "Promo", {0.64f, 0.5f}, {260, 32}, "Beat your best run!", 18.0f, kWhite);
-  Tag(strip, {0.94f, 0.5f}, {40, 22}, 14.0f);
+  Label(strip, "Title", {0.25f, 0.5f}, {120, 32}, kTitle, 21.0f, kGold)->secondFont = true;
+  Caption(strip, "Promo", {0.6f, 0.5f}, {250, 32}, AllLanguages::adsBanner, 18.0f, kWhite);
+  Tag(strip, {0.915f, 0.5f}, {80, 22}, 14.0f);
   return strip;
 }
 
@@ -537,7 +550,7 @@ void HouseAdScreen::Play(Shown& video, float dt) const {
   if (engine::Image* bar = video.bar.get()) bar->fillAmount = std::min(video.played / length, 1.0f);
   if (engine::Text* caption = video.caption.get()) {
     const int left = static_cast<int>(std::ceil(std::max(length - video.played, 0.0f)));
-    caption->text = VideoCaption(video.kind) + std::to_string(left) + " s";
+    caption->text = VideoCaption(video.kind, left);
   }
   // Coins come down the three lanes towards the rider, who weaves between them.
   for (size_t i = 0; i < video.coins.size(); ++i) {

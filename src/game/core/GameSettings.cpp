@@ -20,10 +20,23 @@ void ReadText(const nlohmann::json& data, const char* key, std::string& out) {
   }
 }
 
+constexpr const char* kDefaultPrivacyPolicy = "https://trambolt.example/privacy";
+
+GameSettings& AppliedSettings() {
+  static GameSettings applied{DefaultServiceAddress(), DefaultStorePage(), DefaultIconAddress(), "",
+                              kDefaultPrivacyPolicy};
+  return applied;
+}
+
 }  // namespace
 
+const GameSettings& GameSettings::Applied() {
+  return AppliedSettings();
+}
+
 GameSettings GameSettings::Load(const std::filesystem::path& file) {
-  GameSettings settings{DefaultServiceAddress(), DefaultStorePage(), DefaultIconAddress(), ""};
+  GameSettings settings{DefaultServiceAddress(), DefaultStorePage(), DefaultIconAddress(), "",
+                        kDefaultPrivacyPolicy};
   std::ifstream in(file);
   if (!in) {
     engine::Log::Warning("settings: cannot read ", file.string(), "; using built-in defaults");
@@ -38,6 +51,7 @@ GameSettings GameSettings::Load(const std::filesystem::path& file) {
   ReadText(data, "storePage", settings.storePage);
   ReadText(data, "iconAddress", settings.iconAddress);
   ReadText(data, "initialCipherKey", settings.initialCipherKey);
+  ReadText(data, "privacyPolicy", settings.privacyPolicy);
   if (!settings.serviceAddress.empty() && settings.serviceAddress.back() != '/') {
     settings.serviceAddress += '/';
   }
@@ -49,4 +63,5 @@ void GameSettings::Apply() const {
   Modules::linkChange = storePage;
   Modules::linkIconGame = iconAddress;
   SaveLoadData::khoaBiMat = initialCipherKey;
+  AppliedSettings() = *this;
 }

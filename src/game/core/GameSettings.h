@@ -10,6 +10,10 @@ struct GameSettings {
   std::string storePage;
   std::string iconAddress;
   std::string initialCipherKey;
+  std::string privacyPolicy;  // the page the settings dialog opens
+
+  // The settings last applied (the built-in defaults before any).
+  static const GameSettings& Applied();
 
   // Missing or malformed entries keep the built-in defaults, with a log line.
   static GameSettings Load(const std::filesystem::path& file);

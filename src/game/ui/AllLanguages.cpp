@@ -24,6 +24,8 @@ std::vector<AllLanguages::LanguageFont> AllLanguages::listFontLangB;
 
 namespace {
 
+constexpr int kArabic = 6;
+
 // A bad index means a caller lost track of the language; English is always there to show.
 std::size_t LanguageOrEnglish(std::size_t indexLanguage) {
   if (indexLanguage < static_cast<std::size_t>(AllLanguages::kLanguageCount)) return indexLanguage;
@@ -71,6 +73,10 @@ AllLanguages::LanguageFont AllLanguages::FontB(int indexLanguage) {
 AllLanguages::Picture AllLanguages::IconLang(int indexLanguage) {
   const std::size_t language = LanguageOrEnglish(static_cast<std::size_t>(indexLanguage));
   return language < listIconLang.size() ? listIconLang[language] : nullptr;
+}
+
+bool AllLanguages::RightToLeft(int indexLanguage) {
+  return indexLanguage == kArabic;
 }
 
 std::vector<std::pair<std::string, const AllLanguages::Texts*>> AllLanguages::Entries() {

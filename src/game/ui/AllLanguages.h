@@ -11,7 +11,7 @@
 
 // Every text entry, one string per language. The prefix says where it is shown: menu (main menu
 // and its dialogs), play (in a run), hero (character page), top (leaderboards), shop, other
-// (mystery box and results), notifi (reminder notification).
+// (mystery box and results), notifi (reminder notification), ads (the game's own adverts).
 #define ALL_LANGUAGES_TEXTS(X) \
   X(menuWaitMoment)            \
   X(menuTapToPlay)             \
@@ -141,7 +141,14 @@
   X(otherTapContinue)          \
   X(otherTapOpen)              \
   X(notifiTitle)               \
-  X(notifiContent)
+  X(notifiContent)             \
+  X(adsPromo)                  \
+  X(adsPromoMore)              \
+  X(adsKeepRunning)            \
+  X(adsRewardIn)               \
+  X(adsEndsIn)                 \
+  X(adsBanner)                 \
+  X(adsTag)
 
 // Entries with one text per item: heroInfoHero by the character's noteHero, heroInfoHoverboard
 // by the board's noteSkis, the two bonus tables by reward kind (coins, keys, hoverboard, head
@@ -203,6 +210,8 @@ struct AllLanguages {
   static LanguageFont FontA(int indexLanguage);
   static LanguageFont FontB(int indexLanguage);
   static Picture IconLang(int indexLanguage);
+  // Whether the language is read from right to left (Arabic).
+  static bool RightToLeft(int indexLanguage);
 
   // Every text entry by name, list items as "heroInfoHero[2]".
   static std::vector<std::pair<std::string, const Texts*>> Entries();

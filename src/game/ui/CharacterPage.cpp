@@ -27,9 +27,9 @@
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/ShadowFixed.h"
 #include "game/ui/AllLanguages.h"
-#include "game/ui/Captions.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ModelPortrait.h"
+#include "game/ui/RightToLeft.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/Widgets.h"
 
@@ -304,15 +304,20 @@ void PageConstructHero::ChangeAllLanguage() {
     engine::Text* l = label.get();
     if (!l) return;
     l->secondFont = secondFont;
-    FitCaption(*l, text, engine::LayoutRect(l->gameObject()).size());
+    l->text = text;
   };
   caption(textPlay, AllLanguages::menuPlay.Now(), false);
   caption(textCharactersA, AllLanguages::heroCharacters.Now(), false);
   caption(textCharactersB, AllLanguages::heroCharacters.Now(), false);
   caption(textHoverboardA, AllLanguages::heroHoverboard.Now(), false);
   caption(textHoverboardB, AllLanguages::heroHoverboard.Now(), false);
-  for (engine::Text* note : {textNoteHero.get(), textNoteSkis.get()})
-    if (note) note->secondFont = true;
+  for (engine::Text* note : {textNoteHero.get(), textNoteSkis.get()}) {
+    if (!note) continue;
+    note->secondFont = true;
+    // The card's lines start at the side the language is read from.
+    if (engine::Transform* card = note->transform().parent())
+      ui::FollowReadingDirection(&card->gameObject());
+  }
   for (engine::Text* value : {textValueHero.get(), textValueSkis.get()})
     if (value) value->secondFont = false;
 }
@@ -479,7 +484,7 @@ void PageConstructHero::SetCaption(const engine::Weak<engine::Text>& label, cons
                                    const std::string& caption) {
   engine::Text* l = label.get();
   if (!l) return;
-  FitCaption(*l, caption, engine::LayoutRect(l->gameObject()).size());
+  l->text = caption;
   // The coin shows beside a price only.
   const bool price = !caption.empty() && std::all_of(caption.begin(), caption.end(),
                                                      [](char c) { return c >= '0' && c <= '9'; });
@@ -518,10 +523,8 @@ void PageConstructHero::LoadHeroChoose() {
   }
   ShowSale(iconHeroSale, identity->iconSale);
   if (engine::Text* note = textNoteHero.get())
-    note->text =
-        WrapText(AllLanguages::heroInfoHero[static_cast<size_t>(std::max(identity->noteHero, 0))]
-                                           [static_cast<size_t>(Modules::indexLanguage)],
-                 20);
+    note->text = AllLanguages::heroInfoHero[static_cast<size_t>(std::max(identity->noteHero, 0))]
+                                           [static_cast<size_t>(Modules::indexLanguage)];
   std::string caption = Whole(identity->costHero);
   if (Modules::codeHeroUse == codeHeroChoose) {
     caption = AllLanguages::heroSelected.Now();
@@ -568,9 +571,9 @@ void PageConstructHero::LoadSkisChoose() {
   }
   ShowSale(iconSkisSale, identity->iconSale);
   if (engine::Text* note = textNoteSkis.get())
-    note->text = WrapText(AllLanguages::heroInfoHoverboard[static_cast<size_t>(std::max(
-                              identity->noteSkis, 0))][static_cast<size_t>(Modules::indexLanguage)],
-                          20);
+    note->text =
+        AllLanguages::heroInfoHoverboard[static_cast<size_t>(std::max(identity->noteSkis, 0))]
+                                        [static_cast<size_t>(Modules::indexLanguage)];
   std::string caption = Whole(identity->costSkis);
   if (Modules::codeSkisUse == codeSkisChoose) {
     caption = AllLanguages::heroSelected.Now();
@@ -828,11 +831,12 @@ Tab BuildTab(GameObject* canvas, GameObject* models, GameObject* page, bool hero
       MakeButton(panel, "ButtonCoin", {0.5f, 0.397f}, {300, 72}, page,
                  hero ? "ButtonCoinHeroClick" : "ButtonCoinSkisClick", kButton, &tab.value);
   if (auto* rect = tab.value->gameObject().GetComponent<engine::UIRect>()) {
-    // Room on the left for the coin.
+    // Room on the left for the coin, and for two lines of a refusal.
     rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
-    rect->anchoredPosition = {22.0f, 0.0f};
-    rect->sizeDelta = {220.0f, 64.0f};
+    rect->anchoredPosition = {18.0f, 0.0f};
+    rect->sizeDelta = {256.0f, 68.0f};
   }
+  tab.value->fontSize = ui::kButtonSize;
   tab.coin = ui::Widget(buy, "Coin", {0.0f, 0.5f}, {0.0f, 0.5f}, {44, 0}, {44, 44});
   Panel(tab.coin, kWhite, Modules::listIconBonus.empty() ? Picture() : Modules::listIconBonus[0]);
   tab.headline = Label(panel, "TextTitle", {0.5f, 0.338f}, {500, 34}, "", 24.0f, kButton);

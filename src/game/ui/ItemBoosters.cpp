@@ -618,12 +618,13 @@ Box* BuildRewardBox(GameObject* canvas, const char* name) {
   root->AddComponent<engine::Animator>()->SetController(
       std::make_shared<const engine::AnimatorController>(
           engine::AnimatorController::FromJson(PopupController())));
-  GameObject* panel = Widget(root, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 440});
+  GameObject* panel = Widget(root, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 440});
   panel->AddComponent<engine::Image>()->color = {0.12f, 0.16f, 0.3f, 1.0f};
   auto* box = root->AddComponent<Box>();
   box->messageBox = root;
-  box->textTitle = AddLabel(panel, "TextTitle", {0, 170}, {420, 60}, 38.0f);
-  box->textInfo = AddLabel(panel, "TextInfo", {0, 80}, {420, 100}, 26.0f);
+  // The title keeps clear of the close button in the corner.
+  box->textTitle = AddLabel(panel, "TextTitle", {0, 170}, {390, 60}, 30.0f);
+  box->textInfo = AddLabel(panel, "TextInfo", {0, 80}, {460, 110}, 24.0f);
   Widget(panel, "ProgressBack", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -20}, {360, 24})
       ->AddComponent<engine::Image>()
       ->color = {0.0f, 0.0f, 0.0f, 0.5f};
@@ -640,10 +641,10 @@ Box* BuildRewardBox(GameObject* canvas, const char* name) {
     return object;
   };
   // The status reads as the caption of the watch button.
-  GameObject* watch = button("ButtonViewAds", {0, -130}, {280, 80}, "ButtonViewAdsClick");
-  box->textStatus = AddLabel(watch, "TextStatus", {0, 0}, {260, 70}, 30.0f);
-  GameObject* close = button("ButtonClose", {200, 190}, {56, 56}, "ButtonCloseClick");
-  AddLabel(close, "TextClose", {0, 0}, {56, 56}, 30.0f)->text = "X";
+  GameObject* watch = button("ButtonViewAds", {0, -130}, {300, 84}, "ButtonViewAdsClick");
+  box->textStatus = AddLabel(watch, "TextStatus", {0, 0}, {284, 78}, 26.0f);
+  GameObject* close = button("ButtonClose", {220, 190}, {48, 48}, "ButtonCloseClick");
+  AddLabel(close, "TextClose", {0, 0}, {48, 48}, 26.0f)->text = "X";
   return box;
 }
 

@@ -7,16 +7,14 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Modules.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/RightToLeft.h"
 #include "game/ui/RunMessages.h"
 #include "game/ui/Widgets.h"
-
-#ifndef TRAMBOLT_PRIVACY_POLICY_ADDRESS
-#define TRAMBOLT_PRIVACY_POLICY_ADDRESS "https://trambolt.example/privacy"
-#endif
 
 using engine::GameObject;
 
@@ -75,7 +73,7 @@ bool BackPressed(const engine::Component& box) {
 }  // namespace
 
 void MessageSetting::Awake() {
-  if (privacyPolicyAddress.empty()) privacyPolicyAddress = TRAMBOLT_PRIVACY_POLICY_ADDRESS;
+  if (privacyPolicyAddress.empty()) privacyPolicyAddress = GameSettings::Applied().privacyPolicy;
   DefineOperation("StartShowMessage", [this] { StartShowMessage(); });
   DefineOperation("ButtonLanguageClick", [this] { ButtonLanguageClick(); });
   DefineOperation("ButtonVolumeBGClick", [this] { ButtonVolumeBGClick(); });
@@ -99,6 +97,7 @@ void MessageSetting::Update() {
 
 void MessageSetting::StartShowMessage() {
   const int lang = CurrentLanguage();
+  ui::FollowReadingDirection(&gameObject());
   if (engine::Image* flag = iconFlag.get()) flag->sprite = AllLanguages::IconLang(lang);
   SetLabel(textTitle, lang, AllLanguages::menuSetting.Now());
   SetLabel(textLanguage, lang, AllLanguages::menuLanguage.Now());
@@ -192,8 +191,8 @@ void MessageSetting::ButtonCloseMessage() {
 }
 
 void MessageSetting::ButtonPrivacyPolicy() {
-  // No browser hand-off on this platform layer yet: leave the address where it can be found.
-  engine::Log::Info("Privacy policy: ", privacyPolicyAddress);
+  ButtonSound();
+  engine::device().OpenAddress(privacyPolicyAddress);
 }
 
 void MessageSetting::ButtonQuitGame() {
@@ -324,6 +323,9 @@ using ui::kDark;
 using ui::kGrey;
 using ui::kPanel;
 
+// The colour of a value that is shown and not set here.
+constexpr glm::vec4 kStatus{0.7f, 0.75f, 0.85f, 1.0f};
+
 // A button calling `operation` on `target`; returns its caption label.
 engine::Text* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
                          GameObject* target, const char* operation, glm::vec4 color = kButton) {
@@ -332,8 +334,10 @@ engine::Text* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor,
   auto* button = object->AddComponent<engine::Button>();
   button->operation = operation;
   button->target = target;
-  auto* text = Fill(object, "Text")->AddComponent<engine::Text>();
-  text->fontSize = size.y * 0.42f;
+  GameObject* inside = Fill(object, "Text");
+  inside->GetComponent<engine::UIRect>()->sizeDelta = {-8.0f, -4.0f};
+  auto* text = inside->AddComponent<engine::Text>();
+  text->fontSize = ui::kBodySize;
   text->color = color == kButton ? kDark : glm::vec4(1.0f);
   return text;
 }
@@ -351,12 +355,21 @@ GameObject* Box(GameObject* canvas, const char* name, glm::vec2 size, GameObject
 }  // namespace
 
 GameObject* BuildSettingsBox(GameObject* canvas) {
+  // Shorter than the screen, with the rows laid from the top: every row takes two lines of
+  // caption in the languages that need them, at one size for the whole dialog.
+  constexpr float kRowPitch = 76.0f, kFirstRow = 96.0f;
   GameObject* panel = nullptr;
-  GameObject* box = Box(canvas, "MesSetting", {500, 860}, &panel);
+  GameObject* box = Box(canvas, "MesSetting", {500, 830}, &panel);
   auto* setting = box->AddComponent<MessageSetting>();
-  setting->textTitle = ui::Label(panel, "Title", {0.5f, 0.95f}, {460, 60}, "", 40.0f, kButton);
-  MakeButton(panel, "ButtonClose", {0.92f, 0.95f}, {56, 56}, box, "ButtonCloseMessage", kGrey)
-      ->text = "X";
+  engine::Text* title =
+      ui::Label(panel, "Title", {0.5f, 1.0f}, {380, 60}, "", ui::kTitleSize, kButton);
+  title->gameObject().GetComponent<engine::UIRect>()->anchoredPosition = {0, -42};
+  setting->textTitle = title;
+  engine::Text* close =
+      MakeButton(panel, "ButtonClose", {1.0f, 1.0f}, {56, 56}, box, "ButtonCloseMessage", kGrey);
+  close->text = "X";
+  close->transform().parent()->gameObject().GetComponent<engine::UIRect>()->anchoredPosition = {
+      -40, -42};
 
   // One row per setting: caption on the left, its value (a button) on the right.
   struct Row {
@@ -380,16 +393,24 @@ GameObject* BuildSettingsBox(GameObject* canvas) {
       {"CurvedWorld", &MessageSetting::textCurvedWorld, &MessageSetting::valueCurvedWorld,
        "ButtonCurvedWorld"},
   };
-  float y = 0.85f;
+  float y = kFirstRow;
+  auto line = [&](const char* name) {
+    GameObject* row = ui::Widget(panel, name, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -y}, {470, 76});
+    y += kRowPitch;
+    return row;
+  };
   for (const Row& row : rows) {
-    GameObject* line = At(panel, row.name, {0.5f, y}, {460, 64});
-    setting->*row.caption = ui::Label(line, "Caption", {0.3f, 0.5f}, {260, 56}, "", 28.0f);
+    GameObject* object = line(row.name);
+    setting->*row.caption =
+        ui::Label(object, "Caption", {0.29f, 0.5f}, {264, 76}, "", ui::kBodySize);
     if (row.operation) {
-      setting->*row.value = MakeButton(line, "Value", {0.8f, 0.5f}, {160, 56}, box, row.operation);
+      setting->*row.value =
+          MakeButton(object, "Value", {0.8f, 0.5f}, {170, 56}, box, row.operation);
     } else {
-      setting->*row.value = ui::Label(line, "Value", {0.8f, 0.5f}, {160, 56}, "", 28.0f, kButton);
+      // Shown only: plain text, with nothing about it that reads as a switch.
+      setting->*row.value =
+          ui::Label(object, "Value", {0.8f, 0.5f}, {170, 56}, "", ui::kBodySize, kStatus);
     }
-    y -= 0.085f;
   }
   // The flag sits beside the language code.
   if (engine::Transform* language = panel->transform().Find("Language/Value")) {
@@ -398,12 +419,13 @@ GameObject* BuildSettingsBox(GameObject* canvas) {
     setting->iconFlag = flag;
   }
 
-  GameObject* sensitivity = At(panel, "Sensitivity", {0.5f, y}, {460, 64});
-  setting->textSensitivity = ui::Label(sensitivity, "Caption", {0.3f, 0.5f}, {260, 56}, "", 28.0f);
-  GameObject* track = At(sensitivity, "Slider", {0.8f, 0.5f}, {160, 24});
+  GameObject* sensitivity = line("Sensitivity");
+  setting->textSensitivity =
+      ui::Label(sensitivity, "Caption", {0.29f, 0.5f}, {264, 76}, "", ui::kBodySize);
+  GameObject* track = At(sensitivity, "Slider", {0.8f, 0.5f}, {170, 24});
   track->AddComponent<engine::Image>()->color = kGrey;
   auto* look = track->AddComponent<SliderLook>();
-  auto* fill = At(track, "Fill", {0.5f, 0.5f}, {160, 24})->AddComponent<engine::Image>();
+  auto* fill = At(track, "Fill", {0.5f, 0.5f}, {170, 24})->AddComponent<engine::Image>();
   fill->color = kButton;
   fill->fillMethod = engine::Image::Fill::Horizontal;
   look->fill = fill;
@@ -415,10 +437,14 @@ GameObject* BuildSettingsBox(GameObject* canvas) {
   slider->target = box;
   setting->sliderSensitivity = slider;
 
-  setting->textButtonPrivacyPolicy = MakeButton(panel, "ButtonPrivacyPolicy", {0.5f, 0.14f},
-                                                {300, 60}, box, "ButtonPrivacyPolicy", kGrey);
-  setting->textButtonQuitGame =
-      MakeButton(panel, "ButtonQuitGame", {0.5f, 0.05f}, {300, 60}, box, "ButtonQuitGame", kGrey);
+  // The two buttons under the rows, one above the other.
+  y += 4.0f;
+  setting->textButtonPrivacyPolicy =
+      MakeButton(line("PrivacyPolicy"), "ButtonPrivacyPolicy", {0.5f, 0.5f}, {400, 62}, box,
+                 "ButtonPrivacyPolicy", kGrey);
+  y -= 8.0f;
+  setting->textButtonQuitGame = MakeButton(line("QuitGame"), "ButtonQuitGame", {0.5f, 0.5f},
+                                           {400, 62}, box, "ButtonQuitGame", kGrey);
 
   // The language list, drawn over the dialog.
   GameObject* listPanel = nullptr;

@@ -36,7 +36,7 @@ class MessageSetting : public engine::Component {
   engine::Weak<engine::Text> textButtonPrivacyPolicy;
   engine::Weak<engine::Text> textButtonQuitGame;
 
-  std::string privacyPolicyAddress;  // a setting of the build
+  std::string privacyPolicyAddress;  // content/settings.json "privacyPolicy" unless set
 
   void Awake() override;
   void OnEnable() override;  // the main screen only opens the box, so it fills itself

@@ -26,7 +26,7 @@
 #include "game/track/TerrainController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
-#include "game/ui/Captions.h"
+#include "game/ui/RightToLeft.h"
 #include "game/ui/RunMessages.h"
 #include "game/ui/Widgets.h"
 
@@ -460,8 +460,8 @@ void PageMainGame::UpdateNeedKeys(int total) {
 }
 
 void PageMainGame::ChangeAllLanguage() {
+  ui::FollowReadingDirection(containUIMenu.get());
   SetText(textTapToPlay, AllLanguages::menuTapToPlay.Now());
-  // Button captions refit their buttons: each language runs to its own length.
   const std::pair<const engine::Weak<engine::Text>*, const AllLanguages::Texts*> captions[] = {
       {&textButTopRun, &AllLanguages::menuTopRun},
       {&textButHero, &AllLanguages::menuHero},
@@ -469,15 +469,9 @@ void PageMainGame::ChangeAllLanguage() {
       {&textButApply, &AllLanguages::menuApply},
       {&textButCancel, &AllLanguages::menuCancel},
       {&textButtonBonusFirst, &AllLanguages::playBonusButton}};
-  for (const auto& [label, entry] : captions) {
-    engine::Text* text = label->get();
-    if (!text) continue;
-    const engine::Transform* button = text->transform().parent();
-    const auto* rect = button ? button->gameObject().GetComponent<engine::UIRect>() : nullptr;
-    FitCaption(*text, entry->Now(), rect ? rect->sizeDelta : glm::vec2(160.0f, 70.0f));
-  }
+  for (const auto& [label, entry] : captions) SetText(*label, entry->Now());
   SetText(textTitleBonusFirst, AllLanguages::playBonusTitle.Now());
-  SetText(textContentBonusFirst, WrapText(AllLanguages::playBonusContent.Now(), 30));
+  SetText(textContentBonusFirst, AllLanguages::playBonusContent.Now());
 }
 
 void PageMainGame::OpenPage(const SceneObject& holder) {

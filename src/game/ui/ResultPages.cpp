@@ -1,7 +1,5 @@
 #include "game/ui/ResultPages.h"
 
-#include "game/ui/Captions.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -21,6 +19,7 @@
 #include "game/scenery/ShadowFixed.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/RightToLeft.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/Widgets.h"
 
@@ -145,6 +144,7 @@ void PageWithExits::ButtonHomeClick() {
 }
 
 void PageAchievement::CallStart() {
+  ui::FollowReadingDirection(Holder());
   SetText(textBestCaption, AllLanguages::playHighScore.Now());
   SetText(textHighScore, ScoreText(Modules::totalScore));
   SetText(textCoin, std::to_string(Modules::totalCoin));
@@ -387,9 +387,7 @@ void PageOpenMysteryBox::CreateItemBonus() {
   SetText(textTitleItem,
           std::to_string(shown) + (counted ? "x " : " ") +
               AllLanguages::otherNameItemBonus[static_cast<size_t>(indexInfo)].Now());
-  // Two lines at most within the page's width, however long the language runs.
-  SetText(textNoteItem,
-          WrapText(AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now(), 36));
+  SetText(textNoteItem, AllLanguages::otherInfoItemBonus[static_cast<size_t>(indexInfo)].Now());
   // The counter keeps showing this box until the next one is put up.
   Modules::totalMysteryBox = std::max(Modules::totalMysteryBox - 1, 0);
   SetText(textStatus, AllLanguages::otherTapContinue.Now());

@@ -9,7 +9,6 @@
 #include "game/core/Modules.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
-#include "game/ui/Captions.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/Widgets.h"
 
@@ -91,10 +90,6 @@ void MessageBuyKeys::StartShowMessage() {
   if (PageMainGame* page = PageMainGame::Find()) {
     page->UpdateNeedKeys(price);
     page->UpdateKeys();
-    if (engine::Text* need = page->textNeedKeys.get()) {
-      if (const auto* rect = need->gameObject().GetComponent<engine::UIRect>())
-        FitCaption(*need, need->text, rect->sizeDelta);
-    }
   }
   const bool canPay = Modules::totalKey >= price;
   ui::Show(buttonApply, canPay);

@@ -15,10 +15,10 @@
 #include "game/runner/PowerUpParts.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/BonusPanels.h"
-#include "game/ui/Captions.h"
 #include "game/ui/CharacterPage.h"
 #include "game/ui/Icons.h"
 #include "game/ui/ItemBoosters.h"
+#include "game/ui/LocalisedText.h"
 #include "game/ui/MessageSetting.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
@@ -45,15 +45,18 @@ using ui::Widget;
 // A button calling `operation` on `target`, with a caption.
 GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
                        const std::string& caption, GameObject* target, const char* operation,
-                       glm::vec4 color = kButton) {
+                       glm::vec4 color = kButton, float fontSize = ui::kButtonSize) {
   GameObject* object = At(parent, name, anchor, size);
   Panel(object, color);
   auto* button = object->AddComponent<engine::Button>();
   button->operation = operation;
   button->target = target;
-  auto* text = Fill(object, "Text")->AddComponent<engine::Text>();
+  GameObject* inside = Fill(object, "Text");
+  // A margin inside the button, so a caption of two lines keeps clear of its edges.
+  inside->GetComponent<engine::UIRect>()->sizeDelta = {-8.0f, -4.0f};
+  auto* text = inside->AddComponent<engine::Text>();
   text->text = caption;
-  FitCaption(*text, caption, size);
+  text->fontSize = fontSize;
   text->color = color == kButton ? kDark : kWhite;
   return object;
 }
@@ -95,8 +98,8 @@ void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   auto* button = tap->AddComponent<engine::Button>();
   button->operation = "ClickPlayGame";
   button->target = camera;
-  page.textTapToPlay = Label(menu, "TextTapToPlay", {0.5f, 0.3f}, {500, 70},
-                             AllLanguages::menuTapToPlay.Now(), 46.0f, kButton);
+  page.textTapToPlay = Label(menu, "TextTapToPlay", {0.5f, 0.3f}, {520, 110},
+                             AllLanguages::menuTapToPlay.Now(), 40.0f, kButton);
   GameObject* skis = At(menu, "Hoverboards", {0.2f, 0.95f}, {180, 60});
   Panel(skis, kPanel);
   if (!Modules::listIconItem.empty())
@@ -115,11 +118,11 @@ void BuildMenu(PageMainGame& page, GameObject* canvas, GameObject* camera) {
       MakeButton(menu, "ButtonSetting", {0.88f, 0.95f}, {80, 60}, "", camera, "ButtonSettingClick");
   Panel(At(setting, "Gear", {0.5f, 0.5f}, {46, 46}), kWhite)->sprite = GearIcon();
   page.textButTopRun =
-      CaptionOf(MakeButton(menu, "ButtonTopRun", {0.2f, 0.08f}, {160, 70},
+      CaptionOf(MakeButton(menu, "ButtonTopRun", {0.2f, 0.08f}, {160, 80},
                            AllLanguages::menuTopRun.Now(), camera, "ButtonRankingClick"));
-  page.textButHero = CaptionOf(MakeButton(menu, "ButtonHero", {0.5f, 0.08f}, {160, 70},
+  page.textButHero = CaptionOf(MakeButton(menu, "ButtonHero", {0.5f, 0.08f}, {160, 80},
                                           AllLanguages::menuHero.Now(), camera, "ButtonHeroClick"));
-  page.textButShop = CaptionOf(MakeButton(menu, "ButtonShop", {0.8f, 0.08f}, {160, 70},
+  page.textButShop = CaptionOf(MakeButton(menu, "ButtonShop", {0.8f, 0.08f}, {160, 80},
                                           AllLanguages::menuShop.Now(), camera, "ButtonShopClick"));
 }
 
@@ -264,10 +267,10 @@ void BuildBoxes(PageMainGame& page, GameObject* canvas) {
   GameObject* bonus = Box(canvas, "BonusFirstBox", {440, 380}, &panel);
   bonus->AddComponent<MessageBonusFirst>();
   page.textTitleBonusFirst = Label(panel, "Title", {0.5f, 0.85f}, {420, 60},
-                                   AllLanguages::playBonusTitle.Now(), 38.0f, kButton);
+                                   AllLanguages::playBonusTitle.Now(), 30.0f, kButton);
   page.textTitleBonusFirst->secondFont = true;
   page.textContentBonusFirst = Label(panel, "Content", {0.5f, 0.5f}, {400, 160},
-                                     WrapText(AllLanguages::playBonusContent.Now(), 30), 26.0f);
+                                     AllLanguages::playBonusContent.Now(), 26.0f);
   page.textContentBonusFirst->secondFont = true;
   page.textButtonBonusFirst =
       CaptionOf(MakeButton(panel, "ButtonClose", {0.5f, 0.13f}, {220, 64},
@@ -311,8 +314,9 @@ Page* Holder(const char* name, SceneObject& published, GameObject** canvasOut,
 }
 
 void AddExits(GameObject* canvas, GameObject* camera) {
-  MakeButton(canvas, "ButtonPlay", {0.5f, 0.2f}, {260, 80}, AllLanguages::menuPlay.Now(), camera,
-             "ButtonPlayClick");
+  ui::Localise(CaptionOf(MakeButton(canvas, "ButtonPlay", {0.5f, 0.2f}, {260, 80}, "", camera,
+                                    "ButtonPlayClick", kButton, 36.0f)),
+               AllLanguages::menuPlay);
   MakeButton(canvas, "ButtonHome", {0.5f, 0.09f}, {200, 60}, "<", camera, "ButtonHomeClick", kGrey);
 }
 
@@ -339,7 +343,8 @@ void BuildPages() {
   GameObject* canvas = nullptr;
   auto* ranking =
       Holder<PageAchievement>("ContainAchievement", Modules::containAchievement, &canvas);
-  Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, AllLanguages::menuTopRun.Now(), 48.0f, kButton)
+  ui::Localise(Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, "", 48.0f, kButton),
+               AllLanguages::menuTopRun)
       ->secondFont = true;
   // The run's score under a glow, then the best and the run's coins, each with its picture.
   Panel(At(canvas, "Glow", {0.5f, 0.66f}, {320, 320}), {1.0f, 1.0f, 1.0f, 0.5f})->sprite =
@@ -366,7 +371,7 @@ void BuildPages() {
   best->textTitleHighScore = Label(canvas, "Title", {0.5f, 0.8f}, {500, 70}, "", 48.0f, kButton);
   best->textHighScore = Label(canvas, "Score", {0.5f, 0.66f}, {400, 90}, "0", 80.0f);
   best->textHighScore->gameObject().AddComponent<EffectUpScore>();
-  best->textTapToContinue = Label(canvas, "Hint", {0.5f, 0.06f}, {460, 50}, "", 30.0f);
+  best->textTapToContinue = Label(canvas, "Hint", {0.5f, 0.06f}, {500, 50}, "", 30.0f);
   // In the stage camera's view: in from the left, to the stand in the middle.
   best->pointBeginHero = {-3.0f, 0.0f, 2.0f};
   best->pointShowHero = {0.0f, 0.0f, 2.0f};
@@ -397,13 +402,13 @@ PageOpenMysteryBox* BuildMysteryBoxPage() {
   };
   boxes->textKey = counter("Keys", {0.27f, 0.93f}, KeyIcon());
   boxes->textCoin = counter("Coins", {0.73f, 0.93f}, CoinIcon());
-  ui::Label(canvas, "Title", {0.5f, 0.84f}, {500, 60}, AllLanguages::shopChestBox.Now(), 44.0f,
-            kWhite)
+  ui::Localise(ui::Label(canvas, "Title", {0.5f, 0.84f}, {500, 60}, "", 44.0f, kWhite),
+               AllLanguages::shopChestBox)
       ->secondFont = true;
   boxes->textBox = counter("Boxes", {0.5f, 0.77f}, GiftBoxIcon());
-  boxes->textStatus = ui::Label(canvas, "Status", {0.5f, 0.12f}, {460, 50}, "", 34.0f, kButton);
+  boxes->textStatus = ui::Label(canvas, "Status", {0.5f, 0.12f}, {460, 50}, "", 30.0f, kButton);
   boxes->textTitleItem =
-      ui::Label(canvas, "TitleItem", {0.5f, 0.3f}, {500, 60}, "", 40.0f, kButton);
+      ui::Label(canvas, "TitleItem", {0.5f, 0.3f}, {500, 60}, "", 32.0f, kButton);
   boxes->textNoteItem = ui::Label(canvas, "NoteItem", {0.5f, 0.22f}, {500, 70}, "", 24.0f);
   boxes->containItemBonus = FromTemplate("MysteryBoxReward", canvas);
   boxes->containItemBonus->SetActive(true);

@@ -15,9 +15,10 @@
 #include "game/core/GameContent.h"
 #include "game/core/Modules.h"
 #include "game/ui/AllLanguages.h"
-#include "game/ui/Captions.h"
 #include "game/ui/Icons.h"
+#include "game/ui/LocalisedText.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/RightToLeft.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/Widgets.h"
 
@@ -31,7 +32,11 @@ constexpr glm::vec4 kBackground{0.08f, 0.1f, 0.18f, 1.0f};
 constexpr glm::vec4 kRow{0.15f, 0.19f, 0.32f, 1.0f};
 constexpr glm::vec4 kGreen{0.35f, 0.85f, 0.4f, 1.0f};
 constexpr glm::vec4 kSoft{0.78f, 0.82f, 0.92f, 1.0f};
-constexpr float kNoteFont = 18.0f;
+// One size per role on the page.
+constexpr float kTabFont = 26.0f;
+constexpr float kTitleFont = 24.0f;
+constexpr float kNoteFont = 16.0f;
+constexpr float kBuyFont = 22.0f;
 using ui::kButton;
 using ui::kDark;
 using ui::kGrey;
@@ -46,91 +51,18 @@ void SetFont(Text& label, bool fontB) {
                          .second;
 }
 
-// Closing marks of the wide scripts stay on the line they close.
-bool NoBreakBefore(const std::string& glyph) {
-  for (const char* mark : {"、", "。", "，", "！", "？", "）", "」", "ー"})
-    if (glyph == mark) return true;
-  return false;
-}
-
-// Breaks a text into lines of at most perLine units (a wide glyph counts 1.8): at spaces where
-// there are any, between wide glyphs where there are none. widest: the longest line's units.
-std::string Wrap(const std::string& text, float perLine, int& lines, float& widest) {
-  std::string out;
-  float line = 0.0f, sinceSpace = 0.0f;
-  size_t lastSpace = std::string::npos;
-  lines = 1;
-  widest = 0.0f;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::string glyph = text.substr(i, bytes);
-    i += bytes;
-    const float width = bytes >= 3 ? 1.8f : 1.0f;
-    if (glyph == "\n") {
-      out += glyph;
-      line = 0.0f;
-      lastSpace = std::string::npos;
-      ++lines;
-      continue;
-    }
-    if (line > 0.0f && line + width > perLine) {
-      if (glyph == " ") {
-        out += '\n';
-        line = 0.0f;
-        lastSpace = std::string::npos;
-        ++lines;
-        continue;
-      }
-      if (lastSpace != std::string::npos) {
-        out[lastSpace] = '\n';
-        line = sinceSpace;
-        lastSpace = std::string::npos;
-        ++lines;
-      } else if (width > 1.0f && !NoBreakBefore(glyph)) {
-        out += '\n';
-        line = 0.0f;
-        ++lines;
-      }
-    }
-    if (glyph == " ") {
-      lastSpace = out.size();
-      sinceSpace = 0.0f;
-    } else {
-      sinceSpace += width;
-    }
-    out += glyph;
-    line += width;
-    widest = std::max(widest, line);
-  }
-  return out;
-}
-
-// Writes a text into its label's box: wrapped, and at the largest size up to maxSize whose
-// lines (at most maxLines) fit. Every language runs to its own length.
-void FitText(Text& label, const std::string& text, float maxSize, int maxLines = 4) {
-  glm::vec2 box = engine::LayoutRect(label.gameObject()).size();
-  if (box.x <= 0.0f || box.y <= 0.0f) box = {300.0f, 40.0f};
-  float size = maxSize;
-  int lines = 1;
-  float widest = 0.0f;
-  std::string wrapped = text;
-  for (; size >= 10.0f; size -= 1.0f) {
-    wrapped = Wrap(text, box.x / (0.58f * size), lines, widest);
-    if (lines <= maxLines && static_cast<float>(lines) * size * 1.3f <= box.y &&
-        widest * 0.58f * size <= box.x)
-      break;
-  }
-  label.text = wrapped;
-  label.fontSize = std::max(size, 10.0f);
-}
-
-// Font B texts are the descriptions and run over lines; the rest are one-line captions.
-void Write(const engine::Weak<Text>& label, bool fontB, const std::string& text, float maxSize) {
+// Font B texts are the descriptions; the text back end wraps every text within its box.
+void Write(const engine::Weak<Text>& label, bool fontB, const std::string& text, float size) {
   if (Text* l = label.get()) {
     SetFont(*l, fontB);
-    FitText(*l, text, maxSize, fontB ? 4 : 1);
+    l->text = text;
+    l->fontSize = size;
   }
+}
+
+void WriteNote(Text& note, const std::string& text) {
+  note.text = text;
+  note.fontSize = kNoteFont;
 }
 
 // The digits on a price label. A label that is not a plain number sells nothing: an empty or
@@ -276,6 +208,7 @@ void PageShopItems::CallStart() {
 }
 
 void PageShopItems::ChangeAllLanguage() {
+  ui::FollowReadingDirection(Modules::containShopItem.get());
   const auto& L = AllLanguages::shopDetailUpgrades;
   const struct {
     engine::Weak<Text>& label;
@@ -283,36 +216,36 @@ void PageShopItems::ChangeAllLanguage() {
     std::string text;
     float size;
   } labels[] = {
-      {textBuyItemA, false, AllLanguages::shopBuyItem.Now(), 26.0f},
-      {textBuyItemB, false, AllLanguages::shopBuyItem.Now(), 26.0f},
-      {textUpgradeA, false, AllLanguages::shopUpgrades.Now(), 26.0f},
-      {textUpgradeB, false, AllLanguages::shopUpgrades.Now(), 26.0f},
-      {textSingleUse, false, AllLanguages::shopSingleUse.Now(), 24.0f},
+      {textBuyItemA, false, AllLanguages::shopBuyItem.Now(), kTabFont},
+      {textBuyItemB, false, AllLanguages::shopBuyItem.Now(), kTabFont},
+      {textUpgradeA, false, AllLanguages::shopUpgrades.Now(), kTabFont},
+      {textUpgradeB, false, AllLanguages::shopUpgrades.Now(), kTabFont},
+      {textSingleUse, false, AllLanguages::shopSingleUse.Now(), kTitleFont},
       {textPlay, false, AllLanguages::menuPlay.Now(), 36.0f},
-      {textRank, false, AllLanguages::menuTopRun.Now(), 22.0f},
-      {textHoverboard, false, AllLanguages::shopHoverboard.Now(), 26.0f},
+      {textHoverboard, false, AllLanguages::shopHoverboard.Now(), kTitleFont},
       {textHoverboardNote, true, AllLanguages::shopDetailHoverboard.Now(), kNoteFont},
-      {textChestBox, false, AllLanguages::shopChestBox.Now(), 26.0f},
+      {textChestBox, false, AllLanguages::shopChestBox.Now(), kTitleFont},
       {textChestBoxNote, true, AllLanguages::shopDetailChestbox.Now(), kNoteFont},
-      {textHeadStart, false, AllLanguages::shopHeadStart.Now(), 26.0f},
+      {textHeadStart, false, AllLanguages::shopHeadStart.Now(), kTitleFont},
       {textHeadStartNote, true, AllLanguages::shopDetailHeadstart.Now(), kNoteFont},
-      {textScoreBooster, false, AllLanguages::shopScoreBooster.Now(), 26.0f},
+      {textScoreBooster, false, AllLanguages::shopScoreBooster.Now(), kTitleFont},
       {textScoreBoosterNote, true, AllLanguages::shopDetailScoreBooster.Now(), kNoteFont},
-      {textJetpack, false, AllLanguages::shopJetpack.Now(), 24.0f},
+      {textJetpack, false, AllLanguages::shopJetpack.Now(), kTitleFont},
       {textJetpackNote, true, L.Now() + " " + AllLanguages::shopJetpack.Now(), kNoteFont},
-      {textSuperSneaker, false, AllLanguages::shopSneaker.Now(), 24.0f},
+      {textSuperSneaker, false, AllLanguages::shopSneaker.Now(), kTitleFont},
       {textSuperSneakerNote, true, L.Now() + " " + AllLanguages::shopSneaker.Now(), kNoteFont},
-      {textMagnet, false, AllLanguages::shopCoinMagnet.Now(), 24.0f},
+      {textMagnet, false, AllLanguages::shopCoinMagnet.Now(), kTitleFont},
       {textMagnetNote, true, L.Now() + " " + AllLanguages::shopCoinMagnet.Now(), kNoteFont},
-      {textMultiplier, false, AllLanguages::shop2xMultiplier.Now(), 24.0f},
+      {textMultiplier, false, AllLanguages::shop2xMultiplier.Now(), kTitleFont},
       {textMultiplierNote, true, L.Now() + " " + AllLanguages::shop2xMultiplier.Now(), kNoteFont},
-      {textHoverbike, false, AllLanguages::shopHoverbike.Now(), 24.0f},
+      {textHoverbike, false, AllLanguages::shopHoverbike.Now(), kTitleFont},
       {textHoverbikeNote, true, L.Now() + " " + AllLanguages::shopHoverbike.Now(), kNoteFont},
-      {textHoverboardU, false, AllLanguages::shopHoverboard.Now(), 24.0f},
+      {textHoverboardU, false, AllLanguages::shopHoverboard.Now(), kTitleFont},
       {textHoverboardUNote, true, L.Now() + " " + AllLanguages::shopHoverboard.Now(), kNoteFont},
   };
   for (const auto& entry : labels) Write(entry.label, entry.fontB, entry.text, entry.size);
-  for (const auto& label : textBuy) Write(label, false, AllLanguages::shopButtonBuy.Now(), 24.0f);
+  for (const auto& label : textBuy)
+    Write(label, false, AllLanguages::shopButtonBuy.Now(), kBuyFont);
   for (const auto& item : listSingleItems) {
     if (GameObject* object = item.get())
       if (auto* stock = object->GetComponent<BuyItemController>()) stock->LoadDataNow();
@@ -435,14 +368,14 @@ void ButtonBuyItem::ButtonClick() {
       ui::SetText(main->textTotalSkis, std::to_string(Modules::totalSkis));
   if (Text* note = textNote.get()) {
     note->color = originColorNote;
-    FitText(*note, StockText(codeItem), kNoteFont);
+    WriteNote(*note, StockText(codeItem));
   }
 }
 
 void ButtonBuyItem::Refuse(const std::string& message) {
   if (Text* note = textNote.get()) {
     note->color = colorNotCoin;
-    FitText(*note, message, kNoteFont);
+    WriteNote(*note, message);
   }
   Invoke("ReturnValueTotal", 1.0f);
 }
@@ -450,7 +383,7 @@ void ButtonBuyItem::Refuse(const std::string& message) {
 void ButtonBuyItem::ReturnValueTotal() {
   if (Text* note = textNote.get()) {
     note->color = originColorNote;
-    FitText(*note, StockText(codeItem), kNoteFont);
+    WriteNote(*note, StockText(codeItem));
   }
 }
 
@@ -530,7 +463,7 @@ void ButtonUpgradesItem::ShowError(const std::string& text) {
   if (Text* note = textNote.get()) {
     note->gameObject().SetActive(true);
     note->color = colorError;
-    FitText(*note, text, kNoteFont);
+    WriteNote(*note, text);
   }
   Invoke("ReturnValueTotal", 1.0f);
 }
@@ -686,7 +619,7 @@ Text* CaptionButton(GameObject* object, glm::vec4 color, GameObject* target, con
                     float size) {
   Panel(object, color);
   Bind(object, target, operation);
-  GameObject* caption = ui::Widget(object, "Text", {0, 0}, {1, 1}, {0, 0}, {-12, -6});
+  GameObject* caption = ui::Widget(object, "Text", {0, 0}, {1, 1}, {0, 0}, {-8, -6});
   return AddLabel(caption, size, color == kButton ? kDark : kWhite, Text::Align::Center);
 }
 
@@ -818,7 +751,7 @@ PageShopItems* BuildShopPage() {
     Panel(box, {0.0f, 0.0f, 0.0f, 0.35f});
     Text* caption =
         AddLabel(TopLeft(box, "Caption", 6, 2, {156, 18}), 14.0f, kSoft, Text::Align::Center);
-    FitText(*caption, AllLanguages::playHighScore.Now(), 14.0f);
+    ui::Localise(caption, AllLanguages::playHighScore);
     Text* best =
         AddLabel(TopLeft(box, "Score", 6, 18, {156, 34}), 26.0f, kWhite, Text::Align::Center);
     best->text = "0";
@@ -861,23 +794,23 @@ PageShopItems* BuildShopPage() {
     opener->minHeightItem = kClosed;
     opener->maxHeightItem = kOpen;
     Panel(TopLeft(all, "Icon", 12, 12, {64, 64}), kWhite, entry.icon);
-    *entry.title = AddLabel(TopLeft(all, "Title", 88, 8, {214, 34}), 24.0f, kWhite);
+    *entry.title = AddLabel(TopLeft(all, "Title", 88, 4, {306, 36}), kTitleFont, kWhite);
     opener->arrowItem = Panel(TopLeft(all, "More", 243, 76, {24, 10}), kSoft, Chevron(false));
-    GameObject* bar = TopLeft(all, "ProgressBox", 88, 48, {214, 20});
+    GameObject* bar = TopLeft(all, "ProgressBox", 88, 50, {200, 20});
     Panel(bar, {1.0f, 1.0f, 1.0f, 0.16f}, LevelSegments());
     auto* fill = Panel(Fill(bar, "Fill"), kGreen, LevelSegments());
     fill->fillAmount = 0.0f;
     controller->progressBox = fill;
-    Text* note = AddLabel(TopLeft(all, "Note", 88, 42, {214, 32}), kNoteFont, kWhite);
+    Text* note = AddLabel(TopLeft(all, "Note", 88, 44, {200, 32}), kNoteFont, kWhite);
     note->gameObject().SetActive(false);
     controller->textNote = note;
-    Panel(TopLeft(all, "Coin", 306, 31, {26, 26}), kWhite, coinIcon);
-    Text* cost = AddLabel(TopLeft(all, "Cost", 334, 27, {78, 34}), 22.0f, kButton);
+    Panel(TopLeft(all, "Coin", 294, 47, {26, 26}), kWhite, coinIcon);
+    Text* cost = AddLabel(TopLeft(all, "Cost", 322, 43, {76, 34}), kBuyFont, kButton);
     controller->textCost = cost;
     const std::string buyName = std::string("Buy") + entry.name;
-    GameObject* buy = TopLeft(all, buyName.c_str(), 414, 18, {86, 52});
+    GameObject* buy = TopLeft(all, buyName.c_str(), 400, 18, {102, 52});
     auto* buyer = buy->AddComponent<ButtonUpgradesItem>();
-    page->textBuy.push_back(CaptionButton(buy, kButton, buy, "ButtonClick", 24.0f));
+    page->textBuy.push_back(CaptionButton(buy, kButton, buy, "ButtonClick", kBuyFont));
     buyer->codeItem = entry.codeItem;
     buyer->progressBox = bar;
     buyer->textCost = cost;
@@ -913,25 +846,26 @@ PageShopItems* BuildShopPage() {
   float y = 190.0f;
   for (const SingleEntry& entry : singles) {
     const std::string rowName = std::string("Item") + entry.name;
-    GameObject* row = ui::Widget(items, rowName.c_str(), {0.5f, 1}, {0.5f, 1}, {0, -y}, {510, 136});
+    GameObject* row = ui::Widget(items, rowName.c_str(), {0.5f, 1}, {0.5f, 1}, {0, -y}, {510, 150});
     row->GetComponent<engine::UIRect>()->pivot = {0.5f, 1};
-    y += 144.0f;
+    y += 156.0f;
     Panel(row, kRow);
-    Panel(TopLeft(row, "Icon", 12, 22, {92, 92}), kWhite, entry.icon);
-    *entry.title = AddLabel(TopLeft(row, "Title", 116, 8, {252, 36}), 26.0f, kWhite);
-    *entry.note = AddLabel(TopLeft(row, "Note", 116, 44, {252, 62}), kNoteFont, kSoft);
-    Text* stock = AddLabel(TopLeft(row, "Total", 116, 106, {252, 26}), kNoteFont, kGreen);
+    Panel(TopLeft(row, "Icon", 12, 37, {76, 76}), kWhite, entry.icon);
+    *entry.title = AddLabel(TopLeft(row, "Title", 98, 6, {282, 34}), kTitleFont, kWhite);
+    // Room for four lines of description in every language.
+    *entry.note = AddLabel(TopLeft(row, "Note", 98, 38, {278, 90}), kNoteFont, kSoft);
+    Text* stock = AddLabel(TopLeft(row, "Total", 98, 126, {278, 22}), kNoteFont, kGreen);
     auto* controller = row->AddComponent<BuyItemController>();
     controller->codeItem = entry.codeItem;
     controller->textTotal = stock;
     page->listSingleItems.push_back(row);
-    Panel(TopLeft(row, "Coin", 384, 20, {30, 30}), kWhite, coinIcon);
-    Text* cost = AddLabel(TopLeft(row, "Cost", 418, 16, {88, 38}), 26.0f, kButton);
+    Panel(TopLeft(row, "Coin", 384, 26, {30, 30}), kWhite, coinIcon);
+    Text* cost = AddLabel(TopLeft(row, "Cost", 418, 22, {88, 38}), kTitleFont, kButton);
     cost->text = std::to_string(entry.price);
     const std::string buyName = std::string("Buy") + entry.name;
-    GameObject* buy = TopLeft(row, buyName.c_str(), 380, 68, {118, 54});
+    GameObject* buy = TopLeft(row, buyName.c_str(), 380, 76, {118, 54});
     auto* buyer = buy->AddComponent<ButtonBuyItem>();
-    page->textBuy.push_back(CaptionButton(buy, kButton, buy, "ButtonClick", 24.0f));
+    page->textBuy.push_back(CaptionButton(buy, kButton, buy, "ButtonClick", kBuyFont));
     buyer->codeItem = entry.codeItem;
     buyer->textCost = cost;
     buyer->textNote = stock;
@@ -946,9 +880,12 @@ PageShopItems* BuildShopPage() {
   CaptionButton(ui::Widget(holder, "ButtonHome", {0.13f, 0}, {0.13f, 0}, {0, 84}, {110, 68}), kGrey,
                 camera, "ButtonGoHomeClick", 34.0f)
       ->text = "<";
-  page->textRank =
-      CaptionButton(ui::Widget(holder, "ButtonRank", {0.87f, 0}, {0.87f, 0}, {0, 84}, {110, 68}),
-                    kGrey, camera, "ButtonRankClick", 22.0f);
+  // The ranking button shows a cup, as the character page's does: no caption to outgrow it.
+  GameObject* rank = ui::Widget(holder, "ButtonRank", {0.87f, 0}, {0.87f, 0}, {0, 84}, {110, 68});
+  Panel(rank, kGrey);
+  Bind(rank, camera, "ButtonRankClick");
+  Panel(ui::Widget(rank, "Cup", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {44, 44}), kWhite,
+        TrophyIcon());
   page->ChangeAllLanguage();
   return page;
 }

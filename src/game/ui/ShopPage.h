@@ -37,7 +37,6 @@ class PageShopItems : public PageWithExits {
   engine::Weak<engine::Text> textHoverbike, textHoverbikeNote;
   engine::Weak<engine::Text> textHoverboardU, textHoverboardUNote;
   std::vector<engine::Weak<engine::GameObject>> listSingleItems;
-  engine::Weak<engine::Text> textRank;  // caption of the ranking button
 
   void Awake() override;
   void Update() override;

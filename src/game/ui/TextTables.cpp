@@ -1276,3 +1276,58 @@ const Texts AllLanguages::notifiContent = {
     "你可以成为最强者！快回来一展身手吧！",
     "Bạn có thể là người giỏi nhất! Hãy mau quay lại và thử thách kỹ năng của mình!",
 };
+
+// ---- ads: the game's own adverts (the name "TRAMBOLT" on them stays as it is) -----------------
+
+const Texts AllLanguages::adsPromo = {
+    "Three lanes. One chase.",           "Три полосы. Одна погоня.",
+    "Trois voies. Une poursuite.",       "Drei Spuren. Eine Jagd.",
+    "Tres carriles. Una persecución.",   "Três pistas. Uma perseguição.",
+    "ثلاثة مسارات. مطاردة واحدة.",       "3つのレーン。1つの追跡。",
+    "세 개의 레인. 하나의 추격.",        "三条跑道，一场追逐。",
+    "Ba làn đường. Một cuộc rượt đuổi.",
+};
+
+const Texts AllLanguages::adsPromoMore = {
+    "How far will you run today?",
+    "Как далеко вы убежите сегодня?",
+    "Jusqu'où courrez-vous aujourd'hui ?",
+    "Wie weit läufst du heute?",
+    "¿Hasta dónde correrás hoy?",
+    "Até onde você vai correr hoje?",
+    "إلى أي مدى ستركض اليوم؟",
+    "今日はどこまで走れる？",
+    "오늘은 얼마나 멀리 달릴까요?",
+    "今天你能跑多远？",
+    "Hôm nay bạn sẽ chạy được bao xa?",
+};
+
+const Texts AllLanguages::adsKeepRunning = {
+    "KEEP RUNNING",    "ПРОДОЛЖИТЬ БЕГ",    "CONTINUER",     "WEITERLAUFEN",
+    "SIGUE CORRIENDO", "CONTINUE CORRENDO", "واصل الجري",    "走り続けよう",
+    "계속 달리기",     "继续奔跑",          "TIẾP TỤC CHẠY",
+};
+
+// The "?" is replaced by the seconds left.
+const Texts AllLanguages::adsRewardIn = {
+    "Reward in ? s",     "Награда через ? с", "Récompense dans ? s",    "Belohnung in ? s",
+    "Recompensa en ? s", "Recompensa em ? s", "المكافأة بعد ? ث",       "あと?秒で報酬",
+    "?초 후 보상",       "?秒后获得奖励",     "Nhận thưởng sau ? giây",
+};
+
+const Texts AllLanguages::adsEndsIn = {
+    "Ends in ? s",    "Конец через ? с", "Fin dans ? s",        "Endet in ? s",
+    "Termina en ? s", "Termina em ? s",  "ينتهي بعد ? ث",       "あと?秒で終了",
+    "?초 후 종료",    "?秒后结束",       "Kết thúc sau ? giây",
+};
+
+const Texts AllLanguages::adsBanner = {
+    "Beat your best run!",   "Побейте свой рекорд!",   "Battez votre record !",
+    "Schlag deinen Rekord!", "¡Supera tu récord!",     "Supere seu recorde!",
+    "تغلّب على أفضل جري لك!", "自己ベストを超えよう！", "최고 기록을 깨 보세요!",
+    "打破你的最佳纪录！",    "Phá kỷ lục của bạn!",
+};
+
+const Texts AllLanguages::adsTag = {
+    "AD", "РЕКЛАМА", "PUB", "ANZEIGE", "ANUNCIO", "ANÚNCIO", "إعلان", "広告", "광고", "广告", "QC",
+};

@@ -36,6 +36,12 @@ inline constexpr glm::vec4 kWhite{1.0f};
 inline constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
 inline constexpr glm::vec4 kPanel{0.08f, 0.1f, 0.18f, 0.92f};
 
+// Type sizes by role, shared by the screens. A text longer than its box wraps within it (the
+// text back end breaks the lines), so every label of a role keeps its size in every language.
+inline constexpr float kTitleSize = 40.0f;   // a dialog's or page's heading
+inline constexpr float kButtonSize = 24.0f;  // captions of ordinary buttons
+inline constexpr float kBodySize = 24.0f;    // captions beside values and running text
+
 // A widget of that size centred on one anchor point.
 inline engine::GameObject* At(engine::GameObject* parent, const char* name, glm::vec2 anchor,
                               glm::vec2 size) {
