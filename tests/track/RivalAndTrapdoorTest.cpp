@@ -68,7 +68,7 @@ TEST_F(RivalTest, PassingARivalShowsAnEffectAndMovesToTheNextOne) {
   Modules::speedGame = 1.0f;
 
   Frames(60);  // 100 points
-  EXPECT_EQ(Modules::textHighScore->text, "100");
+  EXPECT_EQ(Modules::textHighScore->text, "100 TO GO");  // the gap, not a best score
   Frames(90);  // past 200
   ASSERT_EQ(effects->transform().childCount(), 1);
   EXPECT_EQ(effects->transform()

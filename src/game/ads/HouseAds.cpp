@@ -232,12 +232,8 @@ GameObject* BuildInterstitial(GameObject* parent) {
 
 // "Reward in 3 s" in the player's language.
 std::string VideoCaption(HouseAdKind kind, int secondsLeft) {
-  std::string text =
-      (kind == HouseAdKind::RewardedVideo ? AllLanguages::adsRewardIn : AllLanguages::adsEndsIn)
-          .Now();
-  if (const size_t at = text.find('?'); at != std::string::npos)
-    text.replace(at, 1, std::to_string(secondsLeft));
-  return text;
+  return (kind == HouseAdKind::RewardedVideo ? AllLanguages::adsRewardIn : AllLanguages::adsEndsIn)
+      .NowWith(secondsLeft);
 }
 
 GameObject* BuildVideo(GameObject* parent, HouseAdKind kind, engine::Weak<engine::Image>& bar,

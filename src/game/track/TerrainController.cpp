@@ -296,7 +296,8 @@ void TerrainController::UpdateRivalMarker() {
   if (!panel || !panel->activeInHierarchy()) return;
   if (Modules::scorePlayer < Modules::totalScoreNow) {
     if (engine::Text* gap = Modules::textHighScore.get()) {
-      gap->text = std::to_string(ScorePoints(Modules::totalScoreNow) - ScorePoints(Modules::scorePlayer));
+      gap->text = AllLanguages::playPointsToGo.NowWith(ScorePoints(Modules::totalScoreNow) -
+                                                       ScorePoints(Modules::scorePlayer));
     }
     return;
   }

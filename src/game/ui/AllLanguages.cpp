@@ -96,3 +96,10 @@ std::vector<std::pair<std::string, const AllLanguages::Texts*>> AllLanguages::En
 const std::string& AllLanguages::Texts::Now() const {
   return (*this)[static_cast<std::size_t>(Modules::indexLanguage)];
 }
+
+std::string AllLanguages::Texts::NowWith(long long number) const {
+  std::string text = Now();
+  if (const size_t at = text.find('?'); at != std::string::npos)
+    text.replace(at, 1, std::to_string(number));
+  return text;
+}

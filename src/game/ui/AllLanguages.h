@@ -86,6 +86,7 @@
   X(playBonusButton)           \
   X(playBonusContent)          \
   X(playHighScore)             \
+  X(playPointsToGo)            \
   X(playSwipeLeft)             \
   X(playSwipeRight)            \
   X(playSwipeUp)               \
@@ -168,6 +169,8 @@ struct AllLanguages {
     const std::string& operator[](std::size_t indexLanguage) const;
     // In the language the player chose (Modules::indexLanguage).
     const std::string& Now() const;
+    // Now(), with its "?" standing for the number.
+    std::string NowWith(long long number) const;
   };
 
   struct TextList {

@@ -630,6 +630,12 @@ const Texts AllLanguages::playHighScore = {
     "أفضل نتيجة", "ベストスコア", "최고 점수",      "最高分",       "ĐIỂM CAO NHẤT",
 };
 
+// The rival panel's gap: "?" becomes the points still needed to pass the shown score.
+const Texts AllLanguages::playPointsToGo = {
+    "? TO GO",  "ЕЩЁ ?", "ENCORE ?", "NOCH ?", "FALTAN ?", "FALTAM ?",
+    "باقي ?", "あと?",  "? 남음",   "还差?",  "CÒN ?",
+};
+
 const Texts AllLanguages::playSwipeLeft = {
     "Swipe left",         "Проведите влево",        "Glissez vers la gauche",
     "Nach links wischen", "Desliza a la izquierda", "Deslize para a esquerda",
