@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -106,24 +107,78 @@ TEST_F(ExecutableTest, LoadingRunsIntoTheGameSceneWithTheTrackAtItsStart) {
   EXPECT_EQ(track["runCodeTerrain"], 4);
 }
 
-TEST_F(ExecutableTest, BrokenContentIsNamedInTheLogAndLoadingStillCompletes) {
-  TempDir content;
-  std::filesystem::copy(TRAMBOLT_CONTENT_DIR, content.path(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
-  {
-    std::ofstream broken(content.path() / "segments" / "city.json", std::ios::trunc);
-    broken << "{\"templates\": [ {\"name\": \"seg_C01\", ";
+// The lines of `text` holding `needle`.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& needle) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(needle) != std::string::npos) lines.push_back(line);
   }
-  const nlohmann::json track = State("--content-dir '" + content.path().string() + "'")["track"];
-  ASSERT_TRUE(track.is_object());
-  EXPECT_EQ(track["codes"].size(), 0u);  // scene 0 lost its segments: empty places
-  std::ifstream log(data_ / "trambolt.log");
+  return lines;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file);
   std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_NE(text.str().find("city.json does not parse"), std::string::npos);
-  EXPECT_NE(text.str().find("has no template"), std::string::npos);
-  EXPECT_EQ(text.str().find("loading did not reach the game"), std::string::npos);
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Replaces the first `from` in a content file by `to`; false when `from` is not there.
+bool Damage(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+  std::string text = ReadAll(file);
+  const size_t at = text.find(from);
+  if (at == std::string::npos) return false;
+  text.replace(at, from.size(), to);
+  std::ofstream(file, std::ios::trunc) << text;
+  return true;
+}
+
+TEST_F(ExecutableTest, DamagedContentStopsTheStartWithOneLineNamingTheFileAndThePlace) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;  // after the file's name
+  };
+  const Case cases[] = {
+      {"items/magnet.json", "\"name\": \"Magnet\"", "\"name\": 5",
+       ": name: expected a string, got a number"},
+      {"items/magnet.json", "\"radiusMagnet\": 12", "\"radiusMagnet\": [12]",
+       ": components[0].fields.radiusMagnet: expected a number, got an array"},
+      {"track.json", "\"maxShowTerrainFront\": 4", "\"maxShowTerrainFront\": \"4\"",
+       ": terrainController.maxShowTerrainFront: expected a whole number, got a string"},
+      {"segments/city.json", "{", "{\"templates\": [ {\"name\": \"seg_C01\", ", ": does not parse"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+    TempDir content;
+    std::filesystem::copy(TRAMBOLT_CONTENT_DIR, content.path(),
+                          std::filesystem::copy_options::recursive);
+    const auto damaged = content.path() / c.file;
+    ASSERT_TRUE(Damage(damaged, c.from, c.to));
+    std::filesystem::remove(data_ / "trambolt.log");
+
+    // stderr only: the state must not be printed for a game that did not start.
+    const std::string command = std::string(TRAMBOLT_EXE) +
+                                " --headless --dump-state --data-dir '" + data_.string() +
+                                "' --content-dir '" + content.path().string() + "' 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    const std::string expected = damaged.string() + c.message;
+    const auto errors = LinesWith(err, "error");
+    ASSERT_EQ(errors.size(), 1u) << err;
+    EXPECT_NE(errors[0].find("does not start"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+    EXPECT_EQ(LinesWith(ReadAll(data_ / "trambolt.log"), expected).size(), 1u);
+  }
 }
 
 TEST_F(ExecutableTest, SameSeedReplaysTheSameRun) {
