@@ -508,7 +508,7 @@ void Animation::ReadFields(const FieldReader& fields) {
     if (auto clip = Engine::Get().clips.Find(name)) {
       AddClip(std::move(clip));
     } else {
-      Log::Warning("Animation: field clips names the unknown clip ", name);
+      fields.Warn("clips", "names the unknown clip " + name);
     }
   }
   playAutomatically = fields.Bool("playAutomatically", playAutomatically);

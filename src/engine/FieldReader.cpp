@@ -1,5 +1,9 @@
 #include "engine/FieldReader.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -64,6 +68,24 @@ void ContentFaults::Clear() {
   Faults() = {};
 }
 
+namespace {
+
+// Whole numbers beyond int are no whole number this game can hold.
+bool IsInt(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t{INT32_MAX};
+  if (!v.is_number_integer()) return false;
+  const auto n = v.get<std::int64_t>();
+  return n >= INT32_MIN && n <= INT32_MAX;
+}
+
+}  // namespace
+
+bool IsContentFloat(const nlohmann::json& v) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 std::string JsonKind(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::null:
@@ -77,10 +99,10 @@ std::string JsonKind(const nlohmann::json& value) {
     case nlohmann::json::value_t::boolean:
       return "a boolean";
     case nlohmann::json::value_t::number_float:
-      return "a number with a fraction";
+      return IsContentFloat(value) ? "a number with a fraction" : "a number out of range";
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
-      return "a number";
+      return IsInt(value) ? "a number" : "a number out of range";
     default:
       return "something else";
   }
@@ -104,6 +126,7 @@ void FieldReader::Fault(std::string_view key, std::string_view what) const {
 }
 
 void FieldReader::Warn(std::string_view key, std::string_view what) const {
+  if (!root_) return;  // the start-up check: the real build says it, once
   Log::Warning(Place(where_, key), ": ", what);
 }
 
@@ -111,18 +134,6 @@ void FieldReader::Complain(std::string_view key, const char* expected,
                            const nlohmann::json& got) const {
   Fault(key, std::string("expected ") + expected + ", got " + JsonKind(got));
 }
-
-namespace {
-
-// Whole numbers beyond int are no whole number this game can hold.
-bool IsInt(const nlohmann::json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::uint64_t{INT32_MAX};
-  if (!v.is_number_integer()) return false;
-  const auto n = v.get<std::int64_t>();
-  return n >= INT32_MIN && n <= INT32_MAX;
-}
-
-}  // namespace
 
 int FieldReader::Int(std::string_view key, int fallback) const {
   const auto* v = Find(key);
@@ -135,7 +146,7 @@ int FieldReader::Int(std::string_view key, int fallback) const {
 float FieldReader::Float(std::string_view key, float fallback) const {
   const auto* v = Find(key);
   if (!v) return fallback;
-  if (v->is_number()) return v->get<float>();
+  if (IsContentFloat(*v)) return v->get<float>();
   Complain(key, "a number", *v);
   return fallback;
 }
@@ -162,7 +173,7 @@ bool ReadVector(const nlohmann::json& v, glm::vec<N, float>& out) {
   if (!v.is_array() || v.size() != N) return false;
   glm::vec<N, float> result;
   for (int i = 0; i < N; ++i) {
-    if (!v[static_cast<size_t>(i)].is_number()) return false;
+    if (!IsContentFloat(v[static_cast<size_t>(i)])) return false;
     result[i] = v[static_cast<size_t>(i)].get<float>();
   }
   out = result;
@@ -226,9 +237,8 @@ std::vector<int> FieldReader::Ints(std::string_view key) const {
 }
 
 std::vector<float> FieldReader::Floats(std::string_view key) const {
-  return ReadList<float>(
-      *this, Find(key), key, "a number", [](const auto& v) { return v.is_number(); },
-      [](const auto& v) { return v.template get<float>(); });
+  return ReadList<float>(*this, Find(key), key, "a number", IsContentFloat,
+                         [](const auto& v) { return v.template get<float>(); });
 }
 
 std::vector<FieldReader> FieldReader::Records(std::string_view key) const {
@@ -306,7 +316,7 @@ std::shared_ptr<const Template> FieldReader::TemplateRef(std::string_view key) c
   const std::string name = String(key, "");
   if (name.empty()) return nullptr;
   auto found = Engine::Get().templates.Find(name);
-  if (!found && root_) Warn(key, "names the unknown template " + name);
+  if (!found) Warn(key, "names the unknown template " + name);
   return found;
 }
 
@@ -314,7 +324,7 @@ std::shared_ptr<const AudioClip> FieldReader::Clip(std::string_view key) const {
   const std::string name = String(key, "");
   if (name.empty()) return nullptr;
   auto found = Engine::Get().sounds.Find(name);
-  if (!found && root_) Warn(key, "names the unknown sound " + name);
+  if (!found) Warn(key, "names the unknown sound " + name);
   return found;
 }
 

@@ -28,6 +28,8 @@ class ContentFaults {
   static void Clear();
 };
 
+// A number a float holds (JSON allows 1e300; a float does not).
+bool IsContentFloat(const nlohmann::json& value);
 // What a JSON value is, for fault messages: "a string", "a number", "an array", ...
 std::string JsonKind(const nlohmann::json& value);
 // The place of `key` below `where`: "a.json" and "name" give "a.json: name";
@@ -39,8 +41,9 @@ std::string JsonErrorText(const std::exception& error);
 // A component's saved field values, each read with a fallback: a missing field keeps the
 // component's default; a field of the wrong kind is a content fault and does the same.
 // `where` names the file and the place of these fields in it ("a.json: components[0].fields").
-// Object fields are paths from the root of the template being built ("." is the root); without
-// a root (the start-up check) they resolve to nothing, silently.
+// Object fields are paths from the root of the template being built ("." is the root). Without
+// a root (the start-up check) they resolve to nothing and warnings are left to the real build,
+// so each is logged once; faults are reported all the same.
 class FieldReader {
  public:
   FieldReader(const nlohmann::json& fields, GameObject* root, std::string_view where);

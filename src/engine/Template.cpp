@@ -36,7 +36,7 @@ glm::vec3 ReadVec3(const nlohmann::json& node, const char* key, glm::vec3 fallba
   auto it = node.find(key);
   if (it == node.end()) return fallback;
   bool ok = it->is_array() && it->size() == 3;
-  for (size_t i = 0; ok && i < 3; ++i) ok = (*it)[i].is_number();
+  for (size_t i = 0; ok && i < 3; ++i) ok = IsContentFloat((*it)[i]);
   if (!ok) {
     Expected(ContentPlace(place, key), "[x, y, z]", *it);
     return fallback;
@@ -153,7 +153,22 @@ std::string Template::FieldsPlace(size_t component) const {
   return source.empty() ? name + "/" + at : ContentPlace(source, at);
 }
 
+namespace {
+
+// Deeper than any scene an editor makes, and shallow enough for the recursive builders.
+constexpr int kMaxDepth = 64;
+
+Template ReadNode(const nlohmann::json& data, std::string_view place, int depth);
+
+}  // namespace
+
 Template Template::FromJson(const nlohmann::json& data, std::string_view place) {
+  return ReadNode(data, place, 0);
+}
+
+namespace {
+
+Template ReadNode(const nlohmann::json& data, std::string_view place, int depth) {
   Template node;
   node.name = "GameObject";
   node.source = std::string(place);
@@ -170,11 +185,18 @@ Template Template::FromJson(const nlohmann::json& data, std::string_view place) 
   ReadList(data, "components", place, [&](const nlohmann::json& c, const std::string& at) {
     if (auto component = ReadComponent(c, at)) node.components.push_back(std::move(*component));
   });
+  if (depth == kMaxDepth && data.contains("children")) {
+    ContentFaults::Report(ContentPlace(place, "children") + ": nested deeper than " +
+                          std::to_string(kMaxDepth) + " objects");
+    return node;
+  }
   ReadList(data, "children", place, [&](const nlohmann::json& child, const std::string& at) {
-    node.children.push_back(FromJson(child, at));
+    node.children.push_back(ReadNode(child, at, depth + 1));
   });
   return node;
 }
+
+}  // namespace
 
 int LoadTemplateFolder(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;

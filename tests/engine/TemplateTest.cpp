@@ -197,16 +197,19 @@ TEST_F(TemplateTest, MalformedDataFallsBackToDefaultsAndIsAFaultNamingItsPlace) 
 
 TEST_F(TemplateTest, EveryWrongKindOfFieldValueIsAFaultWithItsFileAndPlace) {
   const json fields = json::parse(R"({
-    "speed": "fast", "count": 1.5, "big": 3000000000, "on": 1, "label": 5, "at": [1, 2],
+    "speed": "fast", "huge": 1e300, "count": 1.5, "big": 3000000000, "on": 1, "label": 5, "at": [1, 2],
     "tint": [1, 1, 1], "names": ["a", 3], "steps": [1, "2"], "scroll": {"x": 1},
     "rows": [{"id": "a"}, 4], "row": [{"id": 7}], "kind": "blue", "holder": 12
   })");
   const engine::FieldReader reader(fields, nullptr, "t.json: components[0].fields");
   const std::pair<std::function<void()>, const char*> cases[] = {
       {[&] { EXPECT_EQ(reader.Float("speed", 2), 2); }, "speed: expected a number, got a string"},
+      {[&] { EXPECT_EQ(reader.Float("huge", 2), 2); },
+       "huge: expected a number, got a number out of range"},
       {[&] { EXPECT_EQ(reader.Int("count", 4), 4); },
        "count: expected a whole number, got a number with a fraction"},
-      {[&] { EXPECT_EQ(reader.Int("big", 4), 4); }, "big: expected a whole number, got a number"},
+      {[&] { EXPECT_EQ(reader.Int("big", 4), 4); },
+       "big: expected a whole number, got a number out of range"},
       {[&] { EXPECT_TRUE(reader.Bool("on", true)); }, "on: expected true or false, got a number"},
       {[&] { EXPECT_EQ(reader.String("label", "x"), "x"); },
        "label: expected a string, got a number"},
@@ -239,6 +242,19 @@ TEST_F(TemplateTest, EveryWrongKindOfFieldValueIsAFaultWithItsFileAndPlace) {
   engine::ContentFaults::Clear();
   EXPECT_EQ(reader.Float("missing", 3), 3);  // a missing field is no fault
   EXPECT_FALSE(engine::ContentFaults::Any());
+}
+
+TEST_F(TemplateTest, NestingHasALimitSoTheBuildersCannotRunOutOfStack) {
+  json node = {{"name", "Leaf"}};
+  for (int i = 0; i < 100; ++i) node = {{"name", "Box"}, {"children", json::array({node})}};
+  engine::ContentFaults::Clear();
+  const Template deep = Template::FromJson(node, "deep.json");
+  int depth = 0;
+  for (const Template* t = &deep; !t->children.empty(); t = &t->children[0]) ++depth;
+  EXPECT_EQ(depth, 64);
+  EXPECT_NE(engine::ContentFaults::First().find("nested deeper than 64 objects"),
+            std::string::npos);
+  engine::ContentFaults::Clear();
 }
 
 // A component that reads its data raw, and assumes the kinds.

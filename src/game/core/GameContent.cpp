@@ -113,7 +113,7 @@ void LoadSounds(const std::filesystem::path& file) {
   }
   for (const auto& [name, length] : clips->items()) {
     const std::string place = engine::ContentPlace(file.string(), "clips." + name);
-    if (!length.is_number()) {
+    if (!engine::IsContentFloat(length)) {
       Expected(place, "a length in seconds", length);
       continue;
     }
