@@ -1,6 +1,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -124,6 +125,24 @@ std::string ReadAll(const std::filesystem::path& file) {
   return text.str();
 }
 
+struct Finished {
+  int exitCode = -1;
+  std::string err;
+};
+
+// Runs the executable with `args`, keeping only what it says on stderr.
+Finished RunForStderr(const std::string& args) {
+  const std::string command = std::string(TRAMBOLT_EXE) + " " + args + " 2>&1 >/dev/null";
+  Finished run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.err.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
 // Replaces the first `from` in a content file by `to`; false when `from` is not there.
 bool Damage(const std::filesystem::path& file, const std::string& from, const std::string& to) {
   std::string text = ReadAll(file);
@@ -179,6 +198,80 @@ TEST_F(ExecutableTest, DamagedContentStopsTheStartWithOneLineNamingTheFileAndThe
     EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
     EXPECT_EQ(LinesWith(ReadAll(data_ / "trambolt.log"), expected).size(), 1u);
   }
+}
+
+// Each refused before the game runs, with one line naming the reason: none may hang.
+TEST_F(ExecutableTest, BadScriptsAreRefusedWithOneLine) {
+  const auto file = scripts_.path() / "bad.txt";
+  const std::pair<std::string, std::string> cases[] = {
+      {"1 tap\ninf tap\n", "line 2: the time must be from 0 to 604800 seconds, got inf"},
+      {"nan tap\n", "line 1: the time must be from 0 to 604800 seconds, got nan"},
+      {"604801 tap\n", "got 604801"},
+      {"1 tap\n2 jump\n", "line 2: unknown command \"jump\""},
+      {"1 tap " + std::string(2000, 'x') + "\n", "line 1: longer than 1024 characters"},
+  };
+  for (const auto& [script, reason] : cases) {
+    SCOPED_TRACE(script.substr(0, 40));
+    std::ofstream(file, std::ios::trunc) << script;
+    const Finished run = RunForStderr("--headless --data-dir '" + data_.string() + "' --script '" +
+                                      file.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(LinesWith(run.err, "trambolt: --script: ").size(), 1u) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+  }
+  const std::pair<std::string, std::string> files[] = {
+      {scripts_.path().string(), "is a folder, not a script"},
+      {"/dev/zero", "/dev/zero is longer than 16777216 bytes"},
+      {(scripts_.path() / "none.txt").string(), "cannot read"},
+  };
+  for (const auto& [path, reason] : files) {
+    SCOPED_TRACE(path);
+    const Finished run =
+        RunForStderr("--headless --data-dir '" + data_.string() + "' --script '" + path + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(ExecutableTest, HelpListsTheScriptKeyNamesAndSpawnKinds) {
+  const std::string help = Game("--help").out;
+  for (const char* name :
+       {"backspace", "enter", "space", "left", "balloon", "jetpack", "endTunner", "board"}) {
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  }
+  EXPECT_NE(help.find("key names:"), std::string::npos);
+  EXPECT_NE(help.find("spawn kinds:"), std::string::npos);
+}
+
+// A screenshot is taken in the window; it cannot be taken headless or after simulated seconds.
+TEST_F(ExecutableTest, ScreenshotIsRefusedWhereThereIsNoWindowToTakeItIn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--headless --screenshot /tmp/never.png", "--screenshot needs the window"},
+      {"--seconds 2 --screenshot /tmp/never.png", "use --frames N instead of --seconds"},
+  };
+  for (const auto& [args, reason] : cases) {
+    const Finished run = RunForStderr("--data-dir '" + data_.string() + "' " + args);
+    EXPECT_EQ(run.exitCode, 2) << args;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
+}
+
+// Grants and the state dump go with a screenshot: the grant is made, the picture written, and
+// the state printed after it.
+TEST_F(ExecutableTest, ScreenshotWorksWithAGrantAndTheStateDump) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xvfb-run for the window";
+  const auto picture = scripts_.path() / "shot.png";
+  const GameRun run =
+      Game("--grant totalKey=57 --dump-state --screenshot '" + picture.string() + "' --frames 20",
+           // Under the sanitizers, the drivers' blocks left at exit are no leak of ours.
+           "LANG=C ASAN_OPTIONS=detect_leaks=0 xvfb-run -a");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+  const auto state = nlohmann::json::parse(run.out, nullptr, false);
+  ASSERT_TRUE(state.is_object()) << run.out;
+  EXPECT_EQ(state["totalKey"], 57);
 }
 
 TEST_F(ExecutableTest, SameSeedReplaysTheSameRun) {
