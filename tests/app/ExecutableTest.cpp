@@ -168,6 +168,7 @@ TEST_F(ExecutableTest, DamagedContentStopsTheStartWithOneLineNamingTheFileAndThe
       {"track.json", "\"maxShowTerrainFront\": 4", "\"maxShowTerrainFront\": \"4\"",
        ": terrainController.maxShowTerrainFront: expected a whole number, got a string"},
       {"segments/city.json", "{", "{\"templates\": [ {\"name\": \"seg_C01\", ", ": does not parse"},
+      {"ads.json", "{", "{{", ": does not parse"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.to);

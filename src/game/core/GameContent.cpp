@@ -226,6 +226,13 @@ void LoadShop(const std::filesystem::path& file, GameContent& content) {
   content.shop = data;
 }
 
+// Files with readers of their own that fall back to built-in values when the file is missing;
+// one that is there but damaged is a fault all the same.
+void CheckParsesWhenThere(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) ReadObject(file);
+}
+
 // The track's tuning is no template, so the start-up check reads it here.
 void CheckTrackTuning(const GameContent& content) {
   TerrainController probe;
@@ -255,6 +262,8 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
   for (const char* art : {"hero", "characters", "boards", "items", "police", "ui", "scenery"}) {
     if (std::filesystem::is_directory(folder / art)) engine::LoadTemplateFolder(folder / art);
   }
+  for (const char* file : {"settings.json", "ads.json", "fonts.json"})
+    CheckParsesWhenThere(folder / file);
   engine::CheckTemplateFields();
   CheckTrackTuning(current);
   Log::Info("content: ", current.scenes.size(), " scenes, ", current.segmentTemplates.size(),
