@@ -240,8 +240,15 @@ TEST_F(ExecutableTest, HelpListsTheScriptKeyNamesAndSpawnKinds) {
        {"backspace", "enter", "space", "left", "balloon", "jetpack", "endTunner", "board"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
-  EXPECT_NE(help.find("key names:"), std::string::npos);
+  const size_t lists = help.find("key names:");
+  ASSERT_NE(lists, std::string::npos);
   EXPECT_NE(help.find("spawn kinds:"), std::string::npos);
+  // The README's copy of the lists is the same.
+  const std::string readme =
+      ReadAll(std::filesystem::path(TRAMBOLT_CONTENT_DIR).parent_path() / "README.md");
+  EXPECT_NE(readme.find(help.substr(lists)), std::string::npos)
+      << "README.md should list, as --help does:\n"
+      << help.substr(lists);
 }
 
 // A screenshot is taken in the window; it cannot be taken headless or after simulated seconds.
