@@ -3,7 +3,12 @@
 #include <charconv>
 #include <string_view>
 
-const char* const kUsage =
+#include "app/Script.h"
+#include "game/track/PickupSpawner.h"
+
+namespace {
+
+const char* const kUsageText =
     "usage: trambolt [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--script FILE]\n"
     "                [--seconds S] [--autoplay] [--dump-state] [--system-language NAME]\n"
     "                [--prefs-list] [--prefs-set KEY=VALUE]... [--grant FIELD=VALUE]...\n"
@@ -17,21 +22,64 @@ const char* const kUsage =
     "                      whole session (with --dump-state, in the JSON under \"autoplay\")\n"
     "  --dump-state        print the game state as one JSON object at the end\n"
     "  --seed N            seed the random generator so the run replays exactly\n"
-    "  --script FILE       timed input: '<seconds> tap|doubletap|back', 'swipe <dir>',\n"
-    "                      'key <name>', 'press <button operation>'\n"
+    "  --script FILE       timed input, one command a line (see below)\n"
     "  --system-language   pretend the device is set to this language (e.g. Spanish)\n"
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
     "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n"
     "  --screenshot FILE   in the window, write a PNG of frame N (--frames N, default 120);\n"
-    "                      with --script, the script plays in the window first\n";
+    "                      a script, the bot and grants play in the window first, and\n"
+    "                      --dump-state prints the state after the picture; it cannot go\n"
+    "                      with --headless or --seconds (the window counts --frames)\n"
+    "\n"
+    "script commands, at <seconds> from the start (0 to 604800), one a line, '#' a comment:\n"
+    "  <s> tap | doubletap | back\n"
+    "  <s> swipe left|right|up|down\n"
+    "  <s> key <name>\n"
+    "  <s> press <button operation> [object name]\n"
+    "  <s> spawn <kind> [units ahead]\n";
 
-namespace {
+// "a, b, c", wrapped at the usage's width under an indent.
+std::string Wrapped(const std::vector<std::string_view>& names, std::string_view indent) {
+  std::string out, line(indent);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string word = std::string(names[i]) + (i + 1 < names.size() ? "," : "");
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > 78) {
+      out += line + '\n';
+      line = std::string(indent);
+    }
+    line += (line.size() > indent.size() ? " " : "") + word;
+  }
+  return out + line + '\n';
+}
 
 bool SplitAssignment(std::string_view text, std::pair<std::string, std::string>& out) {
   const size_t eq = text.find('=');
   if (eq == std::string_view::npos || eq == 0) return false;
   out = {std::string(text.substr(0, eq)), std::string(text.substr(eq + 1))};
+  return true;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return std::string(kUsageText) + "key names:\n" + Wrapped(ScriptKeyNames(), "  ") +
+         "spawn kinds:\n" + Wrapped(SpawnKindNames(), "  ");
+}
+
+namespace {
+
+// A screenshot needs the window, which counts frames, not simulated seconds.
+bool CheckCombination(const Options& options, std::string& error) {
+  if (options.screenshot.empty()) return true;
+  if (options.headless) {
+    error = "--screenshot needs the window; it cannot go with --headless";
+    return false;
+  }
+  if (options.seconds > 0) {
+    error = "--screenshot counts frames in the window; use --frames N instead of --seconds";
+    return false;
+  }
   return true;
 }
 
@@ -102,7 +150,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       double seconds = 0;
       auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
       if (ec != std::errc() || end != v->data() + v->size() || !(seconds >= 0) ||
-          seconds > 86400.0 * 7) {
+          seconds > kMaxScriptSeconds) {
         error = "--seconds needs a number from 0 to 604800, got " + std::string(*v);
         return std::nullopt;
       }
@@ -121,5 +169,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       return std::nullopt;
     }
   }
+  if (!CheckCombination(options, error)) return std::nullopt;
   return options;
 }

@@ -25,20 +25,24 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
 
-  // A window opens for a player: not for --headless, nor for the support tools.
+  // A window opens for a player and for a screenshot; not for --headless, nor for the tools.
   bool windowed() const {
-    // A script or the bot can play in the window for a screenshot.
-    const bool played = !script.empty() || autoplay;
-    return !headless && !dumpState && !prefsList && prefsSet.empty() && grants.empty() &&
-           seconds <= 0 && (!played || !screenshot.empty());
+    if (headless) return false;
+    // A screenshot is taken after whatever else was asked for (a grant, a script, the bot),
+    // and the state can be dumped after it.
+    if (!screenshot.empty()) return true;
+    return !dumpState && !prefsList && prefsSet.empty() && grants.empty() && seconds <= 0 &&
+           script.empty() && !autoplay;
   }
   // The game itself starts unless only support tools on the store were asked for.
   bool runsGame() const {
     return headless || dumpState || autoplay || !grants.empty() || seconds > 0 || !script.empty() ||
-           (!prefsList && prefsSet.empty());
+           !screenshot.empty() || (!prefsList && prefsSet.empty());
   }
 };
 
-// Parses argv; on a mistake returns nothing and fills error.
+// Parses argv; on a mistake (or a combination that cannot work together) returns nothing and
+// fills error.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
-extern const char* const kUsage;
+// The --help text, with the script's key names and spawn kinds from the tables the game uses.
+std::string Usage();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <fstream>
 #include <map>
 
 #include "engine/Application.h"
@@ -42,56 +44,118 @@ constexpr float kSwipeFraction = 0.2f;
 
 }  // namespace
 
+namespace {
+
+// One line without its comment and blanks; nothing for a line that holds no command.
+std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& command) {
+  const std::string_view time = NextWord(line);
+  auto [ptr, ec] = std::from_chars(time.data(), time.data() + time.size(), command.at);
+  if (ec != std::errc() || ptr != time.data() + time.size()) {
+    return "expected a time in seconds, got \"" + std::string(time) + "\"";
+  }
+  // from_chars takes "inf" and "nan" too: neither is a moment a run reaches.
+  if (!std::isfinite(command.at) || command.at < 0 || command.at > kMaxScriptSeconds) {
+    return "the time must be from 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds)) +
+           " seconds, got " + std::string(time);
+  }
+  const std::string_view verb = NextWord(line);
+  const std::string_view argument = Trim(line);
+  if (verb == "tap" || verb == "doubletap" || verb == "back") {
+    if (!argument.empty()) return std::string(verb) + " takes nothing more";
+    command.kind = verb == "tap"         ? ScriptCommand::Kind::Tap
+                   : verb == "doubletap" ? ScriptCommand::Kind::DoubleTap
+                                         : ScriptCommand::Kind::Back;
+  } else if (verb == "swipe") {
+    if (argument != "left" && argument != "right" && argument != "up" && argument != "down") {
+      return "swipe needs left, right, up or down";
+    }
+    command.kind = ScriptCommand::Kind::Swipe;
+  } else if (verb == "key") {
+    if (!KeyNames().contains(argument)) return "unknown key \"" + std::string(argument) + "\"";
+    command.kind = ScriptCommand::Kind::Key;
+  } else if (verb == "press") {
+    if (argument.empty()) return "press needs the operation of a button";
+    command.kind = ScriptCommand::Kind::Press;
+  } else if (verb == "spawn") {
+    if (argument.empty()) return "spawn needs a pickup kind";
+    command.kind = ScriptCommand::Kind::Spawn;
+  } else {
+    return "unknown command \"" + std::string(verb) + "\"";
+  }
+  command.argument = std::string(argument);
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error) {
+  if (text.size() > kMaxScriptBytes) {
+    error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+    return std::nullopt;
+  }
   std::vector<ScriptCommand> commands;
   int lineNumber = 0;
   while (!text.empty()) {
     const size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = Trim(text.substr(0, end));
+    const std::string_view raw = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     ++lineNumber;
-    if (line.empty() || line.front() == '#') continue;
     auto fail = [&](const std::string& why) {
       error = "script line " + std::to_string(lineNumber) + ": " + why;
       return std::nullopt;
     };
-    const std::string_view time = NextWord(line);
+    if (raw.size() > kMaxScriptLineLength) {
+      return fail("longer than " + std::to_string(kMaxScriptLineLength) + " characters");
+    }
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == '#') continue;
     ScriptCommand command;
-    auto [ptr, ec] = std::from_chars(time.data(), time.data() + time.size(), command.at);
-    if (ec != std::errc() || ptr != time.data() + time.size() || !(command.at >= 0)) {
-      return fail("expected a time in seconds, got \"" + std::string(time) + "\"");
-    }
-    const std::string_view verb = NextWord(line);
-    const std::string_view argument = Trim(line);
-    if (verb == "tap" || verb == "doubletap" || verb == "back") {
-      if (!argument.empty()) return fail(std::string(verb) + " takes nothing more");
-      command.kind = verb == "tap"         ? ScriptCommand::Kind::Tap
-                     : verb == "doubletap" ? ScriptCommand::Kind::DoubleTap
-                                           : ScriptCommand::Kind::Back;
-    } else if (verb == "swipe") {
-      if (argument != "left" && argument != "right" && argument != "up" && argument != "down") {
-        return fail("swipe needs left, right, up or down");
-      }
-      command.kind = ScriptCommand::Kind::Swipe;
-    } else if (verb == "key") {
-      if (!KeyNames().contains(argument))
-        return fail("unknown key \"" + std::string(argument) + "\"");
-      command.kind = ScriptCommand::Kind::Key;
-    } else if (verb == "press") {
-      if (argument.empty()) return fail("press needs the operation of a button");
-      command.kind = ScriptCommand::Kind::Press;
-    } else if (verb == "spawn") {
-      if (argument.empty()) return fail("spawn needs a pickup kind");
-      command.kind = ScriptCommand::Kind::Spawn;
-    } else {
-      return fail("unknown command \"" + std::string(verb) + "\"");
-    }
-    command.argument = std::string(argument);
+    if (auto why = ParseLine(line, command)) return fail(*why);
     commands.push_back(std::move(command));
   }
-  std::stable_sort(commands.begin(), commands.end(),
-                   [](const auto& a, const auto& b) { return a.at < b.at; });
+  // Scripts are mostly written in time order already; only the others pay for the sort.
+  const auto byTime = [](const auto& a, const auto& b) { return a.at < b.at; };
+  if (!std::is_sorted(commands.begin(), commands.end(), byTime))
+    std::stable_sort(commands.begin(), commands.end(), byTime);
   return commands;
+}
+
+std::optional<std::vector<ScriptCommand>> ReadScriptFile(const std::filesystem::path& file,
+                                                         std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = file.string() + " is a folder, not a script";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  // Read a piece at a time, so an endless device stops at the limit, not at the end of memory.
+  std::string text;
+  char piece[1 << 16];
+  while (text.size() <= kMaxScriptBytes && in.read(piece, sizeof piece).gcount() > 0) {
+    text.append(piece, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    error = "cannot read " + file.string();
+    return std::nullopt;
+  }
+  if (text.size() > kMaxScriptBytes) {
+    error = file.string() + " is longer than " + std::to_string(kMaxScriptBytes) +
+            " bytes: not a script";
+    return std::nullopt;
+  }
+  auto commands = ParseScript(text, error);
+  if (!commands) error = file.string() + ": " + error;
+  return commands;
+}
+
+std::vector<std::string_view> ScriptKeyNames() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, key] : KeyNames()) names.push_back(name);
+  return names;
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}

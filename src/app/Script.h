@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,8 +24,20 @@ struct ScriptCommand {
   std::string argument;
 };
 
-// Nothing, with the line and the reason in error, when a line is not a command.
+// What a script may hold: enough for hours of scripted play, little enough that a wrong file
+// (a device, a log) is refused at once instead of filling memory or running for days.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+inline constexpr std::size_t kMaxScriptLineLength = 1024;
+inline constexpr double kMaxScriptSeconds = 7 * 86400.0;  // as long as --seconds may ask for
+
+// Nothing, with the line and the reason in error, when a line is not a command or the text is
+// beyond the limits above. Time is linear in the length of the text.
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, std::string& error);
+// The same for a file: a folder or an unreadable file is refused too.
+std::optional<std::vector<ScriptCommand>> ReadScriptFile(const std::filesystem::path& file,
+                                                         std::string& error);
+// The names `key` takes, in the order the table holds them.
+std::vector<std::string_view> ScriptKeyNames();
 
 // Feeds the commands into the engine's input as their time comes, on unscaled time (a paused
 // game still takes the taps that resume it).

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -18,6 +17,7 @@
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/FieldReader.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "game/ads/Adverts.h"
@@ -149,27 +149,27 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
     if (bot) bot->Step();
     engine.Tick(kHeadlessFrameStep);
   };
-  for (int frame = 0;
-       frame < kMaxLoadingFrames && engine.activeScene() != "MainGame" && !engine.app.quitRequested;
+  // A content fault met on the way (a template first built now) stops the run like one at start.
+  auto going = [&] { return !engine.app.quitRequested && !engine::ContentFaults::Any(); };
+  for (int frame = 0; frame < kMaxLoadingFrames && engine.activeScene() != "MainGame" && going();
        ++frame) {
     tick();
   }
+  if (!going()) return;
   if (engine.activeScene() != "MainGame") engine::Log::Error("loading did not reach the game");
   const auto frames = static_cast<long long>(std::ceil(seconds / kHeadlessFrameStep));
-  for (long long frame = 0; frame < frames && !engine.app.quitRequested; ++frame) tick();
-  while (script && !script->finished() && !engine.app.quitRequested) tick();
+  for (long long frame = 0; frame < frames && going(); ++frame) tick();
+  while (script && !script->finished() && going()) tick();
 }
 
-std::optional<std::vector<ScriptCommand>> ReadScript(const std::filesystem::path& file,
-                                                     std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot read " + file.string();
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), error);
+// The game's own data is wrong: playing on defaults would only hide it (an invisible hero, runs
+// that end at once), so the game says where in one line and does not start.
+bool RefuseFaultyContent() {
+  if (!engine::ContentFaults::Any()) return false;
+  const int more = engine::ContentFaults::Count() - 1;
+  engine::Log::Error("damaged content, the game does not start: ", engine::ContentFaults::First(),
+                     more > 0 ? " (and " + std::to_string(more) + " more)" : std::string());
+  return true;
 }
 
 // A hand edit keeps the kind of entry it changes: a whole number stays a number.
@@ -200,12 +200,12 @@ int main(int argc, char** argv) {
   std::string error;
   const auto parsed = ParseOptions(argc, argv, error);
   if (!parsed) {
-    std::cerr << "trambolt: " << error << "\n\n" << kUsage;
+    std::cerr << "trambolt: " << error << "\n\n" << Usage();
     return 2;
   }
   const Options& options = *parsed;
   if (options.help) {
-    std::cout << kUsage;
+    std::cout << Usage();
     return 0;
   }
 
@@ -251,8 +251,10 @@ int main(int argc, char** argv) {
   if (options.autoplay) bot.emplace();
   if (options.runsGame()) {
     const auto contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    engine::ContentFaults::Clear();
     GameSettings::Load(contentDir / "settings.json").Apply();
     GameContent::Load(contentDir);
+    if (RefuseFaultyContent()) return 1;
     RegisterGameScenes();
     if (options.windowed()) engine::SetAudioBackend(platform::CreateOpenAlBackend());
     engine.LoadScene("Loading");
@@ -277,7 +279,7 @@ int main(int argc, char** argv) {
       SpawnPickupAhead(kind, ahead);
     };
     if (!options.script.empty()) {
-      auto commands = ReadScript(options.script, error);
+      auto commands = ReadScriptFile(options.script, error);
       if (!commands) {
         std::cerr << "trambolt: --script: " << error << '\n';
         return 2;
@@ -295,6 +297,7 @@ int main(int argc, char** argv) {
       window.text = text.get();
       window.language = [] { return Modules::indexLanguage; };
       window.beforeTick = [&script, &bot] {
+        if (engine::ContentFaults::Any()) engine::Engine::Get().app.Quit();
         if (script) script->Feed();
         if (bot) bot->Step();
       };
@@ -307,6 +310,7 @@ int main(int argc, char** argv) {
   }
 
   engine.ApplicationQuit();
+  if (RefuseFaultyContent()) result = 1;
   // The bot's line goes to stdout unless the JSON carries its figures.
   if (bot) (options.dumpState ? std::cerr : std::cout) << bot->Summary() << '\n';
   if (options.dumpState && result == 0) {

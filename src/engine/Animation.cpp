@@ -251,14 +251,23 @@ int LoadClipFolder(const std::filesystem::path& dir) {
     Json data;
     try {
       data = Json::parse(in);
-    } catch (const Json::parse_error& error) {
-      Log::Error("clips: ", file.string(), " does not parse (byte ", error.byte,
-                 "): ", error.what());
+    } catch (const Json::exception& error) {
+      ContentFaults::Report(file.string() + ": does not parse: " + JsonErrorText(error));
       continue;
     }
     const bool many = data.is_object() && data.contains("clips");
     auto add = [&](const Json& node) {
-      auto clip = std::make_shared<const AnimationClip>(AnimationClip::FromJson(node));
+      std::shared_ptr<const AnimationClip> clip;
+      try {
+        clip = std::make_shared<const AnimationClip>(AnimationClip::FromJson(node));
+      } catch (const Json::exception& error) {
+        const auto name = node.is_object() ? node.find("name") : node.end();
+        const bool named = name != node.end() && name->is_string();
+        ContentFaults::Report(file.string() + ": clip " +
+                              (named ? name->get<std::string>() : std::string("?")) + ": " +
+                              JsonErrorText(error));
+        return;
+      }
       if (clip->name.empty()) {
         Log::Error("clips: ", file.string(), ": a clip without a name is skipped");
         return;
@@ -499,7 +508,7 @@ void Animation::ReadFields(const FieldReader& fields) {
     if (auto clip = Engine::Get().clips.Find(name)) {
       AddClip(std::move(clip));
     } else {
-      Log::Warning("Animation: field clips names the unknown clip ", name);
+      fields.Warn("clips", "names the unknown clip " + name);
     }
   }
   playAutomatically = fields.Bool("playAutomatically", playAutomatically);

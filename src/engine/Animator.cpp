@@ -335,13 +335,9 @@ void Animator::TakeTransition() {
 void Animator::ReadFields(const FieldReader& fields) {
   updateMode = ReadUpdateMode(fields, updateMode);
   speed = fields.Float("speed", speed);
-  if (!fields.Has("controller")) return;
-  const Json& data = fields.json()["controller"];
-  if (!data.is_object()) {
-    Log::Warning("Animator: field controller should be the controller itself, {\"states\": ...}");
-    return;
-  }
-  SetController(std::make_shared<const AnimatorController>(AnimatorController::FromJson(data)));
+  const Json* data = fields.Record("controller");  // the controller itself, {"states": ...}
+  if (!data) return;
+  SetController(std::make_shared<const AnimatorController>(AnimatorController::FromJson(*data)));
 }
 
 void Animator::OnEnable() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +16,40 @@ class GameObject;
 struct Template;
 struct AudioClip;
 
-// A component's saved field values, read with a fallback for each: a missing field keeps the
-// component's default, a field of the wrong kind is logged and does the same.
-// Object fields are paths from the root of the template being built ("." is the root).
+// Content is the game's own data, so a value of the wrong kind or a file that does not parse
+// is a fault to fix before anyone plays: readers report it here (file, place in it, what was
+// expected) and keep their default, and the executable refuses to start while any is held.
+class ContentFaults {
+ public:
+  static void Report(std::string message);
+  static bool Any();
+  static const std::string& First();  // empty when there is none
+  static int Count();
+  static void Clear();
+};
+
+// A number a float holds (JSON allows 1e300; a float does not).
+bool IsContentFloat(const nlohmann::json& value);
+// What a JSON value is, for fault messages: "a string", "a number", "an array", ...
+std::string JsonKind(const nlohmann::json& value);
+// The place of `key` below `where`: "a.json" and "name" give "a.json: name";
+// "a.json: templates[0]" and "name" give "a.json: templates[0].name".
+std::string ContentPlace(std::string_view where, std::string_view key);
+// The message of an exception from the JSON library, without its "[json.exception...]" code.
+std::string JsonErrorText(const std::exception& error);
+
+// A component's saved field values, each read with a fallback: a missing field keeps the
+// component's default; a field of the wrong kind is a content fault and does the same.
+// `where` names the file and the place of these fields in it ("a.json: components[0].fields").
+// Object fields are paths from the root of the template being built ("." is the root). Without
+// a root (the start-up check) they resolve to nothing and warnings are left to the real build,
+// so each is logged once; faults are reported all the same.
 class FieldReader {
  public:
   FieldReader(const nlohmann::json& fields, GameObject* root, std::string_view where);
 
   const nlohmann::json& json() const { return fields_; }
+  const std::string& where() const { return where_; }
   bool Has(std::string_view key) const;
 
   int Int(std::string_view key, int fallback) const;
@@ -33,6 +61,13 @@ class FieldReader {
   glm::vec4 Vec4(std::string_view key, glm::vec4 fallback) const;
   std::vector<std::string> Strings(std::string_view key) const;
   std::vector<int> Ints(std::string_view key) const;
+  std::vector<float> Floats(std::string_view key) const;
+  // A list of records, each read by a reader of its own (missing: none).
+  std::vector<FieldReader> Records(std::string_view key) const;
+  // One record (an object), or nothing when missing or of the wrong kind.
+  const nlohmann::json* Record(std::string_view key) const;
+  // An enumeration written by name (or by its index); unknown: a fault and the fallback.
+  int Choice(std::string_view key, std::span<const char* const> names, int fallback) const;
 
   GameObject* Object(std::string_view key) const;
   std::vector<GameObject*> Objects(std::string_view key) const;
@@ -40,9 +75,14 @@ class FieldReader {
   std::shared_ptr<const Template> TemplateRef(std::string_view key) const;
   std::shared_ptr<const AudioClip> Clip(std::string_view key) const;
 
+  // A content fault about one field: "<where>.<key>: <what>".
+  void Fault(std::string_view key, std::string_view what) const;
+  // A warning about one field, naming the file.
+  void Warn(std::string_view key, std::string_view what) const;
+
  private:
   const nlohmann::json* Find(std::string_view key) const;
-  void Complain(std::string_view key, const char* expected) const;
+  void Complain(std::string_view key, const char* expected, const nlohmann::json& got) const;
   GameObject* Resolve(const std::string& path, std::string_view key) const;
 
   const nlohmann::json& fields_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <type_traits>
 
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -21,13 +23,73 @@ std::map<std::string, ComponentRegistry::Factory, std::less<>>& Factories() {
   return factories;
 }
 
-glm::vec3 ReadVec3(const nlohmann::json& node, const char* key, glm::vec3 fallback) {
+std::string Indexed(std::string_view key, size_t i) {
+  return std::string(key) + "[" + std::to_string(i) + "]";
+}
+
+void Expected(std::string_view place, const char* expected, const nlohmann::json& got) {
+  ContentFaults::Report(std::string(place) + ": expected " + expected + ", got " + JsonKind(got));
+}
+
+glm::vec3 ReadVec3(const nlohmann::json& node, const char* key, glm::vec3 fallback,
+                   std::string_view place) {
   auto it = node.find(key);
-  if (it == node.end() || !it->is_array() || it->size() != 3) return fallback;
-  for (const auto& v : *it) {
-    if (!v.is_number()) return fallback;
+  if (it == node.end()) return fallback;
+  bool ok = it->is_array() && it->size() == 3;
+  for (size_t i = 0; ok && i < 3; ++i) ok = IsContentFloat((*it)[i]);
+  if (!ok) {
+    Expected(ContentPlace(place, key), "[x, y, z]", *it);
+    return fallback;
   }
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+
+template <class T>
+void ReadScalar(const nlohmann::json& node, const char* key, T& out, std::string_view place) {
+  auto it = node.find(key);
+  if (it == node.end()) return;
+  const bool ok = std::is_same_v<T, bool> ? it->is_boolean() : it->is_string();
+  if (!ok) {
+    Expected(ContentPlace(place, key), std::is_same_v<T, bool> ? "true or false" : "a string", *it);
+    return;
+  }
+  out = it->template get<T>();
+}
+
+// A list under key: each item with its place, or a fault when the value is no list.
+template <class Each>
+void ReadList(const nlohmann::json& node, const char* key, std::string_view place, Each each) {
+  auto it = node.find(key);
+  if (it == node.end()) return;
+  if (!it->is_array()) {
+    Expected(ContentPlace(place, key), "an array", *it);
+    return;
+  }
+  for (size_t i = 0; i < it->size(); ++i) each((*it)[i], ContentPlace(place, Indexed(key, i)));
+}
+
+std::optional<Template::ComponentData> ReadComponent(const nlohmann::json& c,
+                                                     const std::string& place) {
+  if (!c.is_object()) {
+    Expected(place, "an object", c);
+    return std::nullopt;
+  }
+  auto type = c.find("type");
+  if (type == c.end() || !type->is_string()) {
+    if (type == c.end())
+      ContentFaults::Report(ContentPlace(place, "type") + ": expected a string, got nothing");
+    else
+      Expected(ContentPlace(place, "type"), "a string", *type);
+    return std::nullopt;
+  }
+  auto fields = c.find("fields");
+  if (fields != c.end() && !fields->is_object()) {
+    Expected(ContentPlace(place, "fields"), "an object", *fields);
+    return std::nullopt;
+  }
+  return Template::ComponentData{type->get<std::string>(),
+                                 std::make_shared<const nlohmann::json>(
+                                     fields == c.end() ? nlohmann::json::object() : *fields)};
 }
 
 // First the bare tree, so object fields can name any object of it.
@@ -40,7 +102,7 @@ GameObject* BuildObjects(const Template& node, GameObject* parent) {
   t.localScale = node.scale;
   if (!node.layer.empty()) {
     const int layer = Engine::Get().layers.NameToLayer(node.layer);
-    if (layer < 0) Log::Warning("template ", node.name, ": unknown layer ", node.layer);
+    if (layer < 0) Log::Warning(ContentPlace(node.source, "layer"), ": unknown layer ", node.layer);
     object->setLayer(layer < 0 ? 0 : layer);
   }
   for (const auto& child : node.children) BuildObjects(child, object);
@@ -49,15 +111,15 @@ GameObject* BuildObjects(const Template& node, GameObject* parent) {
 
 // Then the components, reading their fields, in tree order.
 void AddComponents(const Template& node, GameObject* object, GameObject* root) {
-  for (const auto& data : node.components) {
+  for (size_t i = 0; i < node.components.size(); ++i) {
+    const auto& data = node.components[i];
     auto component = ComponentRegistry::Create(data.type);
     if (!component) {
-      Log::Warning("template ", node.name, ": unknown component type ", data.type);
+      Log::Warning(ContentPlace(node.source, Indexed("components", i)), ": unknown component type ",
+                   data.type);
       continue;
     }
-    if (data.fields) {
-      component->ReadFields(FieldReader(*data.fields, root, node.name + "/" + data.type));
-    }
+    if (data.fields) ReadComponentFields(*component, *data.fields, root, node.FieldsPlace(i));
     object->AddComponent(std::move(component));
   }
   const auto& children = object->transform().children();
@@ -77,32 +139,64 @@ void Activate(const Template& node, GameObject* object, bool isRoot) {
 
 }  // namespace
 
-Template Template::FromJson(const nlohmann::json& data) {
+void ReadComponentFields(Component& component, const nlohmann::json& fields, GameObject* root,
+                         const std::string& place) {
+  try {
+    component.ReadFields(FieldReader(fields, root, place));
+  } catch (const std::exception& error) {
+    ContentFaults::Report(place + ": " + JsonErrorText(error));
+  }
+}
+
+std::string Template::FieldsPlace(size_t component) const {
+  const std::string at = Indexed("components", component) + ".fields";
+  return source.empty() ? name + "/" + at : ContentPlace(source, at);
+}
+
+namespace {
+
+// Deeper than any scene an editor makes, and shallow enough for the recursive builders.
+constexpr int kMaxDepth = 64;
+
+Template ReadNode(const nlohmann::json& data, std::string_view place, int depth);
+
+}  // namespace
+
+Template Template::FromJson(const nlohmann::json& data, std::string_view place) {
+  return ReadNode(data, place, 0);
+}
+
+namespace {
+
+Template ReadNode(const nlohmann::json& data, std::string_view place, int depth) {
   Template node;
   node.name = "GameObject";
+  node.source = std::string(place);
   if (!data.is_object()) {
-    Log::Warning("template: expected an object, got ", data.type_name());
+    Expected(place, "an object", data);
     return node;
   }
-  node.name = data.value("name", node.name);
-  node.active = data.value("active", true);
-  node.layer = data.value("layer", std::string());
-  node.position = ReadVec3(data, "position", node.position);
-  node.rotation = ReadVec3(data, "rotation", node.rotation);
-  node.scale = ReadVec3(data, "scale", node.scale);
-  if (auto it = data.find("components"); it != data.end() && it->is_array()) {
-    for (const auto& c : *it) {
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
-      node.components.push_back(
-          {c["type"].get<std::string>(),
-           std::make_shared<const nlohmann::json>(c.value("fields", nlohmann::json::object()))});
-    }
+  ReadScalar(data, "name", node.name, place);
+  ReadScalar(data, "active", node.active, place);
+  ReadScalar(data, "layer", node.layer, place);
+  node.position = ReadVec3(data, "position", node.position, place);
+  node.rotation = ReadVec3(data, "rotation", node.rotation, place);
+  node.scale = ReadVec3(data, "scale", node.scale, place);
+  ReadList(data, "components", place, [&](const nlohmann::json& c, const std::string& at) {
+    if (auto component = ReadComponent(c, at)) node.components.push_back(std::move(*component));
+  });
+  if (depth == kMaxDepth && data.contains("children")) {
+    ContentFaults::Report(ContentPlace(place, "children") + ": nested deeper than " +
+                          std::to_string(kMaxDepth) + " objects");
+    return node;
   }
-  if (auto it = data.find("children"); it != data.end() && it->is_array()) {
-    for (const auto& child : *it) node.children.push_back(FromJson(child));
-  }
+  ReadList(data, "children", place, [&](const nlohmann::json& child, const std::string& at) {
+    node.children.push_back(ReadNode(child, at, depth + 1));
+  });
   return node;
 }
+
+}  // namespace
 
 int LoadTemplateFolder(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
@@ -113,35 +207,48 @@ int LoadTemplateFolder(const std::filesystem::path& dir) {
   }
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());  // the same order on every machine
   int count = 0;
   for (const auto& file : files) {
+    const std::string name = file.string();
     std::ifstream in(file);
     nlohmann::json data;
     try {
       data = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& error) {
-      Log::Error("templates: ", file.string(), " does not parse (byte ", error.byte, "): ",
-                 error.what());
+    } catch (const nlohmann::json::exception& error) {
+      ContentFaults::Report(name + ": does not parse: " + JsonErrorText(error));
       continue;
     }
-    const bool many = data.is_object() && data.contains("templates");
-    const nlohmann::json& list = many ? data["templates"] : data;
-    auto add = [&](const nlohmann::json& node) {
-      auto source = std::make_shared<const Template>(Template::FromJson(node));
+    auto add = [&](const nlohmann::json& node, const std::string& place) {
+      auto source = std::make_shared<const Template>(Template::FromJson(node, place));
       Engine::Get().templates.Add(source->name, source);
       ++count;
     };
-    if (many && list.is_array()) {
-      for (const auto& node : list) add(node);
-    } else if (!many) {
-      add(list);
+    if (data.is_object() && data.contains("templates")) {
+      ReadList(data, "templates", name, add);
     } else {
-      Log::Error("templates: ", file.string(), ": \"templates\" must be a list");
+      add(data, name);
     }
   }
+  return count;
+}
+
+int CheckTemplateFields() {
+  int count = 0;
+  std::function<void(const Template&)> check = [&](const Template& node) {
+    for (size_t i = 0; i < node.components.size(); ++i) {
+      const auto& data = node.components[i];
+      auto component = ComponentRegistry::Create(data.type);
+      if (!component || !data.fields) continue;
+      ReadComponentFields(*component, *data.fields, nullptr, node.FieldsPlace(i));
+      ++count;
+    }
+    for (const auto& child : node.children) check(child);
+  };
+  for (const auto& [name, source] : Engine::Get().templates.all()) check(*source);
   return count;
 }
 

@@ -31,15 +31,31 @@ struct Template {
   glm::vec3 scale{1.0f};
   std::vector<ComponentData> components;
   std::vector<Template> children;
+  // Where this node was read: "file.json: templates[2].children[0]" (empty when made in code).
+  std::string source;
 
-  // Unknown keys are ignored; a malformed node is logged and read as an empty object.
-  static Template FromJson(const nlohmann::json& data);
+  // Where the fields of component i were read, for the faults of its reader.
+  std::string FieldsPlace(size_t component) const;
+
+  // Unknown keys are ignored; a value of the wrong kind is a content fault (see ContentFaults)
+  // named by `place`, and reads as the default.
+  static Template FromJson(const nlohmann::json& data, std::string_view place = "template");
 };
 
 // Reads every .json file below dir into the engine's template library, by template name.
-// A file holds one template or {"templates": [...]}; a file that does not parse is logged with
-// its name and the place of the fault, and skipped. Returns how many templates were read.
+// A file holds one template or {"templates": [...]}; a file that does not parse is a content
+// fault naming it and the place of the fault. Returns how many templates were read.
 int LoadTemplateFolder(const std::filesystem::path& dir);
+
+// Reads the fields of every component of every template in the library once, on components that
+// belong to no object, so a content fault anywhere is found at start-up rather than when the
+// template is first built. Returns how many components were read.
+int CheckTemplateFields();
+
+// Every component reads its saved fields through here: a reader that looks at the raw data and
+// meets a value of another kind than it assumed becomes a content fault at `place`, not a crash.
+void ReadComponentFields(Component& component, const nlohmann::json& fields, GameObject* root,
+                         const std::string& place);
 
 // How each component type is made from template data.
 class ComponentRegistry {

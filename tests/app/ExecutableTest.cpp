@@ -1,9 +1,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -197,24 +199,171 @@ TEST_F(ExecutableTest, LoadingRunsIntoTheGameSceneWithTheTrackAtItsStart) {
   EXPECT_EQ(track["runCodeTerrain"], 4);
 }
 
-TEST_F(ExecutableTest, BrokenContentIsNamedInTheLogAndLoadingStillCompletes) {
-  TempDir content;
-  std::filesystem::copy(
-      TRAMBOLT_CONTENT_DIR, content.path(),
-      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  {
-    std::ofstream broken(content.path() / "segments" / "city.json", std::ios::trunc);
-    broken << "{\"templates\": [ {\"name\": \"seg_C01\", ";
+// The lines of `text` holding `needle`.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& needle) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(needle) != std::string::npos) lines.push_back(line);
   }
-  const nlohmann::json track = State("--content-dir '" + content.path().string() + "'")["track"];
-  ASSERT_TRUE(track.is_object());
-  EXPECT_EQ(track["codes"].size(), 0u);  // scene 0 lost its segments: empty places
-  std::ifstream log(data_ / "trambolt.log");
-  std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_NE(text.str().find("city.json does not parse"), std::string::npos);
-  EXPECT_NE(text.str().find("has no template"), std::string::npos);
-  EXPECT_EQ(text.str().find("loading did not reach the game"), std::string::npos);
+  return lines;
+}
+
+struct Finished {
+  int exitCode = -1;
+  std::string err;
+};
+
+// Runs the executable with `args`, keeping only what it says on stderr.
+Finished RunForStderr(const std::string& args) {
+  const std::string command = std::string(TRAMBOLT_EXE) + " " + args + " 2>&1 >/dev/null";
+  Finished run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.err.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Replaces the first `from` in a content file by `to`; false when `from` is not there.
+bool Damage(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+  std::string text = ReadAll(file);
+  const size_t at = text.find(from);
+  if (at == std::string::npos) return false;
+  text.replace(at, from.size(), to);
+  std::ofstream(file, std::ios::trunc) << text;
+  return true;
+}
+
+TEST_F(ExecutableTest, DamagedContentStopsTheStartWithOneLineNamingTheFileAndThePlace) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;  // after the file's name
+  };
+  const Case cases[] = {
+      {"items/magnet.json", "\"name\": \"Magnet\"", "\"name\": 5",
+       ": name: expected a string, got a number"},
+      {"items/magnet.json", "\"radiusMagnet\": 12", "\"radiusMagnet\": [12]",
+       ": components[0].fields.radiusMagnet: expected a number, got an array"},
+      {"track.json", "\"maxShowTerrainFront\": 4", "\"maxShowTerrainFront\": \"4\"",
+       ": terrainController.maxShowTerrainFront: expected a whole number, got a string"},
+      {"segments/city.json", "{", "{\"templates\": [ {\"name\": \"seg_C01\", ", ": does not parse"},
+      {"ads.json", "{", "{{", ": does not parse"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+    TempDir content;
+    std::filesystem::copy(TRAMBOLT_CONTENT_DIR, content.path(),
+                          std::filesystem::copy_options::recursive);
+    const auto damaged = content.path() / c.file;
+    ASSERT_TRUE(Damage(damaged, c.from, c.to));
+    std::filesystem::remove(data_ / "trambolt.log");
+
+    // stderr only: the state must not be printed for a game that did not start.
+    const std::string command = std::string(TRAMBOLT_EXE) +
+                                " --headless --dump-state --data-dir '" + data_.string() +
+                                "' --content-dir '" + content.path().string() + "' 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    const std::string expected = damaged.string() + c.message;
+    const auto errors = LinesWith(err, "error");
+    ASSERT_EQ(errors.size(), 1u) << err;
+    EXPECT_NE(errors[0].find("does not start"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(expected), std::string::npos) << errors[0];
+    EXPECT_EQ(LinesWith(ReadAll(data_ / "trambolt.log"), expected).size(), 1u);
+  }
+}
+
+// Each refused before the game runs, with one line naming the reason: none may hang.
+TEST_F(ExecutableTest, BadScriptsAreRefusedWithOneLine) {
+  const auto file = scripts_.path() / "bad.txt";
+  const std::pair<std::string, std::string> cases[] = {
+      {"1 tap\ninf tap\n", "line 2: the time must be from 0 to 604800 seconds, got inf"},
+      {"nan tap\n", "line 1: the time must be from 0 to 604800 seconds, got nan"},
+      {"604801 tap\n", "got 604801"},
+      {"1 tap\n2 jump\n", "line 2: unknown command \"jump\""},
+      {"1 tap " + std::string(2000, 'x') + "\n", "line 1: longer than 1024 characters"},
+  };
+  for (const auto& [script, reason] : cases) {
+    SCOPED_TRACE(script.substr(0, 40));
+    std::ofstream(file, std::ios::trunc) << script;
+    const Finished run = RunForStderr("--headless --data-dir '" + data_.string() + "' --script '" +
+                                      file.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(LinesWith(run.err, "trambolt: --script: ").size(), 1u) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+  }
+  const std::pair<std::string, std::string> files[] = {
+      {scripts_.path().string(), "is a folder, not a script"},
+      {"/dev/zero", "/dev/zero is longer than 16777216 bytes"},
+      {(scripts_.path() / "none.txt").string(), "cannot read"},
+  };
+  for (const auto& [path, reason] : files) {
+    SCOPED_TRACE(path);
+    const Finished run =
+        RunForStderr("--headless --data-dir '" + data_.string() + "' --script '" + path + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(ExecutableTest, HelpListsTheScriptKeyNamesAndSpawnKinds) {
+  const std::string help = Game("--help").out;
+  for (const char* name :
+       {"backspace", "enter", "space", "left", "balloon", "jetpack", "endTunner", "board"}) {
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+  }
+  const size_t lists = help.find("key names:");
+  ASSERT_NE(lists, std::string::npos);
+  EXPECT_NE(help.find("spawn kinds:"), std::string::npos);
+  // The README's copy of the lists is the same.
+  const std::string readme =
+      ReadAll(std::filesystem::path(TRAMBOLT_CONTENT_DIR).parent_path() / "README.md");
+  EXPECT_NE(readme.find(help.substr(lists)), std::string::npos)
+      << "README.md should list, as --help does:\n"
+      << help.substr(lists);
+}
+
+// A screenshot is taken in the window; it cannot be taken headless or after simulated seconds.
+TEST_F(ExecutableTest, ScreenshotIsRefusedWhereThereIsNoWindowToTakeItIn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--headless --screenshot /tmp/never.png", "--screenshot needs the window"},
+      {"--seconds 2 --screenshot /tmp/never.png", "use --frames N instead of --seconds"},
+  };
+  for (const auto& [args, reason] : cases) {
+    const Finished run = RunForStderr("--data-dir '" + data_.string() + "' " + args);
+    EXPECT_EQ(run.exitCode, 2) << args;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
+}
+
+// Grants and the state dump go with a screenshot: the grant is made, the picture written, and
+// the state printed after it.
+TEST_F(ExecutableTest, ScreenshotWorksWithAGrantAndTheStateDump) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xvfb-run for the window";
+  const auto picture = scripts_.path() / "shot.png";
+  const GameRun run =
+      Game("--grant totalKey=57 --dump-state --screenshot '" + picture.string() + "' --frames 20",
+           // Under the sanitizers, the drivers' blocks left at exit are no leak of ours.
+           "LANG=C ASAN_OPTIONS=detect_leaks=0 xvfb-run -a");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_GT(std::filesystem::file_size(picture), 1000u);
+  const auto state = nlohmann::json::parse(run.out, nullptr, false);
+  ASSERT_TRUE(state.is_object()) << run.out;
+  EXPECT_EQ(state["totalKey"], 57);
 }
 
 TEST_F(ExecutableTest, SameSeedReplaysTheSameRun) {

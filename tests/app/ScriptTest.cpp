@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
@@ -26,14 +29,51 @@ TEST(ScriptTest, ReadsTimedCommandsAndNamesTheBadLine) {
   EXPECT_EQ((*commands)[3].argument, "space");
 
   const std::pair<const char*, const char*> bad[] = {
-      {"soon tap", "line 1"},        {"1 jump", "unknown command"}, {"1 swipe sideways", "swipe"},
-      {"1 key f13", "unknown key"},  {"1 press", "press needs"},    {"1 tap\n-2 tap", "line 2"},
+      {"soon tap", "line 1"},
+      {"1 jump", "unknown command"},
+      {"1 swipe sideways", "swipe"},
+      {"1 key f13", "unknown key"},
+      {"1 press", "press needs"},
+      {"1 tap\n-2 tap", "line 2"},
       {"1 tap now", "nothing more"},
+      {"inf tap", "line 1: the time must be from 0 to 604800 seconds, got inf"},
+      {"1 tap\n-inf tap", "line 2: the time must be"},
+      {"nan tap", "got nan"},
+      {"604800.5 tap", "got 604800.5"},
+      {"1e400 tap", "expected a time"},
   };
   for (const auto& [text, why] : bad) {
     EXPECT_FALSE(ParseScript(text, error)) << text;
     EXPECT_NE(error.find(why), std::string::npos) << text << ": " << error;
   }
+}
+
+TEST(ScriptTest, StatesItsLimitsOnSizeAndLineLength) {
+  std::string error;
+  EXPECT_TRUE(ParseScript("604800 tap\n# " + std::string(kMaxScriptLineLength - 2, 'x'), error))
+      << error;
+  EXPECT_FALSE(ParseScript("1 tap\n# " + std::string(kMaxScriptLineLength, 'x'), error));
+  EXPECT_EQ(error, "script line 2: longer than 1024 characters");
+  EXPECT_FALSE(ParseScript(std::string(kMaxScriptBytes + 1, '\n'), error));
+  EXPECT_EQ(error, "the script is longer than 16777216 bytes");
+}
+
+// A long scripted session reads in one pass: the cost follows the number of lines.
+TEST(ScriptTest, AHundredThousandLinesParse) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) {
+    const int hundredths = i % 100;
+    text += std::to_string(i / 100) + (hundredths < 10 ? ".0" : ".") + std::to_string(hundredths) +
+            (i % 2 ? " tap\n" : " swipe left\n");
+  }
+  text += "0.505 key space\n";  // one out of order, which the sort puts in place
+  std::string error;
+  const auto commands = ParseScript(text, error);
+  ASSERT_TRUE(commands) << error;
+  ASSERT_EQ(commands->size(), 100001u);
+  EXPECT_EQ((*commands)[51].kind, ScriptCommand::Kind::Key);
+  EXPECT_TRUE(std::is_sorted(commands->begin(), commands->end(),
+                             [](const auto& a, const auto& b) { return a.at < b.at; }));
 }
 
 class Counter : public engine::Component {

@@ -17,8 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
+#include "engine/FieldReader.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
+#include "game/core/GameContent.h"
 #include "game/core/Modules.h"
 
 namespace {
@@ -318,6 +320,18 @@ TEST(ContentFiles, EveryFileParsesAndTheEngineReadsEveryTemplate) {
     ASSERT_NE(loaded, nullptr) << s.name;
     EXPECT_EQ(loaded->children.size(), s.root->value("children", json::array()).size());
   }
+  engine::Engine::Reset();
+}
+
+// The game refuses to start on a content fault, so the shipped content must hold none: every
+// file parses and every template's fields are of the kinds their readers take.
+TEST(ContentFiles, TheStartUpCheckFindsNoFault) {
+  engine::Engine::Reset();
+  engine::ContentFaults::Clear();
+  GameContent::Load(kContentDir);
+  EXPECT_FALSE(engine::ContentFaults::Any())
+      << engine::ContentFaults::Count() << " faults, the first: " << engine::ContentFaults::First();
+  engine::ContentFaults::Clear();
   engine::Engine::Reset();
 }
 

@@ -18,12 +18,12 @@
 #include "engine/Animation.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/FieldReader.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Template.h"
 #include "support/AllocationCounter.h"
 #include "support/TestWorld.h"
-
 
 namespace enginetest {
 namespace {
@@ -430,10 +430,14 @@ TEST_F(AnimationTest, ClipFolderKeepsWhatParsesAndLogsTheRest) {
   Write(dir.path() / "notes.txt", "not a clip");
 
   LogFile logged;
+  engine::ContentFaults::Clear();
   EXPECT_EQ(engine::LoadClipFolder(dir.path()), 3);
   EXPECT_EQ(engine::LoadClipFolder(dir.path() / "nowhere"), 0);
   EXPECT_EQ(world().clips.size(), 3u);
-  EXPECT_EQ(logged.Count("broken.json"), 1);
+  // A file that does not parse is damaged content: the game will not start on it.
+  EXPECT_EQ(engine::ContentFaults::Count(), 1);
+  EXPECT_NE(engine::ContentFaults::First().find("broken.json: does not parse"), std::string::npos);
+  engine::ContentFaults::Clear();
   EXPECT_EQ(logged.Count("nameless.json"), 1);
   EXPECT_EQ(logged.Count("clip three: track"), 4);
 

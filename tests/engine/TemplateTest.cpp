@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -165,14 +166,16 @@ TEST_F(TemplateTest, ObjectsNotBuiltFromATemplateCannotBeCopied) {
   EXPECT_EQ(world().objectCount(), before);
 }
 
-TEST_F(TemplateTest, MalformedDataFallsBackToDefaults) {
+TEST_F(TemplateTest, MalformedDataFallsBackToDefaultsAndIsAFaultNamingItsPlace) {
+  engine::ContentFaults::Clear();
   const Template node = Template::FromJson(json::parse(R"({
     "position": [1, 2],
     "scale": ["big", 1, 1],
     "rotation": 7,
     "components": [{"fields": {}}, "Stats", {"type": 3}, {"type": "Stats"}],
     "children": [42, {"name": "ok"}]
-  })"));
+  })"),
+                                           "t.json: templates[3]");
   EXPECT_EQ(node.name, "GameObject");
   ExpectNear(node.position, {0, 0, 0});
   ExpectNear(node.scale, {1, 1, 1});
@@ -184,6 +187,102 @@ TEST_F(TemplateTest, MalformedDataFallsBackToDefaults) {
   EXPECT_TRUE(node.children[0].components.empty());
   EXPECT_TRUE(node.children[0].children.empty());
   EXPECT_EQ(node.children[1].name, "ok");
+  // position, scale, rotation, three components and a child.
+  EXPECT_EQ(engine::ContentFaults::Count(), 7);
+  EXPECT_EQ(engine::ContentFaults::First(),
+            "t.json: templates[3].position: expected [x, y, z], got an array");
+  EXPECT_EQ(node.children[1].source, "t.json: templates[3].children[1]");
+  engine::ContentFaults::Clear();
+}
+
+TEST_F(TemplateTest, EveryWrongKindOfFieldValueIsAFaultWithItsFileAndPlace) {
+  const json fields = json::parse(R"({
+    "speed": "fast", "huge": 1e300, "count": 1.5, "big": 3000000000, "on": 1, "label": 5, "at": [1, 2],
+    "tint": [1, 1, 1], "names": ["a", 3], "steps": [1, "2"], "scroll": {"x": 1},
+    "rows": [{"id": "a"}, 4], "row": [{"id": 7}], "kind": "blue", "holder": 12
+  })");
+  const engine::FieldReader reader(fields, nullptr, "t.json: components[0].fields");
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { EXPECT_EQ(reader.Float("speed", 2), 2); }, "speed: expected a number, got a string"},
+      {[&] { EXPECT_EQ(reader.Float("huge", 2), 2); },
+       "huge: expected a number, got a number out of range"},
+      {[&] { EXPECT_EQ(reader.Int("count", 4), 4); },
+       "count: expected a whole number, got a number with a fraction"},
+      {[&] { EXPECT_EQ(reader.Int("big", 4), 4); },
+       "big: expected a whole number, got a number out of range"},
+      {[&] { EXPECT_TRUE(reader.Bool("on", true)); }, "on: expected true or false, got a number"},
+      {[&] { EXPECT_EQ(reader.String("label", "x"), "x"); },
+       "label: expected a string, got a number"},
+      {[&] { reader.Vec3("at", glm::vec3(0)); }, "at: expected [x, y, z], got an array"},
+      {[&] { reader.Vec2("tint", glm::vec2(0)); }, "tint: expected [x, y], got an array"},
+      {[&] { EXPECT_EQ(reader.Strings("names").size(), 1u); },
+       "names[1]: expected a string, got a number"},
+      {[&] { EXPECT_EQ(reader.Ints("steps").size(), 1u); },
+       "steps[1]: expected a whole number, got a string"},
+      {[&] { EXPECT_TRUE(reader.Floats("scroll").empty()); },
+       "scroll: expected an array, got an object"},
+      {[&] { EXPECT_EQ(reader.Records("rows").size(), 1u); },
+       "rows[1]: expected an object, got a number"},
+      {[&] { reader.Records("row")[0].String("id", ""); },
+       "row[0].id: expected a string, got a number"},
+      {[&] {
+         const char* const names[] = {"red", "green"};
+         EXPECT_EQ(reader.Choice("kind", names, 1), 1);
+       },
+       "kind: expected one of red, green, got \"blue\""},
+      {[&] { EXPECT_EQ(reader.Object("holder"), nullptr); },
+       "holder: expected an object path, got a number"},
+  };
+  for (const auto& [read, message] : cases) {
+    engine::ContentFaults::Clear();
+    read();
+    EXPECT_EQ(engine::ContentFaults::First(),
+              "t.json: components[0].fields." + std::string(message));
+  }
+  engine::ContentFaults::Clear();
+  EXPECT_EQ(reader.Float("missing", 3), 3);  // a missing field is no fault
+  EXPECT_FALSE(engine::ContentFaults::Any());
+}
+
+TEST_F(TemplateTest, NestingHasALimitSoTheBuildersCannotRunOutOfStack) {
+  json node = {{"name", "Leaf"}};
+  for (int i = 0; i < 100; ++i) node = {{"name", "Box"}, {"children", json::array({node})}};
+  engine::ContentFaults::Clear();
+  const Template deep = Template::FromJson(node, "deep.json");
+  int depth = 0;
+  for (const Template* t = &deep; !t->children.empty(); t = &t->children[0]) ++depth;
+  EXPECT_EQ(depth, 64);
+  EXPECT_NE(engine::ContentFaults::First().find("nested deeper than 64 objects"),
+            std::string::npos);
+  engine::ContentFaults::Clear();
+}
+
+// A component that reads its data raw, and assumes the kinds.
+class RawReader : public engine::Component {
+ public:
+  void ReadFields(const engine::FieldReader& fields) override {
+    count = fields.json().at("count").get<int>();
+  }
+  int count = 0;
+};
+
+TEST_F(TemplateTest, ARawReaderMeetingAnotherKindIsAFaultFoundAtStartUpNotACrash) {
+  engine::ComponentRegistry::Register<RawReader>("RawReader");
+  engine::ContentFaults::Clear();
+  auto source = std::make_shared<const Template>(Template::FromJson(json::parse(R"({
+    "name": "Sign", "children": [{"name": "Board", "components": [
+      {"type": "Stats"}, {"type": "RawReader", "fields": {"count": "three"}}]}]
+  })"),
+                                                                    "sign.json"));
+  world().templates.Add("Sign", source);
+  EXPECT_EQ(engine::CheckTemplateFields(), 2);  // each component once; nothing was built
+  EXPECT_EQ(engine::ContentFaults::First(),
+            "sign.json: children[0].components[1].fields: type must be number, but is string");
+  GameObject* sign = nullptr;
+  EXPECT_NO_THROW(sign = engine::Instantiate(source));
+  ASSERT_NE(sign, nullptr);
+  EXPECT_EQ(engine::ContentFaults::Count(), 2);
+  engine::ContentFaults::Clear();
 }
 
 }  // namespace

@@ -3,10 +3,6 @@
 #include <array>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/Log.h"
-
 namespace {
 
 constexpr std::array<const char*, 20> kItemNames = {
@@ -30,17 +26,7 @@ std::optional<E> FindName(std::string_view name, const std::array<const char*, N
 template <class E, size_t N>
 E ReadEnum(const engine::FieldReader& fields, std::string_view key, E fallback,
            const std::array<const char*, N>& names) {
-  if (!fields.Has(key)) return fallback;
-  const nlohmann::json& value = fields.json()[std::string(key)];
-  if (value.is_number_integer()) {
-    const int n = value.get<int>();
-    if (n >= 0 && static_cast<size_t>(n) < N) return static_cast<E>(n);
-  } else if (value.is_string()) {
-    if (auto found = FindName<E>(value.get<std::string>(), names)) return *found;
-  }
-  engine::Log::Warning("field ", key, ": ", value.dump(), " is not one of its kinds; keeping ",
-                       names[static_cast<size_t>(fallback)]);
-  return fallback;
+  return static_cast<E>(fields.Choice(key, names, static_cast<int>(fallback)));
 }
 
 }  // namespace
@@ -63,6 +49,10 @@ TypeFalling ReadTypeFalling(const engine::FieldReader& fields, std::string_view 
 const char* TypeItemsName(TypeItems item) {
   const auto i = static_cast<size_t>(item);
   return i < kItemNames.size() ? kItemNames[i] : "unknown";
+}
+
+std::span<const char* const> TypeItemsNames() {
+  return kItemNames;
 }
 
 std::optional<TypeItems> TypeItemsFromName(std::string_view name) {

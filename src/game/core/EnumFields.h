@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,7 @@ TypeFalling ReadTypeFalling(const engine::FieldReader& fields, std::string_view 
                             TypeFalling fallback);
 
 const char* TypeItemsName(TypeItems item);
+// Every kind's name, in the order of the enumeration.
+std::span<const char* const> TypeItemsNames();
 // The kind of that name ("magnet"); none for a name that is no kind.
 std::optional<TypeItems> TypeItemsFromName(std::string_view name);

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/UI.h"
 #include "game/ads/Adverts.h"
@@ -238,7 +239,8 @@ void BuildMainGameScene() {
   GameObject* camera = Make("Main Camera", holder);
   camera->SetActive(false);
   auto* track = camera->AddComponent<TerrainController>();
-  track->ReadFields(engine::FieldReader(content.terrainController, camera, "track.json"));
+  engine::ReadComponentFields(*track, content.terrainController, camera,
+                              content.terrainControllerPlace);
   camera->AddComponent<CameraController>();
   GameObject* main = Make("ContainMainGame");
   Modules::containMainGame = main;

@@ -68,8 +68,7 @@ void CameraController::ReadFields(const engine::FieldReader& fields) {
   if (conver > 0.0f) {
     numConver = conver;
   } else {
-    engine::Log::Warning("CameraController: numConver ", conver, " must be above 0, keeping ",
-                         numConver);
+    fields.Warn("numConver", "must be above 0; keeping " + std::to_string(numConver));
   }
 }
 

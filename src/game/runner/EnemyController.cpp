@@ -45,8 +45,8 @@ void EnemyController::ReadFields(const engine::FieldReader& fields) {
   numEditSpeed = fields.Float("numEditSpeed", numEditSpeed);
   timeDelayFollow = fields.Int("timeDelayFollow", timeDelayFollow);
   if (timeDelayFollow < 1) {
-    engine::Log::Warning("EnemyController: timeDelayFollow ", timeDelayFollow,
-                         " is not a number of steps, using 1");
+    fields.Warn("timeDelayFollow",
+                std::to_string(timeDelayFollow) + " is no number of steps; using 1");
     timeDelayFollow = 1;
   }
   playAudio = fields.Bool("playAudio", playAudio);

@@ -22,20 +22,8 @@ namespace {
 constexpr std::array<const char*, 3> kMagnetNames = {"magnet", "sneaker", "hoverboard"};
 
 TypeMagnet ReadTypeMagnet(const engine::FieldReader& fields, TypeMagnet fallback) {
-  if (!fields.Has("typeMagnet")) return fallback;
-  const nlohmann::json& value = fields.json()["typeMagnet"];
-  if (value.is_number_integer()) {
-    const int n = value.get<int>();
-    if (n >= 0 && n < static_cast<int>(kMagnetNames.size())) return static_cast<TypeMagnet>(n);
-  } else if (value.is_string()) {
-    const std::string name = value.get<std::string>();
-    for (size_t i = 0; i < kMagnetNames.size(); ++i) {
-      if (name == kMagnetNames[i]) return static_cast<TypeMagnet>(i);
-    }
-  }
-  engine::Log::Warning("field typeMagnet: ", value.dump(), " is not one of its kinds; keeping ",
-                       kMagnetNames[static_cast<size_t>(fallback)]);
-  return fallback;
+  return static_cast<TypeMagnet>(
+      fields.Choice("typeMagnet", kMagnetNames, static_cast<int>(fallback)));
 }
 
 // A pull that never moves or never arrives would keep a coin in the air for good.

@@ -15,20 +15,6 @@ using engine::Log;
 
 namespace {
 
-glm::vec3 Vec3Of(const nlohmann::json& record, const char* key, glm::vec3 fallback) {
-  auto it = record.find(key);
-  if (it == record.end() || !it->is_array() || it->size() != 3) return fallback;
-  for (const auto& v : *it) {
-    if (!v.is_number()) return fallback;
-  }
-  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-
-std::string TextOf(const nlohmann::json& record, const char* key) {
-  auto it = record.find(key);
-  return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // Depth first, like GetChildObject, but blind to objects already on their way out, so a model
 // removed and attached again in one frame is found afresh.
 GameObject* FindLive(GameObject* root, const std::string& name) {
@@ -100,28 +86,21 @@ const SetupItemBody* ItemAddHero::Find(const std::string& codeBody) const {
 
 void ItemAddHero::ReadFields(const engine::FieldReader& fields) {
   if (!fields.Has("setupItem")) return;
-  const nlohmann::json& list = fields.json()["setupItem"];
-  if (!list.is_array()) {
-    Log::Warning("ItemAddHero: setupItem should be a list of records");
-    return;
-  }
   setupItem.clear();
-  for (const auto& record : list) {
-    if (!record.is_object()) continue;
-    setupItem.emplace_back(TextOf(record, "codeBody"), TextOf(record, "nameBoneAdd"),
-                           Vec3Of(record, "localPoint", glm::vec3(0.0f)),
-                           Vec3Of(record, "localAngle", glm::vec3(0.0f)),
-                           Vec3Of(record, "localScale", glm::vec3(1.0f)));
+  for (const engine::FieldReader& record : fields.Records("setupItem")) {
+    setupItem.emplace_back(record.String("codeBody", ""), record.String("nameBoneAdd", ""),
+                           record.Vec3("localPoint", glm::vec3(0.0f)),
+                           record.Vec3("localAngle", glm::vec3(0.0f)),
+                           record.Vec3("localScale", glm::vec3(1.0f)));
   }
 }
 
 void ChangeMeshHoverboard::ReadFields(const engine::FieldReader& fields) {
-  if (!fields.Has("listHoverboard") || !fields.json()["listHoverboard"].is_array()) return;
+  if (!fields.Has("listHoverboard")) return;
   listHoverboard.clear();
-  for (const auto& record : fields.json()["listHoverboard"]) {
-    if (!record.is_object()) continue;
-    listHoverboard.emplace_back(TextOf(record, "id"), TextOf(record, "mesh"),
-                                TextOf(record, "material"));
+  for (const engine::FieldReader& record : fields.Records("listHoverboard")) {
+    listHoverboard.emplace_back(record.String("id", ""), record.String("mesh", ""),
+                                record.String("material", ""));
   }
 }
 

@@ -23,8 +23,7 @@ void ChangeHeightFog::ReadFields(const engine::FieldReader& fields) {
   if (height > 0.0f) {
     maxHeight = height;
   } else {
-    engine::Log::Warning("ChangeHeightFog: maxHeight ", height, " must be above 0, keeping ",
-                         maxHeight);
+    fields.Warn("maxHeight", "must be above 0; keeping " + std::to_string(maxHeight));
   }
   fogOrigin = fields.Vec2("fogOrigin", fogOrigin);
   fogMinValue = fields.Vec2("fogMinValue", fogMinValue);

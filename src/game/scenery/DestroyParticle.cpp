@@ -15,7 +15,7 @@ void DestroyParticle::ReadFields(const engine::FieldReader& fields) {
       if (auto clip = engine::Engine::Get().sounds.Find(name))
         listSound.push_back(std::move(clip));
       else
-        engine::Log::Warning("DestroyParticle: listSound names the unknown sound ", name);
+        fields.Warn("listSound", "names the unknown sound " + name);
     }
   }
   timeMore = fields.Float("timeMore", timeMore);

@@ -25,15 +25,15 @@ std::shared_ptr<const engine::Template> Find(const char* name) {
 
 // The components a template lists, put on an object the scene already has.
 void AddComponentsOf(const engine::Template& source, engine::GameObject& object) {
-  for (const auto& data : source.components) {
+  for (size_t i = 0; i < source.components.size(); ++i) {
+    const auto& data = source.components[i];
     auto component = engine::ComponentRegistry::Create(data.type);
     if (!component) {
-      engine::Log::Warning("template ", source.name, ": unknown component type ", data.type);
+      engine::Log::Warning(source.FieldsPlace(i), ": unknown component type ", data.type);
       continue;
     }
     if (data.fields)
-      component->ReadFields(
-          engine::FieldReader(*data.fields, &object, source.name + "/" + data.type));
+      engine::ReadComponentFields(*component, *data.fields, &object, source.FieldsPlace(i));
     object.AddComponent(std::move(component));
   }
 }

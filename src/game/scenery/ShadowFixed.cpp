@@ -27,8 +27,7 @@ void ShadowFixed::ReadFields(const engine::FieldReader& fields) {
     unsigned mask = 0;
     for (const std::string& name : fields.Strings("colliderAllow")) {
       const int layer = engine::layers().NameToLayer(name);
-      if (layer < 0)
-        engine::Log::Warning("ShadowFixed: colliderAllow names the unknown layer ", name);
+      if (layer < 0) fields.Warn("colliderAllow", "names the unknown layer " + name);
       mask |= engine::Layers::Mask(layer);
     }
     colliderAllow = static_cast<int>(mask);

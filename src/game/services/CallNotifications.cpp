@@ -81,13 +81,14 @@ void CallNotifications::ReadFields(const engine::FieldReader& fields) {
   const auto* list = fields.Has("dayOfWeek") ? &fields.json().at("dayOfWeek") : nullptr;
   if (!list) return;
   if (!list->is_array()) {
-    Log::Warning("notifications: dayOfWeek is not a list; keeping the default days");
+    fields.Fault("dayOfWeek", "expected an array, got " + engine::JsonKind(*list));
     return;
   }
   std::vector<DayOfWeek> read;
   for (const auto& node : *list) {
     if (!node.is_object()) {
-      Log::Warning("notifications: a dayOfWeek entry is not a record; it allows no reminder");
+      fields.Fault("dayOfWeek[" + std::to_string(read.size()) + "]",
+                   "expected an object, got " + engine::JsonKind(node));
       read.push_back({"", false, ""});
       continue;
     }

@@ -62,8 +62,18 @@ std::shared_ptr<const engine::Template> BoardTemplate() {
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kBoard = "board";
+}  // namespace
+
+std::vector<std::string_view> SpawnKindNames() {
+  std::vector<std::string_view> names(TypeItemsNames().begin(), TypeItemsNames().end());
+  names.push_back(kBoard);
+  return names;
+}
+
 bool SpawnPickupAhead(std::string_view kindName, float ahead) {
-  const bool board = kindName == "board";
+  const bool board = kindName == kBoard;
   if (!board && !TypeItemsFromName(kindName)) {
     engine::Log::Warning("spawn: no pickup kind \"", kindName, "\"");
     return false;

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 // Puts a pickup of that kind ("balloon", "jetpack", ...), or a striped "board" to crash into, on
-// the track ahead of the hero, in its lane, carried by the segment it lands on. Scripted test runs use it to meet a pickup on cue.
-// False (and a log line) for an unknown kind or when no run is on the track.
+// the track ahead of the hero, in its lane, carried by the segment it lands on. Scripted test runs
+// use it to meet a pickup on cue. False (and a log line) for an unknown kind or when no run is on
+// the track.
 bool SpawnPickupAhead(std::string_view kindName, float ahead = 45.0f);
+
+// What a spawn may name: every pickup kind, then "board".
+std::vector<std::string_view> SpawnKindNames();

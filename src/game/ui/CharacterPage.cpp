@@ -254,14 +254,8 @@ void PageConstructHero::ReadFields(const engine::FieldReader& fields) {
   scaleShowHero = fields.Vec3("scaleShowHero", scaleShowHero);
   scaleShowSkis = fields.Vec3("scaleShowSkis", scaleShowSkis);
   colorError = fields.Vec4("colorError", colorError);
-  auto floats = [&](const char* key, std::vector<float>& out) {
-    const nlohmann::json& json = fields.json();
-    if (!json.contains(key) || !json[key].is_array()) return;
-    out.clear();
-    for (const auto& value : json[key]) out.push_back(value.is_number() ? value.get<float>() : 0);
-  };
-  floats("valueScrollHero", valueScrollHero);
-  floats("valueScrollSkis", valueScrollSkis);
+  if (fields.Has("valueScrollHero")) valueScrollHero = fields.Floats("valueScrollHero");
+  if (fields.Has("valueScrollSkis")) valueScrollSkis = fields.Floats("valueScrollSkis");
   if (fields.Has("audioHero")) {
     audioHero.clear();
     for (const std::string& name : fields.Strings("audioHero"))
@@ -876,9 +870,10 @@ void BuildCharacterPage() {
   GameObject* camera = engine.CreateObject("MainCamera", canvas);
   auto* page = camera->AddComponent<PageConstructHero>();
   if (auto setup = engine.templates.Find("CharacterPage")) {
-    for (const auto& component : setup->components) {
+    for (size_t i = 0; i < setup->components.size(); ++i) {
+      const auto& component = setup->components[i];
       if (component.type == "PageConstructHero" && component.fields)
-        page->ReadFields(engine::FieldReader(*component.fields, camera, "ui/character_page.json"));
+        engine::ReadComponentFields(*page, *component.fields, camera, setup->FieldsPlace(i));
     }
   } else {
     engine::Log::Warning("content: no CharacterPage template; the page keeps its defaults");
