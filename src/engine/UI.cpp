@@ -162,15 +162,13 @@ void SlideTo(Slider& slider, glm::vec2 point) {
   slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
 }
 
+// Only the field a tap focused last can still hold the focus: a tap moves it without walking
+// the scene, so a burst of taps costs the same however big the scene is.
 void Focus(InputField* field) {
-  std::function<void(const Transform&)> blur = [&](const Transform& node) {
-    if (auto* other = node.gameObject().GetComponent<InputField>(); other && other != field) {
-      other->focused = false;
-    }
-    for (const Transform* child : node.children()) blur(*child);
-  };
-  for (const Transform* root : Engine::Get().rootTransforms()) blur(*root);
+  static Weak<InputField> focused;
+  if (InputField* before = focused.get(); before && before != field) before->focused = false;
   if (field) field->focused = true;
+  focused = field;
 }
 
 }  // namespace
