@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,7 +215,7 @@ TEST_F(HeroAnimationTest, LaneChangeInTheAirPlaysASideClipOnlyInAFlightWithSideC
     SCOPED_TRACE(c.name);
     if (c.flight) {
       *c.flight = true;
-      (hero_->*c.ride)();
+      std::invoke(c.ride, *hero_);
       hero_->JumpHero();
     } else {
       hero_->MoveUp(true);
@@ -461,7 +462,7 @@ TEST_F(HeroAnimationTest, PowerUpsSwitchTheRunKindAndItsClip) {
     Modules::useMagnet = c.magnet;
     hero_->typeAniRun = c.before;
     PlayMarker();
-    (hero_->*c.change)();
+    std::invoke(c.change, *hero_);
     EXPECT_EQ(hero_->typeAniRun, c.after);
     if (c.clip) {
       ExpectStarted({c.clip}, c.kind, c.speed, c.loop);
