@@ -86,15 +86,16 @@ void ItemInformation::FixedUpdate() {
   }
   const float z = transform().position().z;
   if (Modules::statusGame == StatusGame::play && z <= -Modules::rangeHireBack) return Hide();
-  if (checkShowItems && IsCoinGroup()) RevealCoins();
+  if (checkShowItems && IsCoinGroup()) RevealCoins(z);
 }
 
-void ItemInformation::RevealCoins() {
+// z is this pickup's world z, as FixedUpdate just read it: a world position costs a walk up
+// the hierarchy, and most groups wait far ahead, so the hero is looked up only when near.
+void ItemInformation::RevealCoins(float z) {
   if (pulledByMagnet) return;
   if (!heightItem && track_rules::HeroFlies()) return;
   if (heightItem && !(Modules::useJumper || Modules::useRocket || Modules::useCable)) return;
-  const float z = transform().position().z;
-  if (!(track_rules::HeroPosition().z < z && z <= Modules::rangeShowCoin)) return;
+  if (!(z <= Modules::rangeShowCoin && track_rules::HeroPosition().z < z)) return;
   if (Modules::reducedEffect < 2 && Modules::statusGame == StatusGame::play) {
     if (auto* effects = HighItemsController::Find()) effects->PlayEffectCoin(&gameObject());
   }

@@ -35,5 +35,5 @@ class ItemInformation : public engine::Component {
   bool IsCoinGroup() const { return typeItem == TypeItems::coin || heightItem; }
   void Hide() { gameObject().SetActive(false); }
   void TakeModel(engine::GameObject* model);
-  void RevealCoins();
+  void RevealCoins(float z);
 };
