@@ -42,6 +42,14 @@ void BoxCollider::Awake() {
   world_->Add(this);
 }
 
+void BoxCollider::OnEnable() {
+  if (world_) world_->Show(this);
+}
+
+void BoxCollider::OnDisable() {
+  if (world_) world_->Hide(this);
+}
+
 void BoxCollider::OnDestroy() {
   if (world_) world_->EndContactsOf(this);
 }

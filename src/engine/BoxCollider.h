@@ -26,13 +26,16 @@ class BoxCollider final : public Component {
 
   void ReadFields(const FieldReader& fields) override;
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
   friend class PhysicsWorld;
 
   PhysicsWorld* world_ = nullptr;
-  int slot_ = -1;  // index in the world's collider list
+  int slot_ = -1;       // index in the world's collider list
+  bool shown_ = false;  // in the world's list of colliders that may be live
 };
 
 }  // namespace engine

@@ -154,6 +154,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (BoxCollider* collider : colliders_) {
     collider->world_ = nullptr;
     collider->slot_ = -1;
+    collider->shown_ = false;
   }
   for (Rigidbody* body : bodies_) body->world_ = nullptr;
 }
@@ -195,6 +196,7 @@ void PhysicsWorld::Add(BoxCollider* collider) {
 void PhysicsWorld::Remove(BoxCollider* collider) {
   // Normally EndContactsOf ran already; this covers a world torn down without hooks.
   std::erase_if(contacts_, [&](const Contact& c) { return c.a == collider || c.b == collider; });
+  Hide(collider);
   auto at = std::find(colliders_.begin(), colliders_.end(), collider);
   if (at != colliders_.end()) {
     at = colliders_.erase(at);
@@ -207,6 +209,28 @@ void PhysicsWorld::Remove(BoxCollider* collider) {
 void PhysicsWorld::Renumber(size_t from) {
   for (size_t i = from; i < colliders_.size(); ++i) colliders_[i]->slot_ = static_cast<int>(i);
   orderStale_ = true;
+  slotsMoved_ = true;
+}
+
+namespace {
+
+bool EarlierCreated(const BoxCollider* a, const BoxCollider* b) {
+  return a->GetInstanceID() < b->GetInstanceID();
+}
+
+}  // namespace
+
+void PhysicsWorld::Show(BoxCollider* collider) {
+  if (collider->shown_) return;
+  collider->shown_ = true;
+  shown_.insert(std::upper_bound(shown_.begin(), shown_.end(), collider, EarlierCreated), collider);
+}
+
+void PhysicsWorld::Hide(BoxCollider* collider) {
+  if (!collider->shown_) return;
+  collider->shown_ = false;
+  const auto at = std::lower_bound(shown_.begin(), shown_.end(), collider, EarlierCreated);
+  if (at != shown_.end() && *at == collider) shown_.erase(at);
 }
 
 void PhysicsWorld::Add(Rigidbody* body) {
@@ -254,18 +278,39 @@ void PhysicsWorld::Step(float deltaTime) {
   stepping_ = false;
 }
 
+void PhysicsWorld::ClearProxies() {
+  if (slotsMoved_ || proxies_.size() != colliders_.size()) {
+    proxies_.resize(colliders_.size());
+    for (Proxy& proxy : proxies_) {
+      proxy.body = -1;
+      proxy.next = -1;
+      proxy.live = false;
+    }
+    slotsMoved_ = false;
+  } else {
+    // The rest were cleared before and nothing set them up since.
+    for (const int index : touched_) {
+      Proxy& proxy = proxies_[static_cast<size_t>(index)];
+      proxy.body = -1;
+      proxy.next = -1;
+      proxy.live = false;
+    }
+  }
+  touched_.clear();
+}
+
 void PhysicsWorld::Prepare() {
-  proxies_.resize(colliders_.size());
+  ClearProxies();
   bodyStates_.resize(bodies_.size());
   live_.clear();
-  // Pools keep most colliders on hidden objects: only the live ones cost a transform walk.
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    const BoxCollider& collider = *colliders_[i];
+  // Pools keep most colliders on hidden objects: only the shown ones are looked at.
+  for (const BoxCollider* shown : shown_) {
+    const BoxCollider& collider = *shown;
+    const auto i = static_cast<size_t>(collider.slot_);
     Proxy& proxy = proxies_[i];
-    proxy.body = -1;
-    proxy.next = -1;
     proxy.live = IsLive(collider);
     if (!proxy.live) continue;
+    touched_.push_back(static_cast<int>(i));
     const Bounds box = collider.bounds();
     proxy.min = box.min;
     proxy.max = box.max;
@@ -297,6 +342,7 @@ void PhysicsWorld::Prepare() {
       proxy.body = static_cast<int>(i);
       proxy.next = state.first;
       state.first = collider->slot_;
+      touched_.push_back(collider->slot_);
     }
   }
 }
@@ -591,7 +637,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const glm::vec3 unit = direction / length;
   bool found = false;
   RaycastHit candidate;
-  for (BoxCollider* collider : colliders_) {
+  for (BoxCollider* collider : shown_) {
     if (!Queryable(*collider, layerMask, includeTriggers)) continue;
     if (!RayBox(collider->bounds(), origin, unit, maxDistance, candidate)) continue;
     if (found && candidate.distance >= hit.distance) continue;
@@ -610,7 +656,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin,
   if (!(length > 0.0f)) return hits;
   const glm::vec3 unit = direction / length;
   RaycastHit candidate;
-  for (BoxCollider* collider : colliders_) {
+  for (BoxCollider* collider : shown_) {
     if (!Queryable(*collider, layerMask, includeTriggers)) continue;
     if (!RayBox(collider->bounds(), origin, unit, maxDistance, candidate)) continue;
     candidate.collider = collider;
@@ -626,13 +672,20 @@ std::vector<BoxCollider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, f
                                                       unsigned layerMask,
                                                       bool includeTriggers) const {
   std::vector<BoxCollider*> found;
-  for (BoxCollider* collider : colliders_) {
+  OverlapSphere(center, radius, layerMask, found, includeTriggers);
+  return found;
+}
+
+size_t PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, unsigned layerMask,
+                                   std::vector<BoxCollider*>& results, bool includeTriggers) const {
+  results.clear();
+  for (BoxCollider* collider : shown_) {
     if (!Queryable(*collider, layerMask, includeTriggers)) continue;
     const Bounds box = collider->bounds();
     const glm::vec3 offset = box.ClosestPoint(center) - center;
-    if (glm::dot(offset, offset) <= radius * radius) found.push_back(collider);
+    if (glm::dot(offset, offset) <= radius * radius) results.push_back(collider);
   }
-  return found;
+  return results.size();
 }
 
 void RegisterPhysicsComponents() {

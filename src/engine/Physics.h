@@ -129,6 +129,10 @@ class PhysicsWorld {
   // Colliders whose box touches the sphere, in creation order.
   std::vector<BoxCollider*> OverlapSphere(const glm::vec3& center, float radius, unsigned layerMask,
                                           bool includeTriggers = false) const;
+  // The same into the caller's list (cleared first), which keeps its memory from call to call;
+  // returns how many.
+  size_t OverlapSphere(const glm::vec3& center, float radius, unsigned layerMask,
+                       std::vector<BoxCollider*>& results, bool includeTriggers = false) const;
 
  private:
   friend class BoxCollider;
@@ -167,11 +171,14 @@ class PhysicsWorld {
   void Add(BoxCollider* collider);
   void Remove(BoxCollider* collider);
   void Renumber(size_t from);
+  void Show(BoxCollider* collider);
+  void Hide(BoxCollider* collider);
   void Add(Rigidbody* body);
   void Remove(Rigidbody* body);
   void EndContactsOf(BoxCollider* collider);
 
   bool LayersCollide(int layerA, int layerB) const;
+  void ClearProxies();
   void Prepare();
   void Integrate(float deltaTime);
   void Resolve();
@@ -184,7 +191,12 @@ class PhysicsWorld {
   std::vector<BoxCollider*> colliders_;  // creation order
   std::vector<Rigidbody*> bodies_;       // creation order
   std::array<std::uint32_t, 32> layerMasks_;
+  // Enabled colliders on active objects, creation order: most of a track's colliders sit in
+  // hidden pooled segments, and the step and the queries look only at these. A collider joins
+  // on OnEnable, so the hooks of components before it on an object being shown do not see it.
+  std::vector<BoxCollider*> shown_;
   bool orderStale_ = true;
+  bool slotsMoved_ = true;  // proxies_ must be cleared in full
   bool stepping_ = false;
   int sweepAxis_ = 0;
 
@@ -193,6 +205,7 @@ class PhysicsWorld {
   std::vector<BodyState> bodyStates_;
   std::vector<int> resolveOrder_;  // dynamic bodies, lowest first
   std::vector<int> live_;          // live proxies, creation order
+  std::vector<int> touched_;       // proxies the last Prepare set up, to clear in the next
   std::vector<int> order_;         // live proxies sorted along the sweep axis
   std::vector<float> sweepMin_;    // proxies' extents along the sweep axis
   std::vector<float> sweepMax_;
