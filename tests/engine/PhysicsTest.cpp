@@ -481,6 +481,53 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestHit) {
   ExpectNear(down.normal, {0, 1, 0});
 }
 
+// Colliders hidden and shown again, in any order, still answer in creation order, and a box
+// falling onto them hears them in that order.
+TEST_F(PhysicsTest, CollidersShownAgainKeepCreationOrder) {
+  GameObject* holder = Make("holder");
+  BoxCollider* a = Collider(Box("a", {0, 0, 0}, {4, 1, 4}, holder));
+  BoxCollider* b = Collider(Box("b", {0, 0, 0}, {4, 1, 4}));
+  BoxCollider* c = Collider(Box("c", {0, 0, 0}, {4, 1, 4}));
+  using List = std::vector<BoxCollider*>;
+  List reused;
+  auto near = [&] {
+    const List fresh = physics().OverlapSphere({0, 0, 0}, 0.4f, kAll);
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 0.4f, kAll, reused), fresh.size());
+    EXPECT_EQ(reused, fresh);
+    return fresh;
+  };
+  EXPECT_EQ(near(), (List{a, b, c}));
+
+  holder->SetActive(false);
+  c->setEnabled(false);
+  EXPECT_EQ(near(), List{b});
+  RunFrames(2, kStep);
+  c->setEnabled(true);
+  holder->SetActive(true);
+  EXPECT_EQ(near(), (List{a, b, c}));
+  engine::RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, kAll, hit));
+  EXPECT_EQ(hit.collider, a);  // the tie goes to the earliest
+
+  // A collider made while others are hidden renumbers the list; the step still finds all.
+  b->setEnabled(false);
+  RunFrames(1, kStep);
+  BoxCollider* d = Collider(Box("d", {0, 0, 0}, {4, 1, 4}));
+  b->setEnabled(true);
+  EXPECT_EQ(near(), (List{a, b, c, d}));
+  GameObject* faller = Box("faller", {0, 1.2f, 0});
+  Dynamic(faller);
+  log_.clear();
+  RunFrames(30, kStep);
+  EXPECT_EQ(log_, (std::vector<std::string>{"a enter faller", "faller enter a", "b enter faller",
+                                            "faller enter b", "c enter faller", "faller enter c",
+                                            "d enter faller", "faller enter d"}));
+
+  engine::Destroy(c);
+  RunFrames(1, kStep);
+  EXPECT_EQ(near(), (List{a, b, d}));
+}
+
 TEST_F(PhysicsTest, OverlapSphereAndBounds) {
   BoxCollider* a = Collider(Box("a", {0, 0, 0}));
   BoxCollider* b = Collider(Box("b", {3, 0, 0}));
