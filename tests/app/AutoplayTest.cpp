@@ -294,23 +294,39 @@ TEST_F(AutoplayGame, GoesThroughTheRunFlowAfterEachCrash) {
   EXPECT_FALSE(state["screen"]["ads"]["interstitial"]);
 }
 
-// A fresh install: the bot follows the guide on its plain road, then meets the walls run after
-// run; a new best score brings the high-score page before the ranking.
-class AutoplayFreshInstall : public GameProcess {};
+// A fresh install: the bot follows the guide on its plain road, picks up the mystery boxes
+// dropped in front of it, then meets the walls run after run; the boxes bring the box page and
+// a new best score the high-score page, before the ranking.
+class AutoplayFreshInstall : public GameProcess {
+ protected:
+  nlohmann::json PlayFor(double seconds) {
+    return Play("6 spawn mysteryBox 20\n10 spawn mysteryBox 20\n14 spawn mysteryBox 20\n",
+                "--autoplay --seconds " + std::to_string(seconds) + " --content-dir '" +
+                    content_.path().string() + "'");
+  }
+  TempDir content_;
+};
 
 TEST_F(AutoplayFreshInstall, FollowsTheGuideAndPlaysRunAfterRun) {
+  // The guide's road is the scene's first four segments, over and over.
+  WalledContent(content_, {"C01", "C01", "C01", "C01", "W01", "C01", "W01", "C01", "W01"});
   const nlohmann::json fresh = State();
   ASSERT_TRUE(fresh.is_object());
   ASSERT_EQ(fresh["gameGuide"], "YES");
-  TempDir content;
-  // The guide's road is the scene's first four segments, over and over.
-  WalledContent(content, {"C01", "C01", "C01", "C01", "W01", "C01", "W01", "C01", "W01"});
-  const nlohmann::json state =
-      State("--autoplay --seconds 300 --seed 7 --content-dir '" + content.path().string() + "'");
+  {
+    TempDir early;  // a look at the first run, on an install of its own
+    data_ = early.path();
+    const nlohmann::json first = PlayFor(20.0);
+    data_ = dir_.path();
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["gameGuide"], "NO");
+    EXPECT_GE(first["totalMysteryBox"], 1);
+  }
+  const nlohmann::json state = PlayFor(300.0);
   ASSERT_TRUE(state.is_object());
   EXPECT_EQ(state["gameGuide"], "NO");
   EXPECT_GE(state["autoplay"]["crashes"], 10);
-  EXPECT_EQ(state["totalMysteryBox"], 0);               // both opened on the box page
+  EXPECT_EQ(state["totalMysteryBox"], 0);               // opened on the box page
   EXPECT_GT(state["totalScore"], fresh["totalScore"]);  // a new best: the high-score page
   EXPECT_GT(state["totalCoin"], fresh["totalCoin"]);    // the runs' coins banked
   EXPECT_GT(state["autoplay"]["coins"], 0);
