@@ -66,6 +66,7 @@ void BM_BotPlay(benchmark::State& state) {
   double longest = 0.0;
   long allocations = 0;
   long warmAllocations = 0;
+  long botAllocations = 0;  // of those, the bot's own
   Autoplay::Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
@@ -85,6 +86,7 @@ void BM_BotPlay(benchmark::State& state) {
       const long before = AllocationCount();
       const Clock::time_point start = Clock::now();
       bot.Step();
+      botAllocations += AllocationCount() - before;
       engine.Tick(kStep);
       const double took = std::chrono::duration<double>(Clock::now() - start).count();
       const long made = AllocationCount() - before;
@@ -104,6 +106,7 @@ void BM_BotPlay(benchmark::State& state) {
   state.counters["sim_s_per_wall_s"] = wall > 0.0 ? played * kStep / wall : 0.0;
   state.counters["allocs_per_tick"] = played > 0.0 ? allocations / played : 0.0;
   state.counters["allocs_per_tick_warm"] = warmPlayed > 0.0 ? warmAllocations / warmPlayed : 0.0;
+  state.counters["bot_allocs_per_tick"] = played > 0.0 ? botAllocations / played : 0.0;
   state.counters["longest_tick_ms"] = longest * 1e3;
   state.counters["runs"] = totals.runs;
   state.counters["crashes"] = totals.crashes;

@@ -197,14 +197,14 @@ void Autoplay::Look(const HeroController& hero, const TerrainController& track, 
 // What the hero meets in one lane, and whether each thing can be jumped, rolled under or run
 // onto from where the hero will stand when it comes.
 void Autoplay::Plan(Lane& lane, float speed) const {
-  struct Floor {
-    float from, to, top;
-  };
-  std::vector<Floor> floors;  // the road, then whatever the hero can run onto
-  std::vector<const Seen*> things;
+  std::vector<Floor>& floors = scratch_.floors;  // the road, then whatever the hero can run onto
+  std::vector<const Seen*>& things = scratch_.things;
+  std::vector<Floor>& road = scratch_.road;
+  floors.clear();
+  things.clear();
+  road.clear();
   float chainEnd = -kNever;
   float reach = -halfWidth_;  // the road is unbroken from the hero's back to here
-  std::vector<Floor> road;
   for (const Seen& s : seen_) {
     const engine::Bounds& b = s.box;
     if (s.terrain) chainEnd = std::max(chainEnd, b.max.z);
@@ -308,7 +308,8 @@ void Autoplay::PlanJumps(Lane& lane) const {
       }
     }
   }
-  std::vector<std::pair<float, float>> flights;  // earliest and latest take-off of each
+  std::vector<std::pair<float, float>>& flights = scratch_.flights;  // earliest, latest take-off
+  flights.clear();
   for (size_t i = 0; i < hazards.size();) {
     if (hazards[i].need != Need::jump || hazards[i].tFar <= 0.0f || hazards[i].cleared) {
       ++i;

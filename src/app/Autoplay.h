@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -107,6 +108,15 @@ class Autoplay {
   float markZ_ = 0.0f;
 
   // Rebuilt every frame; kept to reuse their storage.
+  struct Floor {
+    float from, to, top;
+  };
+  struct Scratch {
+    std::vector<Floor> floors, road;
+    std::vector<const Seen*> things;
+    std::vector<std::pair<float, float>> flights;
+  };
+  mutable Scratch scratch_;  // a lane's plan, one lane at a time
   std::vector<Seen> seen_;
   Lane lanes_[3];
   JumpShape jump_;
