@@ -17,6 +17,7 @@
 #include "game/track/BarrierController.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
+#include "game/track/ButtonItemBuy.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/PageMainGame.h"
 
@@ -196,14 +197,14 @@ void Autoplay::Look(const HeroController& hero, const TerrainController& track, 
 // What the hero meets in one lane, and whether each thing can be jumped, rolled under or run
 // onto from where the hero will stand when it comes.
 void Autoplay::Plan(Lane& lane, float speed) const {
-  struct Floor {
-    float from, to, top;
-  };
-  std::vector<Floor> floors;  // the road, then whatever the hero can run onto
-  std::vector<const Seen*> things;
+  std::vector<Floor>& floors = scratch_.floors;  // the road, then whatever the hero can run onto
+  std::vector<const Seen*>& things = scratch_.things;
+  std::vector<Floor>& road = scratch_.road;
+  floors.clear();
+  things.clear();
+  road.clear();
   float chainEnd = -kNever;
   float reach = -halfWidth_;  // the road is unbroken from the hero's back to here
-  std::vector<Floor> road;
   for (const Seen& s : seen_) {
     const engine::Bounds& b = s.box;
     if (s.terrain) chainEnd = std::max(chainEnd, b.max.z);
@@ -307,7 +308,8 @@ void Autoplay::PlanJumps(Lane& lane) const {
       }
     }
   }
-  std::vector<std::pair<float, float>> flights;  // earliest and latest take-off of each
+  std::vector<std::pair<float, float>>& flights = scratch_.flights;  // earliest, latest take-off
+  flights.clear();
   for (size_t i = 0; i < hazards.size();) {
     if (hazards[i].need != Need::jump || hazards[i].tFar <= 0.0f || hazards[i].cleared) {
       ++i;
@@ -547,30 +549,76 @@ void Autoplay::Step() {
 
   const StatusGame status = Modules::statusGame;
   if (status == StatusGame::over && wasRunning_) ++totals_.crashes;
-  wasRunning_ = status == StatusGame::play || status == StatusGame::bonusEffect ||
-                status == StatusGame::flyScene;
+  const bool running = status == StatusGame::play || status == StatusGame::bonusEffect ||
+                       status == StatusGame::flyScene;
+  if (running && !wasRunning_) ++totals_.runs;
+  wasRunning_ = running;
   overFor_ = status == StatusGame::over ? overFor_ + engine::time().frameDeltaTime : 0.0f;
 
   if (status == StatusGame::menu) {
     if (PageMainGame* page = PageMainGame::Find()) page->ClickPlayGame(false);
   } else if (status == StatusGame::over) {
-    // The save-me offer runs out by itself; the gift and result pages lead to the next run.
-    for (const char* button : {"ButtonCloseBox", "ButtonContinue", "ButtonPlayClick"}) {
-      if (Press(button)) break;
-    }
+    LeavePages();
     if (!Modules::mesSaveMeBox && overFor_ >= kCrashPause) RestartAfterCrash(*hero, *track);
+  } else if (status == StatusGame::play && Modules::gameGuide == "YES") {
+    FollowGuide(*hero);  // the guide's road has nothing on it to drive round
   } else if (status == StatusGame::play) {
     Drive(*hero, *track);
   }
 }
 
-// Clicks the first active button bound to that operation, as a finger would.
-bool Autoplay::Press(const char* operation) {
+// The save-me offer runs out by itself; every other box and page after a crash is tapped on
+// towards the next run. The box page takes a tap to open the box and one to go on.
+void Autoplay::LeavePages() {
+  for (const char* button :
+       {"ButtonCloseBox", "ButtonCancel", "TapToContinue", "TapScene", "ButtonPlayClick"}) {
+    if (Press(button)) break;
+  }
+}
+
+// Left, right, jump, roll, hoverboard, then the head start, each after a look at the guide's
+// words and once the hero is done with the last gesture.
+void Autoplay::FollowGuide(HeroController& hero) {
+  const int step = Modules::stepGuide;
+  guideFor_ = step == guideStep_ ? guideFor_ + engine::time().frameDeltaTime : 0.0f;
+  guideStep_ = step;
+  const bool settled = hero.doneMoveLeftRight && hero.doneBackHero && hero.doneJumpHero &&
+                       !hero.isDown && hero.statusHero == StatusHero::run;
+  if (guideFor_ < kGuideLook || !settled) return;
+  switch (step) {
+    case 0:
+      hero.MoveLeft(false);
+      break;
+    case 1:
+      hero.MoveRight(false);
+      break;
+    case 2:
+      hero.MoveUp(false);
+      break;
+    case 3:
+      hero.MoveDown(false);
+      break;
+    case 4:
+      hero.UseSkis();
+      break;
+    case 5:
+      PressBooster("headStart");
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+// The first active, interactable button, depth first from the scene's roots, that matches.
+template <typename Match>
+engine::Button* FindButton(const Match& match) {
   engine::Button* found = nullptr;
   auto search = [&](auto& self, const engine::Transform& node) -> void {
     if (found || !node.gameObject().activeInHierarchy()) return;
     auto* button = node.gameObject().GetComponent<engine::Button>();
-    if (button && button->interactable && button->operation == operation) {
+    if (button && button->interactable && match(*button)) {
       found = button;
       return;
     }
@@ -578,6 +626,23 @@ bool Autoplay::Press(const char* operation) {
   };
   for (const engine::Transform* root : engine::Engine::Get().rootTransforms())
     search(search, *root);
+  return found;
+}
+
+}  // namespace
+
+// Clicks the first active button bound to that operation, as a finger would.
+bool Autoplay::Press(const char* operation) {
+  engine::Button* found =
+      FindButton([&](const engine::Button& button) { return button.operation == operation; });
+  return found && found->Click();
+}
+
+bool Autoplay::PressBooster(const char* code) {
+  engine::Button* found = FindButton([&](const engine::Button& button) {
+    const auto* booster = button.gameObject().GetComponent<ButtonItemBuy>();
+    return booster && booster->codeItem == code;
+  });
   return found && found->Click();
 }
 

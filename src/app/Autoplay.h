@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -12,8 +13,9 @@ class TerrainController;
 // A simple player for demos and soak runs. Called once a frame before the engine's tick, it
 // reads the track ahead in each lane, picks a lane and an action (stay, change lane, jump, roll)
 // in time for the track's speed and gives the hero the same commands a swipe would. It taps
-// play in the menu; after a crash it lets the save-me offer run out (it never spends keys) and
-// taps through the gift and result pages into the next run. Deterministic: the same world gives
+// play in the menu and follows the first-run guide's gestures; after a crash it lets the save-me
+// offer run out (it never spends keys) and taps through the gift, high-score, mystery-box and
+// result pages into the next run, so it plays run after run. Deterministic: the same world gives
 // the same commands.
 class Autoplay {
  public:
@@ -23,6 +25,7 @@ class Autoplay {
     long long coins = 0;
     double distance = 0.0;  // track units run
     int crashes = 0;
+    int runs = 0;                                     // started, the first one included
     double metres() const { return 0.5 * distance; }  // a unit is about half a metre
   };
 
@@ -82,6 +85,11 @@ class Autoplay {
   float RollDownTime(float height) const;  // from that high to the ground, rolling
   float FallTime(float height) const;
   bool Press(const char* operation);
+  // Clicks the run screen's booster button of that item code.
+  bool PressBooster(const char* code);
+  // The first-run guide's gesture for its current step, once the last one has played out.
+  void FollowGuide(HeroController& hero);
+  void LeavePages();
   // Where the scene has no run flow after a crash (no save-me box), as in tests of the track
   // alone, the bot starts the next run itself a moment after the crash.
   void RestartAfterCrash(HeroController& hero, TerrainController& track);
@@ -90,6 +98,9 @@ class Autoplay {
   bool wasRunning_ = false;
   float overFor_ = 0.0f;
   float advertFor_ = 0.0f;  // how long an advert has been up
+  float guideFor_ = 0.0f;   // how long the guide's step has been shown
+  int guideStep_ = -1;
+  static constexpr float kGuideLook = 0.5f;
   static constexpr float kAdvertLook = 0.5f;
   float lastScore_ = 0.0f;
   int lastCoins_ = 0;
@@ -97,6 +108,15 @@ class Autoplay {
   float markZ_ = 0.0f;
 
   // Rebuilt every frame; kept to reuse their storage.
+  struct Floor {
+    float from, to, top;
+  };
+  struct Scratch {
+    std::vector<Floor> floors, road;
+    std::vector<const Seen*> things;
+    std::vector<std::pair<float, float>> flights;
+  };
+  mutable Scratch scratch_;  // a lane's plan, one lane at a time
   std::vector<Seen> seen_;
   Lane lanes_[3];
   JumpShape jump_;

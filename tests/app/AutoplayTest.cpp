@@ -263,10 +263,9 @@ TEST_F(AutoplayGame, PlaysTheRealTrackAndReportsTheRun) {
   EXPECT_GT(state["autoplay"]["distance"], 0);
 }
 
-// A track walled off a little way in: every run crashes, and the bot goes through the save-me
-// offer, the first-run gift and the result page to the next run each time.
-TEST_F(AutoplayGame, GoesThroughTheRunFlowAfterEachCrash) {
-  TempDir content;
+// A copy of the real content whose first scene runs those codes, "W01" being a plain stretch
+// walled off across every lane.
+void WalledContent(const TempDir& content, const std::vector<std::string>& codes) {
   std::filesystem::copy(
       TRAMBOLT_CONTENT_DIR, content.path(),
       std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
@@ -274,9 +273,15 @@ TEST_F(AutoplayGame, GoesThroughTheRunFlowAfterEachCrash) {
   std::ofstream(content.path() / "segments" / "wall.json") << wall.dump();
   nlohmann::json track;
   std::ifstream(content.path() / "track.json") >> track;
-  track["scenes"][0]["codes"] = {"C01", "W01", "C01", "W01", "C01", "W01"};
+  track["scenes"][0]["codes"] = codes;
   std::ofstream(content.path() / "track.json", std::ios::trunc) << track.dump();
+}
 
+// A track walled off a little way in: every run crashes, and the bot goes through the save-me
+// offer, the first-run gift and the result page to the next run each time.
+TEST_F(AutoplayGame, GoesThroughTheRunFlowAfterEachCrash) {
+  TempDir content;
+  WalledContent(content, {"C01", "W01", "C01", "W01", "C01", "W01"});
   const nlohmann::json state =
       State("--autoplay --seconds 25 --seed 7 --content-dir '" + content.path().string() + "'");
   ASSERT_TRUE(state.is_object());
@@ -287,6 +292,45 @@ TEST_F(AutoplayGame, GoesThroughTheRunFlowAfterEachCrash) {
   // Every second game over brings an advert, which the bot closes after a look.
   EXPECT_GE(state["screen"]["interstitials"], 1);
   EXPECT_FALSE(state["screen"]["ads"]["interstitial"]);
+}
+
+// A fresh install: the bot follows the guide on its plain road, picks up the mystery boxes
+// dropped in front of it, then meets the walls run after run; the boxes bring the box page and
+// a new best score the high-score page, before the ranking.
+class AutoplayFreshInstall : public GameProcess {
+ protected:
+  nlohmann::json PlayFor(double seconds) {
+    return Play("6 spawn mysteryBox 20\n10 spawn mysteryBox 20\n14 spawn mysteryBox 20\n",
+                "--autoplay --seconds " + std::to_string(seconds) + " --content-dir '" +
+                    content_.path().string() + "'");
+  }
+  TempDir content_;
+};
+
+TEST_F(AutoplayFreshInstall, FollowsTheGuideAndPlaysRunAfterRun) {
+  // The guide's road is the scene's first four segments, over and over.
+  WalledContent(content_, {"C01", "C01", "C01", "C01", "W01", "C01", "W01", "C01", "W01"});
+  const nlohmann::json fresh = State();
+  ASSERT_TRUE(fresh.is_object());
+  ASSERT_EQ(fresh["gameGuide"], "YES");
+  {
+    TempDir early;  // a look at the first run, on an install of its own
+    data_ = early.path();
+    const nlohmann::json first = PlayFor(20.0);
+    data_ = dir_.path();
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["gameGuide"], "NO");
+    EXPECT_GE(first["totalMysteryBox"], 1);
+  }
+  const nlohmann::json state = PlayFor(300.0);
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["gameGuide"], "NO");
+  EXPECT_GE(state["autoplay"]["crashes"], 10);
+  EXPECT_EQ(state["totalMysteryBox"], 0);               // opened on the box page
+  EXPECT_GT(state["totalScore"], fresh["totalScore"]);  // a new best: the high-score page
+  EXPECT_GT(state["totalCoin"], fresh["totalCoin"]);    // the runs' coins banked
+  EXPECT_GT(state["autoplay"]["coins"], 0);
+  EXPECT_GE(state["screen"]["interstitials"], 5);
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// What a played run costs: the bot at the wheel of the real game on a fresh install, with the
+// real content and a save store on disk, from the menu on, run after run.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/Autoplay.h"
+#include "engine/Engine.h"
+#include "game/core/GameContent.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Modules.h"
+#include "platform/SqlitePreferences.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;  // the headless game's frame
+constexpr int kWarmUpSeconds = 10;     // pools filled, first segments built
+
+// A fresh install in a folder of its own, as the game sets one up.
+class FreshInstall {
+ public:
+  FreshInstall() {
+    std::random_device entropy;
+    dir_ = std::filesystem::temp_directory_path() / ("trambolt-play-" + std::to_string(entropy()));
+    std::filesystem::create_directories(dir_);
+    engine::Engine::Reset();
+    Modules::ResetFields();
+    auto& engine = engine::Engine::Get();
+    engine.random.Seed(7);
+    engine.device.UseDataFolder(dir_);
+    engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(
+        platform::SqlitePreferences::Open(dir_ / "prefs.sqlite3")));
+    engine.input.SetWindowSize({540.0f, 960.0f});
+    GameSettings::Load(std::filesystem::path(TRAMBOLT_CONTENT_DIR) / "settings.json").Apply();
+    GameContent::Load(TRAMBOLT_CONTENT_DIR);
+    RegisterGameScenes();
+    engine.LoadScene("Loading");
+    engine.Tick(0.0f);
+  }
+  ~FreshInstall() {
+    engine::Engine::Reset();
+    std::filesystem::remove_all(dir_);
+  }
+  FreshInstall(const FreshInstall&) = delete;
+  FreshInstall& operator=(const FreshInstall&) = delete;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Per tick of the game scene, bot included: simulated seconds per wall second, heap
+// allocations (over the whole run and after the warm-up) and the longest tick. The bot's
+// totals are shown too, so a change that should not touch play can be seen not to.
+void BM_BotPlay(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const long long ticks = static_cast<long long>(state.range(0)) * 60;
+  const long long warmTicks = kWarmUpSeconds * 60;
+  double wall = 0.0;
+  double longest = 0.0;
+  long allocations = 0;
+  long warmAllocations = 0;
+  long botAllocations = 0;  // of those, the bot's own
+  Autoplay::Totals totals;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto install = std::make_unique<FreshInstall>();
+    auto& engine = engine::Engine::Get();
+    Autoplay bot;
+    for (int frame = 0; frame < 60 * 60 && engine.activeScene() != "MainGame"; ++frame) {
+      bot.Step();
+      engine.Tick(kStep);
+    }
+    if (engine.activeScene() != "MainGame") {
+      state.SkipWithError("the game scene was not reached");
+      break;
+    }
+    state.ResumeTiming();
+    for (long long tick = 0; tick < ticks; ++tick) {
+      const long before = AllocationCount();
+      const Clock::time_point start = Clock::now();
+      bot.Step();
+      botAllocations += AllocationCount() - before;
+      engine.Tick(kStep);
+      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      const long made = AllocationCount() - before;
+      wall += took;
+      longest = std::max(longest, took);
+      allocations += made;
+      if (tick >= warmTicks) warmAllocations += made;
+    }
+    state.PauseTiming();
+    totals = bot.totals();
+    install.reset();
+    state.ResumeTiming();
+  }
+  const auto played = static_cast<double>(state.iterations()) * static_cast<double>(ticks);
+  const auto warmPlayed =
+      static_cast<double>(state.iterations()) * static_cast<double>(ticks - warmTicks);
+  state.counters["sim_s_per_wall_s"] = wall > 0.0 ? played * kStep / wall : 0.0;
+  state.counters["allocs_per_tick"] = played > 0.0 ? allocations / played : 0.0;
+  state.counters["allocs_per_tick_warm"] = warmPlayed > 0.0 ? warmAllocations / warmPlayed : 0.0;
+  state.counters["bot_allocs_per_tick"] = played > 0.0 ? botAllocations / played : 0.0;
+  state.counters["longest_tick_ms"] = longest * 1e3;
+  state.counters["runs"] = totals.runs;
+  state.counters["crashes"] = totals.crashes;
+  state.counters["score"] = totals.score;
+  state.counters["coins"] = static_cast<double>(totals.coins);
+  state.counters["metres"] = totals.metres();
+}
+BENCHMARK(BM_BotPlay)->Arg(60)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
