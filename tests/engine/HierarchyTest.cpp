@@ -111,6 +111,29 @@ TEST_F(HierarchyTransform, WorldPositionFollowsEveryChangeUpTheChainAfterARead) 
   ExpectNear(child->transform().position(), {1.0f, 0.0f, 1.0f});
 }
 
+struct Shape : engine::Component {};
+struct Round : Shape {};
+struct Marker : engine::Component {};
+
+// Lookups by type are remembered per component type; asking for a base, a derived type and an
+// unrelated one in turn, on objects holding different mixes, must answer as a cast would.
+TEST_F(HierarchyTransform, GetComponentAnswersByBaseAndExactTypeOnEveryObject) {
+  auto* round = Make("round");
+  Round* roundPart = round->AddComponent<Round>();
+  auto* plain = Make("plain");
+  Marker* marker = plain->AddComponent<Marker>();
+  Shape* shape = plain->AddComponent<Shape>();
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(round->GetComponent<Shape>(), roundPart);
+    EXPECT_EQ(round->GetComponent<Round>(), roundPart);
+    EXPECT_EQ(round->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Shape>(), shape);
+    EXPECT_EQ(plain->GetComponent<Round>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Marker>(), marker);
+    EXPECT_EQ(plain->GetComponent<engine::Component>(), marker);
+  }
+}
+
 TEST_F(HierarchyTransform, SetParentRefusesCycles) {
   auto* a = Make("a");
   auto* b = Make("b", a);
