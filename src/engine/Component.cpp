@@ -1,6 +1,8 @@
 #include "engine/Component.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -9,6 +11,11 @@
 namespace engine {
 
 Component::~Component() = default;
+
+int Component::TypeIndexOf(const std::type_info& type) {
+  static std::unordered_map<std::type_index, int> indices;
+  return indices.try_emplace(type, static_cast<int>(indices.size())).first->second;
+}
 
 Transform& Component::transform() const {
   return owner_->transform();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,11 @@ class Component : public Object {
   void CancelInvoke(std::string_view name);
   bool IsInvoking(std::string_view name) const;
 
+  // Small dense number of this object's most-derived type, given when it is attached to an
+  // object; -1 before. Lookups by type use it to skip repeated casts.
+  int typeIndex() const { return typeIndex_; }
+  static int TypeIndexOf(const std::type_info& type);
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -73,6 +79,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;
   int runningSlot_ = -1;  // place in the engine's list of running components
+  int typeIndex_ = -1;
   std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };
 

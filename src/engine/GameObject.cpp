@@ -24,6 +24,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
+  raw->typeIndex_ = Component::TypeIndexOf(typeid(*raw));
   components_.push_back(std::move(component));
   Engine::Get().Register(raw);
   if (!activeInHierarchy_) return;

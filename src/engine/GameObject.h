@@ -48,10 +48,14 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->destroyRequested()) return typed;
+      if (auto* typed = CastTo<T>(c.get()); typed && !c->destroyRequested()) return typed;
     }
     return nullptr;
   }
+  // Same result as dynamic_cast<T*>, remembered per most-derived type, since the runtime cast
+  // walks the class tree and compares type names on every call.
+  template <class T>
+  static T* CastTo(Component* c);
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
 
@@ -83,6 +87,30 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool survivesSceneLoad_ = false;
 };
+
+namespace detail {
+// For each component type index: 0 not yet asked, 1 is a T, 2 is not.
+template <class T>
+inline std::vector<unsigned char> castAnswers;
+}  // namespace detail
+
+template <class T>
+T* GameObject::CastTo(Component* c) {
+  constexpr bool kDowncast = requires(Component * p) {
+    static_cast<T*>(p);
+  };
+  const int index = c->typeIndex();
+  if constexpr (!kDowncast) {
+    return dynamic_cast<T*>(c);
+  } else {
+    if (index < 0) return dynamic_cast<T*>(c);
+    auto& answers = detail::castAnswers<T>;
+    const auto slot = static_cast<size_t>(index);
+    if (slot >= answers.size()) answers.resize(slot + 1, 0);
+    if (answers[slot] == 0) answers[slot] = dynamic_cast<T*>(c) ? 1 : 2;
+    return answers[slot] == 1 ? static_cast<T*>(c) : nullptr;
+  }
+}
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {

@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -8,6 +9,18 @@
 #include "engine/GameObject.h"
 
 namespace engine {
+
+namespace {
+
+// Every rebuild takes a fresh number, so a child can tell its parent's matrix changed even
+// after it moved under another parent.
+std::uint64_t nextWorldVersion = 0;
+
+bool SameBits(const void* a, const void* b, size_t size) {
+  return std::memcmp(a, b, size) == 0;
+}
+
+}  // namespace
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
@@ -58,6 +71,7 @@ void Transform::Detach() {
   auto& siblings = parent_ ? parent_->children_ : Engine::Get().rootTransformsMutable();
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  cache_.version = 0;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -76,10 +90,31 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   owner_.RefreshActiveInHierarchy();
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+bool Transform::LocalsMatchCache() const {
+  return SameBits(&localPosition, &cache_.position, sizeof localPosition) &&
+         SameBits(&localRotation, &cache_.rotation, sizeof localRotation) &&
+         SameBits(&localScale, &cache_.scale, sizeof localScale);
+}
+
+const glm::mat4& Transform::WorldMatrix() const {
+  const glm::mat4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
+  const std::uint64_t parentVersion = parent_ ? parent_->cache_.version : 0;
+  if (cache_.version != 0 && cache_.parentVersion == parentVersion && LocalsMatchCache()) {
+    return cache_.world;
+  }
   glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
                     glm::scale(glm::mat4(1.0f), localScale);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  cache_.world = parentWorld ? *parentWorld * local : local;
+  cache_.position = localPosition;
+  cache_.rotation = localRotation;
+  cache_.scale = localScale;
+  cache_.parentVersion = parentVersion;
+  cache_.version = ++nextWorldVersion;
+  return cache_.world;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  return WorldMatrix();
 }
 
 glm::vec3 Transform::position() const {
@@ -99,11 +134,11 @@ void Transform::setRotation(const glm::quat& world) {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-  return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+  return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+  return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace engine {
 class GameObject;
 
 // Place of an object in the hierarchy: local position, rotation and scale under its parent, and
-// the ordered list of children. World values are computed on demand from the parent chain.
+// the ordered list of children. World values are computed on demand from the parent chain; the
+// world matrix is kept between calls and rebuilt only when a local value on the chain changed.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -47,10 +49,26 @@ class Transform {
  private:
   friend class Engine;
   void Detach();
+  // The world matrix, rebuilt when this node's local values, its parent or the parent's own
+  // world matrix changed since the last call.
+  const glm::mat4& WorldMatrix() const;
+  bool LocalsMatchCache() const;
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+
+  // The local values are public fields, written in place by callers, so the cache keeps the
+  // values it was built from and compares them bit for bit instead of relying on setters.
+  struct WorldCache {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    glm::mat4 world{1.0f};
+    std::uint64_t parentVersion = 0;
+    std::uint64_t version = 0;  // unique over all transforms; 0 means nothing cached
+  };
+  mutable WorldCache cache_;
 };
 
 }  // namespace engine

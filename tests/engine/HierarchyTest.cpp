@@ -79,6 +79,61 @@ TEST_F(HierarchyTransform, SetParentKeepsTheWorldPlacementUnlessToldOtherwise) {
   ExpectNear(child->transform().position(), parent->transform().TransformPoint(spot));
 }
 
+// World values are kept between reads; every in-place write up the chain must still show.
+TEST_F(HierarchyTransform, WorldPositionFollowsEveryChangeUpTheChainAfterARead) {
+  auto* grandparent = Make("grandparent");
+  auto* parent = Make("parent");
+  auto* other = Make("other");
+  auto* child = Make("child");
+  parent->transform().SetParent(&grandparent->transform(), false);
+  child->transform().SetParent(&parent->transform(), false);
+  parent->transform().localPosition = {0.0f, 0.0f, 5.0f};
+  child->transform().localPosition = {1.0f, 0.0f, 0.0f};
+  other->transform().localPosition = {0.0f, -3.0f, 0.0f};
+  ExpectNear(child->transform().position(), {1.0f, 0.0f, 5.0f});
+
+  grandparent->transform().localPosition.x += 10.0f;
+  ExpectNear(child->transform().position(), {11.0f, 0.0f, 5.0f});
+  grandparent->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  ExpectNear(child->transform().position(), {15.0f, 0.0f, -1.0f});
+  grandparent->transform().localScale = glm::vec3(2.0f);
+  ExpectNear(child->transform().position(), {20.0f, 0.0f, -2.0f});
+  child->transform().localPosition.z = 1.0f;
+  ExpectNear(child->transform().position(), {22.0f, 0.0f, -2.0f});
+
+  child->transform().SetParent(&other->transform(), false);
+  ExpectNear(child->transform().position(), {1.0f, -3.0f, 1.0f});
+  parent->transform().SetParent(&other->transform(), false);
+  ExpectNear(parent->transform().position(), {0.0f, -3.0f, 5.0f});
+  other->transform().localPosition.y = 0.0f;
+  ExpectNear(child->transform().position(), {1.0f, 0.0f, 1.0f});
+  child->transform().SetParent(nullptr, false);
+  ExpectNear(child->transform().position(), {1.0f, 0.0f, 1.0f});
+}
+
+struct Shape : engine::Component {};
+struct Round : Shape {};
+struct Marker : engine::Component {};
+
+// Lookups by type are remembered per component type; asking for a base, a derived type and an
+// unrelated one in turn, on objects holding different mixes, must answer as a cast would.
+TEST_F(HierarchyTransform, GetComponentAnswersByBaseAndExactTypeOnEveryObject) {
+  auto* round = Make("round");
+  Round* roundPart = round->AddComponent<Round>();
+  auto* plain = Make("plain");
+  Marker* marker = plain->AddComponent<Marker>();
+  Shape* shape = plain->AddComponent<Shape>();
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(round->GetComponent<Shape>(), roundPart);
+    EXPECT_EQ(round->GetComponent<Round>(), roundPart);
+    EXPECT_EQ(round->GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Shape>(), shape);
+    EXPECT_EQ(plain->GetComponent<Round>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Marker>(), marker);
+    EXPECT_EQ(plain->GetComponent<engine::Component>(), marker);
+  }
+}
+
 TEST_F(HierarchyTransform, SetParentRefusesCycles) {
   auto* a = Make("a");
   auto* b = Make("b", a);
