@@ -88,8 +88,9 @@ void MagnetController::FixedUpdate() {
   engine::GameObject* hero = Modules::mainCharacter.get();
   const bool own = typeMagnet == TypeMagnet::magnet;
   if (!own && !hero) return;
-  for (engine::BoxCollider* collider : engine::physics().OverlapSphere(
-           transform().position(), radiusMagnet, engine::PhysicsWorld::kAllLayers, true)) {
+  engine::physics().OverlapSphere(transform().position(), radiusMagnet,
+                                  engine::PhysicsWorld::kAllLayers, nearby_, true);
+  for (engine::BoxCollider* collider : nearby_) {
     engine::GameObject& coin = collider->gameObject();
     if (!IsFreeCoin(coin)) continue;
     if (own) {

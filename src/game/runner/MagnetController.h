@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/BoxCollider.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "game/core/Enums.h"
@@ -32,6 +35,8 @@ class MagnetController : public engine::Component {
   bool Idle() const;
   bool IsFreeCoin(const engine::GameObject& object) const;
   bool UnderAndBehind(const engine::GameObject& coin, const engine::GameObject& hero) const;
+
+  std::vector<engine::BoxCollider*> nearby_;  // kept between scans: a scan allocates nothing
 };
 
 // One coin in flight: taken off its segment, flown to myMagnet and counted once on arrival.
