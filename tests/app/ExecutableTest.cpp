@@ -25,11 +25,18 @@ std::string ReadAll(const std::filesystem::path& file) {
   return content.str();
 }
 
-int LogLinesWith(const std::filesystem::path& log, const std::string& words) {
-  std::istringstream lines(ReadAll(log));
-  int count = 0;
-  for (std::string line; std::getline(lines, line);) count += line.find(words) != std::string::npos;
-  return count;
+// The lines of `text` holding `needle`.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& needle) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(needle) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+size_t LogLinesWith(const std::filesystem::path& log, const std::string& words) {
+  return LinesWith(ReadAll(log), words).size();
 }
 
 bool AnythingMovedAside(const std::filesystem::path& dir) {
@@ -142,7 +149,7 @@ TEST_F(ExecutableTest, ABusyOrUnreadableStoreKeepsItsProgress) {
     EXPECT_EQ(Game("--prefs-list").exitCode, 1);        // or a listing of a save it cannot read
     other.Release();
     EXPECT_EQ(ReadAll(file), saved);
-    EXPECT_EQ(LogLinesWith(log, "is in use by another process"), 3);
+    EXPECT_EQ(LogLinesWith(log, "is in use by another process"), 3u);
   }
   {
     SCOPED_TRACE("not readable by the user who plays");
@@ -158,10 +165,10 @@ TEST_F(ExecutableTest, ABusyOrUnreadableStoreKeepsItsProgress) {
     EXPECT_EQ(LogLinesWith(log, "cannot read " + file.string() +
                                     " (unable to open database file: "
                                     "Permission denied); left it untouched"),
-              1);
+              1u);
   }
   EXPECT_FALSE(AnythingMovedAside(dir_.path()));
-  EXPECT_EQ(LogLinesWith(log, "moved"), 0);
+  EXPECT_EQ(LogLinesWith(log, "moved"), 0u);
   const nlohmann::json state = State();
   EXPECT_EQ(state["totalKey"], 50);
   EXPECT_EQ(state["totalCoin"], 300);
@@ -184,7 +191,7 @@ TEST_F(ExecutableTest, AnUnreadableIdentifierLeavesTheSaveAlone) {
   if (run.exitCode != 0 && run.out.empty()) GTEST_SKIP() << "cannot drop privileges here";
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(ReadAll(file), saved);
-  EXPECT_EQ(LogLinesWith(log, "cannot read the install identifier"), 1);
+  EXPECT_EQ(LogLinesWith(log, "cannot read the install identifier"), 1u);
   const nlohmann::json state = State();
   EXPECT_EQ(state["totalKey"], 50);
   EXPECT_EQ(state["totalCoin"], 300);
@@ -199,32 +206,9 @@ TEST_F(ExecutableTest, LoadingRunsIntoTheGameSceneWithTheTrackAtItsStart) {
   EXPECT_EQ(track["runCodeTerrain"], 4);
 }
 
-// The lines of `text` holding `needle`.
-std::vector<std::string> LinesWith(const std::string& text, const std::string& needle) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.find(needle) != std::string::npos) lines.push_back(line);
-  }
-  return lines;
-}
-
-struct Finished {
-  int exitCode = -1;
-  std::string err;
-};
-
-// Runs the executable with `args`, keeping only what it says on stderr.
-Finished RunForStderr(const std::string& args) {
-  const std::string command = std::string(TRAMBOLT_EXE) + " " + args + " 2>&1 >/dev/null";
-  Finished run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.err.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// Runs the executable with `args`, keeping only what it says on stderr (in `out`).
+GameRun RunForStderr(const std::string& args) {
+  return RunCommand(std::string(TRAMBOLT_EXE) + " " + args + " 2>&1 >/dev/null");
 }
 
 // Replaces the first `from` in a content file by `to`; false when `from` is not there.
@@ -264,17 +248,10 @@ TEST_F(ExecutableTest, DamagedContentStopsTheStartWithOneLineNamingTheFileAndThe
     std::filesystem::remove(data_ / "trambolt.log");
 
     // stderr only: the state must not be printed for a game that did not start.
-    const std::string command = std::string(TRAMBOLT_EXE) +
-                                " --headless --dump-state --data-dir '" + data_.string() +
-                                "' --content-dir '" + content.path().string() + "' 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string err;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const GameRun run = RunForStderr("--headless --dump-state --data-dir '" + data_.string() +
+                                     "' --content-dir '" + content.path().string() + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string& err = run.out;
 
     const std::string expected = damaged.string() + c.message;
     const auto errors = LinesWith(err, "error");
@@ -298,11 +275,11 @@ TEST_F(ExecutableTest, BadScriptsAreRefusedWithOneLine) {
   for (const auto& [script, reason] : cases) {
     SCOPED_TRACE(script.substr(0, 40));
     std::ofstream(file, std::ios::trunc) << script;
-    const Finished run = RunForStderr("--headless --data-dir '" + data_.string() + "' --script '" +
-                                      file.string() + "'");
+    const GameRun run = RunForStderr("--headless --data-dir '" + data_.string() + "' --script '" +
+                                     file.string() + "'");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(LinesWith(run.err, "trambolt: --script: ").size(), 1u) << run.err;
-    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_EQ(LinesWith(run.out, "trambolt: --script: ").size(), 1u) << run.out;
+    EXPECT_NE(run.out.find(reason), std::string::npos) << run.out;
   }
   const std::pair<std::string, std::string> files[] = {
       {scripts_.path().string(), "is a folder, not a script"},
@@ -311,10 +288,10 @@ TEST_F(ExecutableTest, BadScriptsAreRefusedWithOneLine) {
   };
   for (const auto& [path, reason] : files) {
     SCOPED_TRACE(path);
-    const Finished run =
+    const GameRun run =
         RunForStderr("--headless --data-dir '" + data_.string() + "' --script '" + path + "'");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(reason), std::string::npos) << run.out;
   }
 }
 
@@ -342,9 +319,9 @@ TEST_F(ExecutableTest, ScreenshotIsRefusedWhereThereIsNoWindowToTakeItIn) {
       {"--seconds 2 --screenshot /tmp/never.png", "use --frames N instead of --seconds"},
   };
   for (const auto& [args, reason] : cases) {
-    const Finished run = RunForStderr("--data-dir '" + data_.string() + "' " + args);
+    const GameRun run = RunForStderr("--data-dir '" + data_.string() + "' " + args);
     EXPECT_EQ(run.exitCode, 2) << args;
-    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(reason), std::string::npos) << run.out;
   }
   EXPECT_FALSE(std::filesystem::exists("/tmp/never.png"));
 }

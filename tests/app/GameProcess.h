@@ -17,20 +17,24 @@ struct GameRun {
   std::string out;
 };
 
+// Runs a shell command, keeping what it writes to stdout and how it exited.
+inline GameRun RunCommand(const std::string& command) {
+  GameRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
 class GameProcess : public ::testing::Test {
  protected:
   // Runs the game on this test's data folder; stderr (the log) is discarded.
   GameRun Game(const std::string& args, const std::string& env = "LANG=C") {
-    const std::string command =
-        env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() + "' " + args + " 2>/dev/null";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() + "' " + args +
+                      " 2>/dev/null");
   }
 
   nlohmann::json State(const std::string& args = "", const std::string& env = "LANG=C") {
