@@ -1,7 +1,3 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +5,7 @@
 #include "engine/Engine.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/SqlitePreferences.h"
+#include "support/KillMidWrite.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -26,25 +23,12 @@ TEST(StoreCrashTest, KilledWriterNeverLeavesATornGuardedValue) {
   const auto file = dir.path() / "prefs.sqlite3";
   SaveLoadData::khoaBiMat = "k3y9Z";
   for (int round = 0; round < 5; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      OpenStore(file);
-      for (int i = 1;; ++i) {
-        SaveLoadData::SaveData("SaveCoin", std::to_string(i * 7919 % 100000), true);
-        if (i == 1) (void)!write(ready[1], "x", 1);
-      }
-    }
-    close(ready[1]);
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    usleep(static_cast<useconds_t>(2000 + round * 3000));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    KillMidWrite(
+        [&](int i) {
+          if (i == 0) OpenStore(file);
+          SaveLoadData::SaveData("SaveCoin", std::to_string((i + 1) * 7919 % 100000), true);
+        },
+        static_cast<useconds_t>(2000 + round * 3000));
 
     OpenStore(file);
     EXPECT_NE(SaveLoadData::LoadData("SaveCoin", true), "") << "round " << round;

@@ -1,7 +1,3 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +10,7 @@
 
 #include "engine/Device.h"
 #include "engine/Log.h"
+#include "support/KillMidWrite.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -182,27 +179,14 @@ TEST(DeviceTest, AKilledWriterNeverLeavesAPartialIdentifier) {
   TempDir dir;
   const fs::path file = dir.path() / "device-id";
   for (int round = 0; round < 12; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      engine::Log::SetEcho(false);
-      for (int i = 0;; ++i) {
-        fs::remove(file);
-        Device device;
-        device.UseDataFolder(dir.path());
-        if (i == 0) (void)!write(ready[1], "x", 1);
-      }
-    }
-    close(ready[1]);
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    usleep(static_cast<useconds_t>(1000 + round * 700));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    KillMidWrite(
+        [&](int i) {
+          if (i == 0) engine::Log::SetEcho(false);
+          fs::remove(file);
+          Device device;
+          device.UseDataFolder(dir.path());
+        },
+        static_cast<useconds_t>(1000 + round * 700));
     if (fs::exists(file)) {
       const std::string id = FirstLine(file);
       EXPECT_TRUE(LooksUsable(id)) << "round " << round << ": \"" << id << '"';
