@@ -11,8 +11,8 @@
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
 #include "game/core/ScorePoints.h"
-#include "game/ui/AllLanguages.h"
 #include "game/ui/Icons.h"
+#include "game/ui/RightToLeft.h"
 
 void CallAniRandom::ReadFields(const engine::FieldReader& fields) {
   if (engine::GameObject* holder = fields.Has("myAnimator") ? fields.Object("myAnimator") : nullptr)
@@ -164,36 +164,6 @@ void RivalProgress::LateUpdate() {
   bar->fillAmount = target > 0.0f ? std::clamp(Modules::scorePlayer / target, 0.0f, 1.0f) : 1.0f;
 }
 
-namespace {
-
-// Flips every rectangle below object across its parent's middle, and left and right alignment.
-void MirrorChildren(engine::GameObject& object) {
-  for (engine::Transform* child : object.transform().children()) {
-    engine::GameObject& part = child->gameObject();
-    if (auto* rect = part.GetComponent<engine::UIRect>()) {
-      const float low = rect->anchorMin.x;
-      rect->anchorMin.x = 1.0f - rect->anchorMax.x;
-      rect->anchorMax.x = 1.0f - low;
-      rect->pivot.x = 1.0f - rect->pivot.x;
-      rect->anchoredPosition.x = -rect->anchoredPosition.x;
-    }
-    if (auto* text = part.GetComponent<engine::Text>()) {
-      using Align = engine::Text::Align;
-      if (text->alignment != Align::Center)
-        text->alignment = text->alignment == Align::Left ? Align::Right : Align::Left;
-    }
-    MirrorChildren(part);
-  }
-}
-
-bool RightToLeft() {
-  return AllLanguages::listLangShort.Now() == "SA";
-}
-
-}  // namespace
-
 void MirrorInRightToLeft::OnEnable() {
-  if (RightToLeft() == mirrored_) return;
-  MirrorChildren(gameObject());
-  mirrored_ = !mirrored_;
+  ui::FollowReadingDirection(&gameObject());
 }

@@ -112,13 +112,9 @@ class RivalProgress : public engine::Component {
   void LateUpdate() override;
 };
 
-// Lays its object's contents out mirrored while the interface language reads right to left
-// (a picture beside a number, a box's corner buttons), and back for the others. Looked at
-// each time the object is shown.
+// Lays its object's contents out in the interface language's reading direction (a picture
+// beside a number, a box's corner buttons) each time the object is shown.
 class MirrorInRightToLeft : public engine::Component {
  public:
   void OnEnable() override;
-
- private:
-  bool mirrored_ = false;
 };
