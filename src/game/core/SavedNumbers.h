@@ -15,19 +15,15 @@
 
 namespace saved_numbers {
 
-// Rounded half to even, held inside int; 0 for a value that is not a number.
+// The score's one rounding (half to even, 0 for a value that is not a number), held inside int.
 inline long long WholeInIntRange(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double lowest = std::numeric_limits<int>::min();
-  constexpr double highest = std::numeric_limits<int>::max();
-  return static_cast<long long>(std::clamp(std::nearbyint(value), lowest, highest));
-}
-
-// The score's one rounding, held inside int.
-inline std::string ScoreText(float value) {
   constexpr long long lowest = std::numeric_limits<int>::min();
   constexpr long long highest = std::numeric_limits<int>::max();
-  return std::to_string(std::clamp(ScorePoints(value), lowest, highest));
+  return std::clamp(ScorePoints(value), lowest, highest);
+}
+
+inline std::string ScoreText(float value) {
+  return std::to_string(WholeInIntRange(value));
 }
 
 inline float ParseScore(std::string_view text) {
