@@ -13,6 +13,10 @@ packages=(
   fonts-noto-core fonts-noto-cjk
   xvfb xauth
 )
+# The libFuzzer targets (-DTRAMBOLT_FUZZ=ON) build with clang and its fuzzer runtime.
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
