@@ -456,12 +456,26 @@ int Autoplay::ChooseMove(int current, float change, float margin, float& reached
   const int changeSteps = static_cast<int>(std::ceil(change / kStep));
   std::array<std::array<float, 3>, kSteps + 1> reach;
   reach.fill({kLookAhead, kLookAhead, kLookAhead});
+  // The same tests as closed() and canMove(), with each moment's steps worked out once for
+  // all three lanes: this loop is most of what the bot costs.
+  auto closedSteps = [&](int lane, int from, int to) {
+    const auto& count = closedBefore[static_cast<size_t>(lane)];
+    return count[static_cast<size_t>(to + 1)] > count[static_cast<size_t>(from)];
+  };
   for (int k = kSteps - 1; k >= 0; --k) {
     const float t = static_cast<float>(k) * kStep;
+    const int now = stepOf(t);
+    const int next = stepOf(t + kStep);
+    const int leaveEnd = stepOf(t + 0.6f * change + margin);
+    const int enterFrom = stepOf(t + 0.4f * change - margin);
+    const int enterTo = stepOf(t + change + kReact);
     for (int lane = 0; lane < 3; ++lane) {
-      float best = closed(lane, t, t + kStep) ? t : reach[static_cast<size_t>(k + 1)][lane];
+      float best = closedSteps(lane, now, next) ? t : reach[static_cast<size_t>(k + 1)][lane];
       for (int to : {lane - 1, lane + 1}) {
-        if (!canMove(lane, to, t)) continue;
+        if (to < 0 || to > 2 || closedSteps(lane, now, leaveEnd) ||
+            closedSteps(to, enterFrom, enterTo)) {
+          continue;
+        }
         const int k2 = std::min(kSteps, k + changeSteps);
         best = std::max(best, reach[static_cast<size_t>(k2)][static_cast<size_t>(to)]);
       }
