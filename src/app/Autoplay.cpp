@@ -162,34 +162,41 @@ void Autoplay::FollowFlight(const HeroController& hero) {
   flightStart_ = -static_cast<float>(i + 1) * kFrame;
 }
 
-// Every solid box of the track's segments within sight, with how it comes at the hero.
+// Every solid box of the track's segments within sight, with how it comes at the hero. The
+// physics already keeps the colliders of shown objects, a small part of what the segments hold.
 void Autoplay::Look(const HeroController& hero, const TerrainController& track, float speed) {
   seen_.clear();
+  segments_.clear();
+  for (const auto& segment : track.listShowTerrain) {
+    if (const engine::GameObject* root = segment.get()) segments_.push_back(&root->transform());
+  }
+  auto inSegment = [&](const engine::Transform& t) {
+    for (const engine::Transform* at = &t; at; at = at->parent()) {
+      if (std::find(segments_.begin(), segments_.end(), at) != segments_.end()) return true;
+    }
+    return false;
+  };
   const unsigned terrain = LayerMask("Terrain");
   const unsigned solid = terrain | LayerMask("Obstacle");
-  auto visit = [&](auto& self, const engine::GameObject& object) -> void {
-    if (!object.activeSelf()) return;
-    const auto* collider = object.GetComponent<engine::BoxCollider>();
+  for (const engine::BoxCollider* collider : engine::physics().shownColliders()) {
+    const engine::GameObject& object = collider->gameObject();
     const unsigned layer = engine::Layers::Mask(object.layer());
-    // A trapdoor gives way under the hero: the bot takes it for the hole it becomes.
-    if (collider && collider->enabled() && !collider->isTrigger && (layer & solid) &&
-        !object.GetComponent<BonusRoadDown>()) {
-      const engine::Bounds box = collider->bounds();
-      if (box.max.z >= -halfWidth_ - 1.0f && box.min.z <= kHorizon) {
-        const auto* info = object.GetComponent<BarrierInformation>();
-        const float closing = ClosingSpeed(object, speed);
-        const bool slows = info && info->typeBarrier == TypeBarrier::slowSpeed;
-        // Nothing that always fells the hero, or drives at it, is jumped or run onto.
-        const bool passable =
-            !(info && info->typeBarrier == TypeBarrier::alwaysFall) && closing == speed;
-        seen_.push_back({box, closing, (layer & terrain) != 0, slows, passable});
-      }
+    // Only an object's first collider counts. A trapdoor gives way under the hero: the bot
+    // takes it for the hole it becomes.
+    if (collider->isTrigger || !(layer & solid) ||
+        object.GetComponent<engine::BoxCollider>() != collider ||
+        object.GetComponent<BonusRoadDown>() || !inSegment(object.transform())) {
+      continue;
     }
-    for (const engine::Transform* child : object.transform().children())
-      self(self, child->gameObject());
-  };
-  for (const auto& segment : track.listShowTerrain) {
-    if (const engine::GameObject* root = segment.get()) visit(visit, *root);
+    const engine::Bounds box = collider->bounds();
+    if (box.max.z < -halfWidth_ - 1.0f || box.min.z > kHorizon) continue;
+    const auto* info = object.GetComponent<BarrierInformation>();
+    const float closing = ClosingSpeed(object, speed);
+    const bool slows = info && info->typeBarrier == TypeBarrier::slowSpeed;
+    // Nothing that always fells the hero, or drives at it, is jumped or run onto.
+    const bool passable =
+        !(info && info->typeBarrier == TypeBarrier::alwaysFall) && closing == speed;
+    seen_.push_back({box, closing, (layer & terrain) != 0, slows, passable});
   }
   for (int i = 0; i < 3; ++i) lanes_[i].x = static_cast<float>(i - 1) * hero.moveLeftRight;
 }

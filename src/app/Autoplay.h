@@ -118,6 +118,7 @@ class Autoplay {
   };
   mutable Scratch scratch_;  // a lane's plan, one lane at a time
   std::vector<Seen> seen_;
+  std::vector<const engine::Transform*> segments_;  // the shown segments' roots
   Lane lanes_[3];
   JumpShape jump_;
   bool inFlight_ = false;     // the hero is in a jump

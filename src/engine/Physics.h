@@ -133,6 +133,8 @@ class PhysicsWorld {
   // returns how many.
   size_t OverlapSphere(const glm::vec3& center, float radius, unsigned layerMask,
                        std::vector<BoxCollider*>& results, bool includeTriggers = false) const;
+  // Enabled colliders on active objects, in creation order.
+  const std::vector<BoxCollider*>& shownColliders() const { return shown_; }
 
  private:
   friend class BoxCollider;
