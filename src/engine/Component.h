@@ -78,7 +78,8 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;
-  int runningSlot_ = -1;  // place in the engine's list of running components
+  int runningSlot_ = -1;   // place in the engine's list of running components
+  int registrySlot_ = -1;  // place in the engine's list of every component
   int typeIndex_ = -1;
   std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -60,6 +61,7 @@ void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(std::move(name)));
   GameObject* object = objects_.back().get();
+  object->slot_ = static_cast<int>(objects_.size() - 1);
   Transform& t = object->transform();
   if (parent) {
     t.parent_ = &parent->transform();
@@ -108,19 +110,29 @@ GameObject* Engine::Find(std::string_view name) const {
   return FindActive(roots_, name);
 }
 
+void Engine::Register(Component* component) {
+  component->registrySlot_ = static_cast<int>(components_.size());
+  components_.push_back(component);
+}
+
 void Engine::StartRunning(Component* component) {
   if (component->runningSlot_ >= 0) return;
   component->runningSlot_ = static_cast<int>(running_.size());
   running_.push_back(component);
+  if (!component->started_) startQueue_.push_back(component);
 }
 
 void Engine::StopRunning(Component* component) {
   if (component->runningSlot_ < 0) return;
   running_[static_cast<size_t>(component->runningSlot_)] = nullptr;
   component->runningSlot_ = -1;
+  runningHoles_ = true;
+  if (!component->started_) std::replace(startQueue_.begin(), startQueue_.end(), component, {});
 }
 
 void Engine::CompactRunning() {
+  if (!runningHoles_) return;
+  runningHoles_ = false;
   size_t kept = 0;
   for (Component* c : running_) {
     if (!c) continue;
@@ -140,13 +152,15 @@ void Engine::ForEachRunning(Hook hook) {
 }
 
 void Engine::RunStarts() {
-  for (size_t i = 0; i < running_.size(); ++i) {
-    Component* c = running_[i];
+  // Indexing: a Start may make components run, which start in this same pass.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = std::exchange(startQueue_[i], nullptr);
     if (c && !c->started_ && !c->destroyRequested()) {
       c->started_ = true;
       c->Start();
     }
   }
+  startQueue_.clear();
 }
 
 void Engine::Tick(float frameDelta) {
@@ -184,7 +198,7 @@ void Engine::ApplicationQuit() {
   // Indexing: a hook may make objects.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (!c->destroyRequested()) c->OnApplicationQuit();
+    if (c && !c->destroyRequested()) c->OnApplicationQuit();
   }
 }
 
@@ -265,6 +279,7 @@ void Engine::DestroyNow(Component* component) {
   if (component->destroyHooksRun_) return;
   component->destroyHooksRun_ = true;
   component->destroyRequested_ = true;
+  doomedComponents_.push_back(component);
   if (component->enabledCalled_) {
     component->enabledCalled_ = false;
     StopRunning(component);
@@ -278,25 +293,56 @@ void Engine::DestroyNow(GameObject* object) {
   if (object->destroyHooksRun_) return;
   object->destroyHooksRun_ = true;
   object->destroyRequested_ = true;
+  doomedObjects_.push_back(object);
   const auto children = object->transform().children();
   for (Transform* child : children) DestroyNow(&child->gameObject());
   for (size_t i = 0; i < object->components_.size(); ++i) DestroyNow(object->components_[i].get());
 }
 
+// Frees what this destroy pass took down, and only that: what a hook destroyed during the pass
+// is taken down, hooks and all, by the next pass.
 void Engine::ReleaseDestroyed() {
-  std::erase_if(components_, [](const Component* c) { return c->destroyRequested(); });
-  // Free component objects whose GameObject survives.
-  for (auto& object : objects_) {
-    if (object->destroyRequested_) continue;
-    std::erase_if(object->components_, [](const auto& c) { return c->destroyRequested(); });
+  for (Component* c : doomedComponents_) {
+    components_[static_cast<size_t>(c->registrySlot_)] = nullptr;
+    ++componentHoles_;
+    GameObject& owner = c->gameObject();
+    if (!owner.destroyHooksRun_) sweptOwners_.push_back(&owner);
   }
-  for (auto& object : objects_) {
-    if (!object->destroyRequested_) continue;
+  // Free component objects whose GameObject survives.
+  auto byCreation = [](const GameObject* a, const GameObject* b) { return a->slot_ < b->slot_; };
+  std::sort(sweptOwners_.begin(), sweptOwners_.end(), byCreation);
+  sweptOwners_.erase(std::unique(sweptOwners_.begin(), sweptOwners_.end()), sweptOwners_.end());
+  for (GameObject* owner : sweptOwners_) {
+    std::erase_if(owner->components_, [](const auto& c) { return c->destroyHooksRun_; });
+  }
+  sweptOwners_.clear();
+  doomedComponents_.clear();
+
+  std::sort(doomedObjects_.begin(), doomedObjects_.end(), byCreation);
+  for (GameObject* object : doomedObjects_) {
     Transform& t = object->transform();
     // A destroyed parent takes its children with it; only detach where the parent lives on.
-    if (!t.parent_ || !t.parent_->gameObject().destroyRequested_) t.Detach();
+    if (!t.parent_ || !t.parent_->gameObject().destroyHooksRun_) t.Detach();
   }
-  std::erase_if(objects_, [](const auto& object) { return object->destroyRequested_; });
+  for (GameObject* object : doomedObjects_) objects_[static_cast<size_t>(object->slot_)].reset();
+  objectHoles_ += doomedObjects_.size();
+  doomedObjects_.clear();
+  CompactRegistries();
+}
+
+void Engine::CompactRegistries() {
+  constexpr size_t kFewHoles = 256;
+  if (objectHoles_ > kFewHoles && 2 * objectHoles_ > objects_.size()) {
+    std::erase(objects_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<int>(i);
+    objectHoles_ = 0;
+  }
+  if (componentHoles_ > kFewHoles && 2 * componentHoles_ > components_.size()) {
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i)
+      components_[i]->registrySlot_ = static_cast<int>(i);
+    componentHoles_ = 0;
+  }
 }
 
 void Engine::RegisterScene(std::string name, std::function<void()> build) {

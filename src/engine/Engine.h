@@ -16,8 +16,8 @@
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/PreferenceStore.h"
-#include "engine/RenderSettings.h"
 #include "engine/Random.h"
+#include "engine/RenderSettings.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -68,7 +68,7 @@ class Engine {
   void DontDestroyOnLoad(GameObject* object);
   // First active object with that name, searching the hierarchy depth-first.
   GameObject* Find(std::string_view name) const;
-  size_t objectCount() const { return objects_.size(); }
+  size_t objectCount() const { return objects_.size() - objectHoles_; }
 
   void Tick(float frameDelta);
   // Tells every component, shown or not, that the game ends now, so it can write what must
@@ -95,7 +95,7 @@ class Engine {
     bool cancelled = false;
   };
 
-  void Register(Component* component) { components_.push_back(component); }
+  void Register(Component* component);
   // Components that are enabled on active objects: the only ones the loop visits.
   void StartRunning(Component* component);
   void StopRunning(Component* component);
@@ -112,13 +112,26 @@ class Engine {
   void DestroyNow(GameObject* object);
   void DestroyNow(Component* component);
   void ReleaseDestroyed();
+  void CompactRegistries();
   void LoadPendingScene();
   void DestroyEverything();
 
+  // Freed objects and components leave holes, filled in when there are many: a scene holds
+  // thousands and a frame destroys a few.
   std::vector<std::unique_ptr<GameObject>> objects_;
+  size_t objectHoles_ = 0;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;
+  size_t componentHoles_ = 0;
   std::vector<Component*> running_;  // null where a component stopped this frame
+  bool runningHoles_ = false;
+  // Running components that have not started, in the order they began to run; null where one
+  // stopped before its start.
+  std::vector<Component*> startQueue_;
+  // What the destroy pass being run took down, to be freed at its end.
+  std::vector<GameObject*> doomedObjects_;
+  std::vector<Component*> doomedComponents_;
+  std::vector<GameObject*> sweptOwners_;
   std::vector<TimedCall> timedCalls_;
   std::vector<Weak<Object>> destroyQueue_;
   std::vector<std::pair<Weak<Object>, double>> delayedDestroys_;
@@ -149,8 +162,12 @@ inline Device& device() {
 inline PhysicsWorld& physics() {
   return Engine::Get().physics;
 }
-inline Input& input() { return Engine::Get().input; }
-inline HttpClient& http() { return Engine::Get().http(); }
+inline Input& input() {
+  return Engine::Get().input;
+}
+inline HttpClient& http() {
+  return Engine::Get().http();
+}
 void Destroy(Object* object, float delay = 0.0f);
 
 }  // namespace engine

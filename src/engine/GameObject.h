@@ -83,6 +83,7 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<const Template> sourceTemplate_;
   int layer_ = 0;
+  int slot_ = -1;  // place in the engine's list of objects
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool survivesSceneLoad_ = false;

@@ -153,5 +153,45 @@ TEST_F(EngineDestroy, DestroyingAComponentKeepsItsObject) {
   EXPECT_EQ(world().Find("a"), object);
 }
 
+// Destroys something else as it goes, as a pickup taking its effect with it does.
+class TakesAlong : public engine::Component {
+ public:
+  void OnDestroy() override {
+    for (const auto& other : others) world().Destroy(other.get());
+  }
+  std::vector<Weak<engine::Object>> others;
+
+ private:
+  static engine::Engine& world() { return engine::Engine::Get(); }
+};
+
+// What a destroy hook destroys is taken down in full within the same frame: hooks, children
+// and all, and nothing freed before its own hooks ran.
+TEST_F(EngineDestroy, WhatADestroyHookDestroysGetsItsOwnHooks) {
+  auto* first = Make("first");
+  auto* along = first->AddComponent<TakesAlong>();
+  auto* second = Make("second");
+  second->AddComponent<Recorder>(log_, false);
+  Make("secondChild", second)->AddComponent<Recorder>(log_, false);
+  auto* third = Make("third");
+  auto* thirdRecorder = third->AddComponent<Recorder>(log_, false);
+  along->others = {Weak<engine::Object>(second), Weak<engine::Object>(thirdRecorder)};
+  world().Tick(0.02f);
+  log_.clear();
+  const size_t before = world().objectCount();
+
+  world().Destroy(first);
+  world().Tick(0.02f);
+
+  for (const char* name : {"second", "secondChild", "third"}) {
+    EXPECT_EQ(Count(std::string(name) + ".OnDisable"), 1) << name;
+    EXPECT_EQ(Count(std::string(name) + ".OnDestroy"), 1) << name;
+  }
+  EXPECT_EQ(world().objectCount(), before - 3);
+  EXPECT_EQ(world().Find("secondChild"), nullptr);
+  EXPECT_EQ(third->GetComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(third->components().empty());
+}
+
 }  // namespace
 }  // namespace enginetest
