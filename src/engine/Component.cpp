@@ -14,7 +14,30 @@ Component::~Component() = default;
 
 int Component::TypeIndexOf(const std::type_info& type) {
   static std::unordered_map<std::type_index, int> indices;
-  return indices.try_emplace(type, static_cast<int>(indices.size())).first->second;
+  const int index = indices.try_emplace(type, static_cast<int>(indices.size())).first->second;
+  if (emptyHooks().size() <= static_cast<size_t>(index)) emptyHooks().resize(index + 1u, 0);
+  return index;
+}
+
+std::vector<unsigned char>& Component::emptyHooks() {
+  static std::vector<unsigned char> byType;
+  return byType;
+}
+
+void Component::NoteEmpty(FrameHook hook) const {
+  if (typeIndex_ >= 0) emptyHooks()[static_cast<size_t>(typeIndex_)] |= hook;
+}
+
+void Component::FixedUpdate() {
+  NoteEmpty(kFixedUpdate);
+}
+
+void Component::Update() {
+  NoteEmpty(kUpdate);
+}
+
+void Component::LateUpdate() {
+  NoteEmpty(kLateUpdate);
 }
 
 Transform& Component::transform() const {

@@ -35,9 +35,9 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDestroy() {}
   // The game is about to end (the window closed, a headless run finished).
   virtual void OnApplicationQuit() {}
@@ -69,9 +69,19 @@ class Component : public Object {
   int typeIndex() const { return typeIndex_; }
   static int TypeIndexOf(const std::type_info& type);
 
+  // The frame hooks a type leaves empty, found out the first time its empty one runs, so the
+  // frame loop stops calling them: most components of a scene only react to events.
+  enum FrameHook : unsigned char { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  bool LeavesEmpty(FrameHook hook) const {
+    return typeIndex_ >= 0 && (emptyHooks()[static_cast<size_t>(typeIndex_)] & hook) != 0;
+  }
+
  private:
   friend class GameObject;
   friend class Engine;
+
+  static std::vector<unsigned char>& emptyHooks();
+  void NoteEmpty(FrameHook hook) const;
 
   GameObject* owner_ = nullptr;
   bool enabled_ = true;

@@ -143,11 +143,12 @@ void Engine::CompactRunning() {
 }
 
 template <class Hook>
-void Engine::ForEachRunning(Hook hook) {
+void Engine::ForEachRunning(int which, Hook hook) {
+  const auto skip = static_cast<Component::FrameHook>(which);
   // Indexing, not iterators: hooks may add components, which start on a later pass.
   for (size_t i = 0; i < running_.size(); ++i) {
     Component* c = running_[i];
-    if (c && c->started_ && !c->destroyRequested()) hook(*c);
+    if (c && c->started_ && !c->destroyRequested() && !c->LeavesEmpty(skip)) hook(*c);
   }
 }
 
@@ -177,16 +178,16 @@ void Engine::Tick(float frameDelta) {
   while (step > 0.0 && time.fixedTime + step <= time.gameTime + 1e-9) {
     time.fixedTime += step;
     time.inFixedStep = true;
-    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    ForEachRunning(Component::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
     physics.Step(time.fixedDeltaTime);
     time.inFixedStep = false;
     RunStarts();
   }
 
   DispatchInterfaceTouches();
-  ForEachRunning([](Component& c) { c.Update(); });
+  ForEachRunning(Component::kUpdate, [](Component& c) { c.Update(); });
   RunTimedCalls();
-  ForEachRunning([](Component& c) { c.LateUpdate(); });
+  ForEachRunning(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
 
   ProcessDestroys();
   LoadPendingScene();

@@ -107,7 +107,7 @@ class Engine {
   void RunStarts();
   void RunTimedCalls();
   template <class Hook>
-  void ForEachRunning(Hook hook);
+  void ForEachRunning(int which, Hook hook);  // which: a Component::FrameHook
   void ProcessDestroys();
   void DestroyNow(GameObject* object);
   void DestroyNow(Component* component);

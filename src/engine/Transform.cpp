@@ -99,15 +99,21 @@ bool Transform::LocalsMatchCache() const {
 const glm::mat4& Transform::WorldMatrix() const {
   const glm::mat4* parentWorld = parent_ ? &parent_->WorldMatrix() : nullptr;
   const std::uint64_t parentVersion = parent_ ? parent_->cache_.version : 0;
-  if (cache_.version != 0 && cache_.parentVersion == parentVersion && LocalsMatchCache()) {
+  const bool localsMatch = cache_.localKnown && LocalsMatchCache();
+  if (cache_.version != 0 && cache_.parentVersion == parentVersion && localsMatch) {
     return cache_.world;
   }
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1.0f), localScale);
-  cache_.world = parentWorld ? *parentWorld * local : local;
-  cache_.position = localPosition;
-  cache_.rotation = localRotation;
-  cache_.scale = localScale;
+  // Most rebuilds come from a moving ancestor (the track slides under the hero): the local
+  // matrix stays as it was.
+  if (!localsMatch) {
+    cache_.local = glm::translate(glm::mat4(1.0f), localPosition) *
+                   glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
+    cache_.position = localPosition;
+    cache_.rotation = localRotation;
+    cache_.scale = localScale;
+    cache_.localKnown = true;
+  }
+  cache_.world = parentWorld ? *parentWorld * cache_.local : cache_.local;
   cache_.parentVersion = parentVersion;
   cache_.version = ++nextWorldVersion;
   return cache_.world;

@@ -64,7 +64,9 @@ class Transform {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
+    glm::mat4 local{1.0f};
     glm::mat4 world{1.0f};
+    bool localKnown = false;
     std::uint64_t parentVersion = 0;
     std::uint64_t version = 0;  // unique over all transforms; 0 means nothing cached
   };
