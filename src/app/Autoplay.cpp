@@ -436,9 +436,8 @@ void Autoplay::Drive(HeroController& hero, const TerrainController& track) {
 int Autoplay::ChooseMove(int current, float change, float margin, float& reached) const {
   constexpr float kStep = 2.0f * kFrame;
   constexpr int kSteps = static_cast<int>(kLookAhead / kStep);
-  auto stepOf = [&](float t) {
-    return std::clamp(static_cast<int>(std::floor(t / kStep)), 0, kSteps);
-  };
+  // Truncation is the floor here: anything below zero clamps to the first step either way.
+  auto stepOf = [&](float t) { return std::clamp(static_cast<int>(t / kStep), 0, kSteps); };
   // Per lane, how many of the steps before each one a hazard closes; a stretch of time is closed
   // when a step it touches is.
   std::array<std::array<int, kSteps + 2>, 3> closedBefore{};

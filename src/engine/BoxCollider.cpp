@@ -1,5 +1,8 @@
 #include "engine/BoxCollider.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
 #include "engine/GameObject.h"
@@ -12,15 +15,45 @@ BoxCollider::~BoxCollider() {
   if (world_) world_->Remove(this);
 }
 
+namespace {
+
+bool SameBits(const void* a, const void* b, size_t size) {
+  return std::memcmp(a, b, size) == 0;
+}
+
+}  // namespace
+
 Bounds BoxCollider::bounds() const {
   // The parent chain by hand: cheaper than a matrix per level, and scale needs the walk anyway.
-  const Transform& t = transform();
-  glm::vec3 position = t.localPosition;
-  glm::vec3 scale = glm::abs(t.localScale);
-  for (const Transform* parent = t.parent(); parent; parent = parent->parent()) {
-    position = parent->localPosition + parent->localRotation * (parent->localScale * position);
-    scale *= glm::abs(parent->localScale);
+  glm::vec3 position{0.0f};
+  glm::vec3 scale{1.0f};
+  bool asBefore = true;  // every level so far as the last walk found it
+  int level = 0;
+  for (const Transform* t = &transform(); t; t = t->parent(), ++level) {
+    ChainLevel* cached = level < kChainLevels ? &chain_[static_cast<size_t>(level)] : nullptr;
+    // This object's own turn does not move its box.
+    asBefore = asBefore && cached && level < chainKnown_ && cached->transform == t &&
+               SameBits(&cached->localPosition, &t->localPosition, sizeof t->localPosition) &&
+               SameBits(&cached->localScale, &t->localScale, sizeof t->localScale) &&
+               (level == 0 ||
+                SameBits(&cached->localRotation, &t->localRotation, sizeof t->localRotation));
+    if (asBefore) {
+      position = cached->position;
+      scale = cached->scale;
+      continue;
+    }
+    if (level == 0) {
+      position = t->localPosition;
+      scale = glm::abs(t->localScale);
+    } else {
+      position = t->localPosition + t->localRotation * (t->localScale * position);
+      scale *= glm::abs(t->localScale);
+    }
+    if (cached) {
+      *cached = {t, t->localPosition, t->localRotation, t->localScale, position, scale};
+    }
   }
+  chainKnown_ = std::min(level, kChainLevels);
   return Bounds::FromCenterSize(position + center * scale, glm::abs(size) * scale);
 }
 

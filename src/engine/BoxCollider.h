@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/Component.h"
 #include "engine/Physics.h"
@@ -32,6 +35,21 @@ class BoxCollider final : public Component {
 
  private:
   friend class PhysicsWorld;
+
+  // The walk up the hierarchy as bounds() last did it, level by level from this object up.
+  // The track slides under the hero, so mostly only the top of the chain moved: the levels
+  // below it that are as they were give the walk's values as they were, bit for bit.
+  struct ChainLevel {
+    const Transform* transform = nullptr;
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+    glm::vec3 position{0.0f};  // the walk's values once this level is applied
+    glm::vec3 scale{1.0f};
+  };
+  static constexpr int kChainLevels = 8;  // deeper levels are walked every time
+  mutable std::array<ChainLevel, kChainLevels> chain_;
+  mutable int chainKnown_ = 0;
 
   PhysicsWorld* world_ = nullptr;
   int slot_ = -1;       // index in the world's collider list

@@ -24,8 +24,20 @@ std::vector<unsigned char>& Component::emptyHooks() {
   return byType;
 }
 
+namespace {
+int emptyFound = 0;
+}  // namespace
+
+int Component::emptyHooksFound() {
+  return emptyFound;
+}
+
 void Component::NoteEmpty(FrameHook hook) const {
-  if (typeIndex_ >= 0) emptyHooks()[static_cast<size_t>(typeIndex_)] |= hook;
+  if (typeIndex_ < 0) return;
+  unsigned char& empty = emptyHooks()[static_cast<size_t>(typeIndex_)];
+  if (empty & hook) return;
+  empty |= hook;
+  ++emptyFound;
 }
 
 void Component::FixedUpdate() {

@@ -72,15 +72,16 @@ class Component : public Object {
   // The frame hooks a type leaves empty, found out the first time its empty one runs, so the
   // frame loop stops calling them: most components of a scene only react to events.
   enum FrameHook : unsigned char { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
-  bool LeavesEmpty(FrameHook hook) const {
-    return typeIndex_ >= 0 && (emptyHooks()[static_cast<size_t>(typeIndex_)] & hook) != 0;
-  }
+  static constexpr int kFrameHooks = 3;
+  // By type index: the hooks found empty.
+  static std::vector<unsigned char>& emptyHooks();
+  // Grows each time a type is found to leave a hook empty.
+  static int emptyHooksFound();
 
  private:
   friend class GameObject;
   friend class Engine;
 
-  static std::vector<unsigned char>& emptyHooks();
   void NoteEmpty(FrameHook hook) const;
 
   GameObject* owner_ = nullptr;
@@ -88,8 +89,9 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;
-  int runningSlot_ = -1;   // place in the engine's list of running components
-  int registrySlot_ = -1;  // place in the engine's list of every component
+  bool running_ = false;             // enabled on an active object: the frame loop visits it
+  int hookSlots_[3] = {-1, -1, -1};  // place in the engine's list for each frame hook
+  int registrySlot_ = -1;            // place in the engine's list of every component
   int typeIndex_ = -1;
   std::vector<std::pair<std::string, std::function<void()>>> operations_;
 };

@@ -115,40 +115,75 @@ void Engine::Register(Component* component) {
   components_.push_back(component);
 }
 
+namespace {
+
+// The list of each frame hook, in the order of Component::FrameHook.
+constexpr Component::FrameHook kHookOfList[] = {Component::kFixedUpdate, Component::kUpdate,
+                                                Component::kLateUpdate};
+
+bool LeavesEmpty(const Component& c, Component::FrameHook hook) {
+  return (Component::emptyHooks()[static_cast<size_t>(c.typeIndex())] & hook) != 0;
+}
+
+}  // namespace
+
 void Engine::StartRunning(Component* component) {
-  if (component->runningSlot_ >= 0) return;
-  component->runningSlot_ = static_cast<int>(running_.size());
-  running_.push_back(component);
+  if (component->running_) return;
+  component->running_ = true;
+  for (int h = 0; h < Component::kFrameHooks; ++h) {
+    auto& list = hookLists_[h];
+    if (LeavesEmpty(*component, kHookOfList[h])) continue;
+    component->hookSlots_[h] = static_cast<int>(list.size());
+    list.push_back(component);
+  }
   if (!component->started_) startQueue_.push_back(component);
 }
 
 void Engine::StopRunning(Component* component) {
-  if (component->runningSlot_ < 0) return;
-  running_[static_cast<size_t>(component->runningSlot_)] = nullptr;
-  component->runningSlot_ = -1;
-  runningHoles_ = true;
+  if (!component->running_) return;
+  component->running_ = false;
+  for (int h = 0; h < Component::kFrameHooks; ++h) {
+    int& slot = component->hookSlots_[h];
+    if (slot < 0) continue;
+    hookLists_[h][static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+    runningHoles_ = true;
+  }
   if (!component->started_) std::replace(startQueue_.begin(), startQueue_.end(), component, {});
 }
 
 void Engine::CompactRunning() {
-  if (!runningHoles_) return;
+  // Also drops the types found since to leave a hook empty.
+  const int found = Component::emptyHooksFound();
+  if (!runningHoles_ && found == emptyHooksSeen_) return;
   runningHoles_ = false;
-  size_t kept = 0;
-  for (Component* c : running_) {
-    if (!c) continue;
-    c->runningSlot_ = static_cast<int>(kept);
-    running_[kept++] = c;
+  emptyHooksSeen_ = found;
+  for (int h = 0; h < Component::kFrameHooks; ++h) {
+    auto& list = hookLists_[h];
+    size_t kept = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      if (LeavesEmpty(*c, kHookOfList[h])) {
+        c->hookSlots_[h] = -1;
+        continue;
+      }
+      c->hookSlots_[h] = static_cast<int>(kept);
+      list[kept++] = c;
+    }
+    list.resize(kept);
   }
-  running_.resize(kept);
 }
 
 template <class Hook>
 void Engine::ForEachRunning(int which, Hook hook) {
   const auto skip = static_cast<Component::FrameHook>(which);
+  const int h = skip == Component::kFixedUpdate ? 0 : skip == Component::kUpdate ? 1 : 2;
+  const auto& list = hookLists_[h];
   // Indexing, not iterators: hooks may add components, which start on a later pass.
-  for (size_t i = 0; i < running_.size(); ++i) {
-    Component* c = running_[i];
-    if (c && c->started_ && !c->destroyRequested() && !c->LeavesEmpty(skip)) hook(*c);
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || !c->started_ || c->destroyRequested() || LeavesEmpty(*c, skip)) continue;
+    hook(*c);
   }
 }
 

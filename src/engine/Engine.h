@@ -123,8 +123,11 @@ class Engine {
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;
   size_t componentHoles_ = 0;
-  std::vector<Component*> running_;  // null where a component stopped this frame
+  // Running components by frame hook, leaving out types known to leave it empty; null where
+  // a component stopped this frame.
+  std::vector<Component*> hookLists_[3];
   bool runningHoles_ = false;
+  int emptyHooksSeen_ = 0;
   // Running components that have not started, in the order they began to run; null where one
   // stopped before its start.
   std::vector<Component*> startQueue_;

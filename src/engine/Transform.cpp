@@ -106,8 +106,8 @@ const glm::mat4& Transform::WorldMatrix() const {
   // Most rebuilds come from a moving ancestor (the track slides under the hero): the local
   // matrix stays as it was.
   if (!localsMatch) {
-    cache_.local = glm::translate(glm::mat4(1.0f), localPosition) *
-                   glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
+    cache_.local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                   glm::scale(glm::mat4(1.0f), localScale);
     cache_.position = localPosition;
     cache_.rotation = localRotation;
     cache_.scale = localScale;
