@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench soak format clean
 
 all: build
 
@@ -27,6 +27,10 @@ test: build
 
 bench: build
 	./$(BUILD_DIR)/bench/trambolt_bench
+
+# Three simulated hours of bot play, to show memory stays level.
+soak: build
+	TRAMBOLT_SOAK=1 ./$(BUILD_DIR)/bench/trambolt_bench --benchmark_filter=BM_BotSoak
 
 format:
 	find src tests bench server -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i

@@ -1,9 +1,14 @@
 // What a played run costs: the bot at the wheel of the real game on a fresh install, with the
 // real content and a save store on disk, from the menu on, run after run.
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -115,5 +120,66 @@ void BM_BotPlay(benchmark::State& state) {
   state.counters["metres"] = totals.metres();
 }
 BENCHMARK(BM_BotPlay)->Arg(60)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double HeapMegabytes() {
+  return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+         (1024.0 * 1024.0);
+}
+
+// Hours of play, run after run: the heap in use and the resident size after the first tenth
+// against the end (and the highest seen), which stay level when nothing piles up.
+void BM_BotSoak(benchmark::State& state) {
+  const long long ticks = static_cast<long long>(state.range(0)) * 60;
+  const long long settled = ticks / 10;
+  double heapSettled = 0.0;
+  double residentSettled = 0.0;
+  double heapPeak = 0.0;
+  double heapEnd = 0.0;
+  double residentEnd = 0.0;
+  Autoplay::Totals totals;
+  for (auto _ : state) {
+    auto install = std::make_unique<FreshInstall>();
+    auto& engine = engine::Engine::Get();
+    Autoplay bot;
+    for (long long tick = 0; tick < ticks; ++tick) {
+      bot.Step();
+      engine.Tick(kStep);
+      if (tick == settled) {
+        heapSettled = HeapMegabytes();
+        residentSettled = ResidentMegabytes();
+      }
+      if (tick % 600 == 0) heapPeak = std::max(heapPeak, HeapMegabytes());
+    }
+    heapEnd = HeapMegabytes();
+    residentEnd = ResidentMegabytes();
+    totals = bot.totals();
+  }
+  state.counters["heap_settled_mb"] = heapSettled;
+  state.counters["heap_end_mb"] = heapEnd;
+  state.counters["heap_peak_mb"] = heapPeak;
+  state.counters["resident_settled_mb"] = residentSettled;
+  state.counters["resident_end_mb"] = residentEnd;
+  state.counters["runs"] = totals.runs;
+  state.counters["crashes"] = totals.crashes;
+}
+
+// Three simulated hours: opt-in (make soak), it is far longer than the other benchmarks.
+const bool soakRegistered = [] {
+  if (std::getenv("TRAMBOLT_SOAK")) {
+    benchmark::RegisterBenchmark("BM_BotSoak", BM_BotSoak)
+        ->Arg(10800)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  }
+  return true;
+}();
 
 }  // namespace

@@ -324,7 +324,8 @@ int main(int argc, char** argv) {
       state["autoplay"] = {{"score", std::llround(totals.score)},
                            {"coins", totals.coins},
                            {"distance", std::lround(totals.metres())},
-                           {"crashes", totals.crashes}};
+                           {"crashes", totals.crashes},
+                           {"runs", totals.runs}};
     }
     std::cout << state.dump(2) << '\n';
   }
