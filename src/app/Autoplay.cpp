@@ -475,17 +475,23 @@ int Autoplay::ChooseMove(int current, float change, float margin, float& reached
     const int leaveEnd = stepOf(t + 0.6f * change + margin);
     const int enterFrom = stepOf(t + 0.4f * change - margin);
     const int enterTo = stepOf(t + change + kReact);
+    // Whether the hero can leave each lane now, and fill each lane when the change ends.
+    std::array<bool, 3> leaves{};
+    std::array<bool, 3> enters{};
     for (int lane = 0; lane < 3; ++lane) {
-      float best = closedSteps(lane, now, next) ? t : reach[static_cast<size_t>(k + 1)][lane];
-      for (int to : {lane - 1, lane + 1}) {
-        if (to < 0 || to > 2 || closedSteps(lane, now, leaveEnd) ||
-            closedSteps(to, enterFrom, enterTo)) {
-          continue;
-        }
-        const int k2 = std::min(kSteps, k + changeSteps);
-        best = std::max(best, reach[static_cast<size_t>(k2)][static_cast<size_t>(to)]);
+      leaves[static_cast<size_t>(lane)] = !closedSteps(lane, now, leaveEnd);
+      enters[static_cast<size_t>(lane)] = !closedSteps(lane, enterFrom, enterTo);
+    }
+    const auto& after = reach[static_cast<size_t>(std::min(kSteps, k + changeSteps))];
+    for (size_t lane = 0; lane < 3; ++lane) {
+      float best = closedSteps(static_cast<int>(lane), now, next)
+                       ? t
+                       : reach[static_cast<size_t>(k + 1)][lane];
+      if (leaves[lane]) {
+        if (lane > 0 && enters[lane - 1]) best = std::max(best, after[lane - 1]);
+        if (lane < 2 && enters[lane + 1]) best = std::max(best, after[lane + 1]);
       }
-      reach[static_cast<size_t>(k)][static_cast<size_t>(lane)] = best;
+      reach[static_cast<size_t>(k)][lane] = best;
     }
   }
   // Options compare by how far they lead, then by how long the lane they lead into stays open
