@@ -295,6 +295,7 @@ void Engine::ProcessDestroys() {
   std::erase_if(delayedDestroys_, [](const auto& entry) { return !entry.first; });
 
   // OnDestroy hooks may destroy more; keep going until nothing is left.
+  destroyPassRunning_ = true;
   while (!destroyQueue_.empty()) {
     auto batch = std::move(destroyQueue_);
     destroyQueue_.clear();
@@ -309,6 +310,7 @@ void Engine::ProcessDestroys() {
     }
     ReleaseDestroyed();
   }
+  destroyPassRunning_ = false;
 }
 
 void Engine::DestroyNow(Component* component) {

@@ -69,6 +69,8 @@ class Engine {
   // First active object with that name, searching the hierarchy depth-first.
   GameObject* Find(std::string_view name) const;
   size_t objectCount() const { return objects_.size() - objectHoles_; }
+  // False when no object is marked for destruction, which is most of the time.
+  bool destroyPending() const { return destroyPassRunning_ || !destroyQueue_.empty(); }
 
   void Tick(float frameDelta);
   // Tells every component, shown or not, that the game ends now, so it can write what must
@@ -137,6 +139,7 @@ class Engine {
   std::vector<GameObject*> sweptOwners_;
   std::vector<TimedCall> timedCalls_;
   std::vector<Weak<Object>> destroyQueue_;
+  bool destroyPassRunning_ = false;
   std::vector<std::pair<Weak<Object>, double>> delayedDestroys_;
   std::map<std::string, std::function<void()>, std::less<>> scenes_;
   std::string activeScene_;

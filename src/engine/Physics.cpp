@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/BoxCollider.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
 #include "engine/Rigidbody.h"
@@ -22,6 +23,7 @@ constexpr int kMaxPushesPerBody = 8;
 
 // Destroy marks only the root of a doomed subtree until the end of the frame.
 bool Dying(const GameObject& object) {
+  if (!Engine::Get().destroyPending()) return false;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
     if (t->gameObject().destroyRequested()) return true;
   }
