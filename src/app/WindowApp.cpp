@@ -1,5 +1,7 @@
 #include "app/WindowApp.h"
 
+#include "app/FrameLog.h"
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "platform/GlApi.h"
 #include "platform/GlRenderer.h"
 #include "platform/Screenshot.h"
 #include "platform/SdlWindow.h"
@@ -60,6 +63,18 @@ int RunWindowed(const WindowOptions& options) {
   // A replay for a picture opens no browser windows.
   if (!replay) engine.device.SetAddressOpener(platform::OpenInBrowser);
 
+  FrameLog frameLog;
+  if (!options.frameLog.empty() && !frameLog.Open(options.frameLog, &reason)) {
+    std::cerr << "trambolt: --frame-log: " << reason << '\n';
+    return 1;
+  }
+  struct CloseLog {
+    FrameLog& log;
+    ~CloseLog() {
+      if (log.open()) log.Close();
+    }
+  } closeLog{frameLog};
+
   bool vSync = config.vSync;
   engine::Weak<engine::Camera> camera;
   auto last = std::chrono::steady_clock::now();
@@ -74,12 +89,31 @@ int RunWindowed(const WindowOptions& options) {
     const float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;
     if (options.beforeTick) options.beforeTick();
+    FrameLog::Frame timing;
+    timing.number = frame;
     engine.Tick(replay ? kReplayStep : std::min(elapsed, kLongestFrame));
     if (engine.app.quitRequested) break;
     if (!camera) camera = EnsureCamera();
 
     const glm::ivec2 size = window->drawableSize();
+    const auto ticked = std::chrono::steady_clock::now();
+    const double cpuBefore = FrameLog::ThreadCpuMs();
     renderer->Render(0, size);
+    if (frameLog.open()) {
+      timing.drawCpuMs = FrameLog::ThreadCpuMs() - cpuBefore;
+      const auto drawn = std::chrono::steady_clock::now();
+      const double cpuDrawn = FrameLog::ThreadCpuMs();
+      platform::gl::Finish();
+      timing.finishCpuMs = FrameLog::ThreadCpuMs() - cpuDrawn;
+      using Ms = std::chrono::duration<double, std::milli>;
+      timing.tickMs = Ms(ticked - now).count();
+      timing.drawWallMs = Ms(drawn - ticked).count();
+      timing.finishMs = Ms(std::chrono::steady_clock::now() - drawn).count();
+      timing.appended = options.segmentsAppended ? options.segmentsAppended() : 0;
+      timing.meshesDrawn = renderer->stats().meshesDrawn;
+      timing.meshesCulled = renderer->stats().meshesCulled;
+      frameLog.Add(timing);
+    }
     if (replay && frame >= options.frames) {
       if (!platform::SaveBackBuffer(options.screenshot, size, &reason)) {
         std::cerr << "trambolt: screenshot: " << reason << '\n';
