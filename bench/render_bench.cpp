@@ -96,7 +96,7 @@ BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // least over a few replays of the same seeded run so the shared machine's hiccups drop out.
 void BM_RenderSegmentAppend(benchmark::State& state) {
   constexpr int kFrames = 60 * 20;
-  constexpr int kReplays = 3;
+  constexpr int kReplays = 5;
   OffscreenView* view = View(state);
   if (!view) return;
   std::vector<FrameLog::Frame> frames(kFrames);
@@ -128,6 +128,7 @@ void BM_RenderSegmentAppend(benchmark::State& state) {
   state.counters["worst_append_ms"] = summary.worstAppendMs;
   state.counters["ratio"] = summary.ratio;
   state.counters["appends"] = summary.appendFrames;
+  state.counters["worst_append_frame"] = summary.worstAppendFrame;
 }
 BENCHMARK(BM_RenderSegmentAppend)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
