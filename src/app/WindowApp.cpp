@@ -1,13 +1,13 @@
 #include "app/WindowApp.h"
 
-#include "app/FrameLog.h"
-
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "app/FrameLog.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -27,6 +27,32 @@ engine::Camera* FindCamera(const engine::Transform& node) {
     if (auto* camera = FindCamera(*child)) return camera;
   }
   return nullptr;
+}
+
+// Draws the frame for the frame log, then waits for the driver to finish it, timing both.
+// `started` is when the frame's input and Tick began.
+FrameLog::Frame DrawTimed(platform::GlRenderer& renderer, glm::ivec2 size, int number,
+                          std::chrono::steady_clock::time_point started,
+                          const std::function<int()>& segmentsAppended) {
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  FrameLog::Frame frame;
+  frame.number = number;
+  const auto ticked = Clock::now();
+  const double cpuStart = FrameLog::ThreadCpuMs();
+  renderer.Render(0, size);
+  const double cpuDrawn = FrameLog::ThreadCpuMs();
+  const auto drawn = Clock::now();
+  platform::gl::Finish();
+  frame.finishCpuMs = FrameLog::ThreadCpuMs() - cpuDrawn;
+  frame.finishMs = Ms(Clock::now() - drawn).count();
+  frame.drawCpuMs = cpuDrawn - cpuStart;
+  frame.drawWallMs = Ms(drawn - ticked).count();
+  frame.tickMs = Ms(ticked - started).count();
+  frame.appended = segmentsAppended ? segmentsAppended() : 0;
+  frame.meshesDrawn = renderer.stats().meshesDrawn;
+  frame.meshesCulled = renderer.stats().meshesCulled;
+  return frame;
 }
 
 }  // namespace
@@ -89,30 +115,15 @@ int RunWindowed(const WindowOptions& options) {
     const float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;
     if (options.beforeTick) options.beforeTick();
-    FrameLog::Frame timing;
-    timing.number = frame;
     engine.Tick(replay ? kReplayStep : std::min(elapsed, kLongestFrame));
     if (engine.app.quitRequested) break;
     if (!camera) camera = EnsureCamera();
 
     const glm::ivec2 size = window->drawableSize();
-    const auto ticked = std::chrono::steady_clock::now();
-    const double cpuBefore = FrameLog::ThreadCpuMs();
-    renderer->Render(0, size);
     if (frameLog.open()) {
-      timing.drawCpuMs = FrameLog::ThreadCpuMs() - cpuBefore;
-      const auto drawn = std::chrono::steady_clock::now();
-      const double cpuDrawn = FrameLog::ThreadCpuMs();
-      platform::gl::Finish();
-      timing.finishCpuMs = FrameLog::ThreadCpuMs() - cpuDrawn;
-      using Ms = std::chrono::duration<double, std::milli>;
-      timing.tickMs = Ms(ticked - now).count();
-      timing.drawWallMs = Ms(drawn - ticked).count();
-      timing.finishMs = Ms(std::chrono::steady_clock::now() - drawn).count();
-      timing.appended = options.segmentsAppended ? options.segmentsAppended() : 0;
-      timing.meshesDrawn = renderer->stats().meshesDrawn;
-      timing.meshesCulled = renderer->stats().meshesCulled;
-      frameLog.Add(timing);
+      frameLog.Add(DrawTimed(*renderer, size, frame, now, options.segmentsAppended));
+    } else {
+      renderer->Render(0, size);
     }
     if (replay && frame >= options.frames) {
       if (!platform::SaveBackBuffer(options.screenshot, size, &reason)) {
