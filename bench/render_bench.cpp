@@ -1,19 +1,24 @@
 // The renderer on the real content, offscreen at the phone's 540 x 960: frames per second of
 // the menu and of a full chain in play, and how a played frame splits between Tick and drawing.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "BenchGame.h"
 
+#include "app/Autoplay.h"
+#include "app/FrameLog.h"
 #include "app/WindowApp.h"
 #include "engine/Engine.h"
 #include "game/core/GameContent.h"
 #include "game/core/Modules.h"
+#include "game/track/TerrainController.h"
 #include "platform/GlRenderer.h"
 
 namespace {
@@ -85,5 +90,46 @@ void BM_PlayFrame(benchmark::State& state) {
   Report(state, *view);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frames that append a track segment against the median frame, with the bot playing from
+// the menu: the renderer's main-thread CPU time per frame (the driver's finish included), the
+// least over a few replays of the same seeded run so the shared machine's hiccups drop out.
+void BM_RenderSegmentAppend(benchmark::State& state) {
+  constexpr int kFrames = 60 * 20;
+  constexpr int kReplays = 5;
+  OffscreenView* view = View(state);
+  if (!view) return;
+  std::vector<FrameLog::Frame> frames(kFrames);
+  for (auto _ : state) {
+    for (int replay = 0; replay < kReplays; ++replay) {
+      if (!EnterGameWithCamera(false)) return state.SkipWithError("loading did not reach the game");
+      Autoplay bot;
+      const engine::GameObject* last = nullptr;
+      for (int i = 0; i < kFrames; ++i) {
+        bot.Step();
+        engine::Engine::Get().Tick(kStep);
+        const TerrainController* track = TerrainController::Find();
+        const engine::GameObject* back = track && !track->listShowTerrain.empty()
+                                             ? track->listShowTerrain.back().get()
+                                             : nullptr;
+        const double before = FrameLog::ThreadCpuMs();
+        view->Render();
+        const double ms = FrameLog::ThreadCpuMs() - before;
+        FrameLog::Frame& frame = frames[static_cast<size_t>(i)];
+        frame.number = i + 1;
+        frame.drawCpuMs = replay == 0 ? ms : std::min(frame.drawCpuMs, ms);
+        if (replay == 0) frame.appended = back != last ? 1 : 0;
+        last = back;
+      }
+    }
+  }
+  const FrameLog::Summary summary = FrameLog::Summarise(frames);
+  state.counters["median_ms"] = summary.medianMs;
+  state.counters["worst_append_ms"] = summary.worstAppendMs;
+  state.counters["ratio"] = summary.ratio;
+  state.counters["appends"] = summary.appendFrames;
+  state.counters["worst_append_frame"] = summary.worstAppendFrame;
+}
+BENCHMARK(BM_RenderSegmentAppend)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -12,7 +12,7 @@ const char* const kUsageText =
     "usage: trambolt [--headless] [--data-dir DIR] [--content-dir DIR] [--seed N] [--script FILE]\n"
     "                [--seconds S] [--autoplay] [--dump-state] [--system-language NAME]\n"
     "                [--prefs-list] [--prefs-set KEY=VALUE]... [--grant FIELD=VALUE]...\n"
-    "                [--screenshot FILE.png --frames N]\n"
+    "                [--screenshot FILE.png --frames N] [--frame-log FILE]\n"
     "\n"
     "  --headless          run without a window, at a fixed frame step, as fast as possible\n"
     "  --data-dir DIR      where the save store, log and install identifier live\n"
@@ -31,6 +31,12 @@ const char* const kUsageText =
     "                      a script, the bot and grants play in the window first, and\n"
     "                      --dump-state prints the state after the picture; it cannot go\n"
     "                      with --headless or --seconds (the window counts --frames)\n"
+    "  --frame-log FILE    in the window, write one line per frame: frame, tick_ms,\n"
+    "                      draw_cpu_ms and draw_wall_ms (the renderer's main-thread CPU\n"
+    "                      and wall time), finish_cpu_ms and finish_ms (waiting for the\n"
+    "                      driver to finish the picture), the track segments appended and\n"
+    "                      the meshes drawn and culled; a last line compares the costliest\n"
+    "                      frame that appended a segment with the median frame\n"
     "\n"
     "script commands, at <seconds> from the start (0 to 604800), one a line, '#' a comment:\n"
     "  <s> tap | doubletap | back\n"
@@ -71,6 +77,10 @@ namespace {
 
 // A screenshot needs the window, which counts frames, not simulated seconds.
 bool CheckCombination(const Options& options, std::string& error) {
+  if (!options.frameLog.empty() && (options.headless || options.seconds > 0)) {
+    error = "--frame-log times the window's frames; it cannot go with --headless or --seconds";
+    return false;
+  }
   if (options.screenshot.empty()) return true;
   if (options.headless) {
     error = "--screenshot needs the window; it cannot go with --headless";
@@ -115,6 +125,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       if (!v) return std::nullopt;
       options.screenshot = std::string(*v);
       if (options.frames == 0) options.frames = 120;
+    } else if (arg == "--frame-log") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      options.frameLog = std::string(*v);
     } else if (arg == "--frames") {
       auto v = value();
       if (!v) return std::nullopt;

@@ -21,6 +21,7 @@ struct Options {
   std::filesystem::path script;      // timed input for headless runs
   std::filesystem::path screenshot;  // window build: write a PNG after `frames` frames
   int frames = 0;
+  std::filesystem::path frameLog;  // window build: one line of timings per frame
   std::optional<std::string> systemLanguage;
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
@@ -30,14 +31,14 @@ struct Options {
     if (headless) return false;
     // A screenshot is taken after whatever else was asked for (a grant, a script, the bot),
     // and the state can be dumped after it.
-    if (!screenshot.empty()) return true;
+    if (!screenshot.empty() || !frameLog.empty()) return true;
     return !dumpState && !prefsList && prefsSet.empty() && grants.empty() && seconds <= 0 &&
            script.empty() && !autoplay;
   }
   // The game itself starts unless only support tools on the store were asked for.
   bool runsGame() const {
     return headless || dumpState || autoplay || !grants.empty() || seconds > 0 || !script.empty() ||
-           !screenshot.empty() || (!prefsList && prefsSet.empty());
+           !screenshot.empty() || !frameLog.empty() || (!prefsList && prefsSet.empty());
   }
 };
 

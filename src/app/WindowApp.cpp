@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "app/FrameLog.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "platform/GlApi.h"
 #include "platform/GlRenderer.h"
 #include "platform/Screenshot.h"
 #include "platform/SdlWindow.h"
@@ -24,6 +27,32 @@ engine::Camera* FindCamera(const engine::Transform& node) {
     if (auto* camera = FindCamera(*child)) return camera;
   }
   return nullptr;
+}
+
+// Draws the frame for the frame log, then waits for the driver to finish it, timing both.
+// `started` is when the frame's input and Tick began.
+FrameLog::Frame DrawTimed(platform::GlRenderer& renderer, glm::ivec2 size, int number,
+                          std::chrono::steady_clock::time_point started,
+                          const std::function<int()>& segmentsAppended) {
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  FrameLog::Frame frame;
+  frame.number = number;
+  const auto ticked = Clock::now();
+  const double cpuStart = FrameLog::ThreadCpuMs();
+  renderer.Render(0, size);
+  const double cpuDrawn = FrameLog::ThreadCpuMs();
+  const auto drawn = Clock::now();
+  platform::gl::Finish();
+  frame.finishCpuMs = FrameLog::ThreadCpuMs() - cpuDrawn;
+  frame.finishMs = Ms(Clock::now() - drawn).count();
+  frame.drawCpuMs = cpuDrawn - cpuStart;
+  frame.drawWallMs = Ms(drawn - ticked).count();
+  frame.tickMs = Ms(ticked - started).count();
+  frame.appended = segmentsAppended ? segmentsAppended() : 0;
+  frame.meshesDrawn = renderer.stats().meshesDrawn;
+  frame.meshesCulled = renderer.stats().meshesCulled;
+  return frame;
 }
 
 }  // namespace
@@ -60,6 +89,18 @@ int RunWindowed(const WindowOptions& options) {
   // A replay for a picture opens no browser windows.
   if (!replay) engine.device.SetAddressOpener(platform::OpenInBrowser);
 
+  FrameLog frameLog;
+  if (!options.frameLog.empty() && !frameLog.Open(options.frameLog, &reason)) {
+    std::cerr << "trambolt: --frame-log: " << reason << '\n';
+    return 1;
+  }
+  struct CloseLog {
+    FrameLog& log;
+    ~CloseLog() {
+      if (log.open()) log.Close();
+    }
+  } closeLog{frameLog};
+
   bool vSync = config.vSync;
   engine::Weak<engine::Camera> camera;
   auto last = std::chrono::steady_clock::now();
@@ -79,7 +120,11 @@ int RunWindowed(const WindowOptions& options) {
     if (!camera) camera = EnsureCamera();
 
     const glm::ivec2 size = window->drawableSize();
-    renderer->Render(0, size);
+    if (frameLog.open()) {
+      frameLog.Add(DrawTimed(*renderer, size, frame, now, options.segmentsAppended));
+    } else {
+      renderer->Render(0, size);
+    }
     if (replay && frame >= options.frames) {
       if (!platform::SaveBackBuffer(options.screenshot, size, &reason)) {
         std::cerr << "trambolt: screenshot: " << reason << '\n';

@@ -30,6 +30,10 @@ struct WindowOptions {
   std::function<int()> language;             // the interface language labels are drawn in
   std::function<void()> onFocusLost;         // the window went to the background
   std::function<void()> beforeTick;          // scripted input, fed once a frame
+  // When set, one line per frame goes to this file (see FrameLog), and the driver is made to
+  // finish each picture so its drawing is timed in the frame that asked for it.
+  std::filesystem::path frameLog;
+  std::function<int()> segmentsAppended;  // track segments appended since the last call
 };
 
 // Runs the loaded scene in a window: events, Tick, render, swap, until the game quits (or the

@@ -1,8 +1,10 @@
 // The game executable: a window when there is a display, or headless for scripts and tests.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -125,6 +127,24 @@ nlohmann::json ScreenState() {
   }
   if (const PageShopItems* shop = PageShopItems::Find()) screen["shop"] = shop->DescribeState();
   return screen;
+}
+
+// For the frame log: how many segments joined the track's chain since the last call.
+std::function<int()> SegmentsAppendedCounter() {
+  return [shown = std::vector<int>()]() mutable {
+    const TerrainController* track = TerrainController::Find();
+    if (!track) return 0;
+    int appended = 0;
+    std::vector<int> now;
+    for (const auto& segment : track->listShowTerrain) {
+      if (const engine::GameObject* object = segment.get()) {
+        now.push_back(object->GetInstanceID());
+        if (std::find(shown.begin(), shown.end(), now.back()) == shown.end()) ++appended;
+      }
+    }
+    shown.swap(now);
+    return appended;
+  };
 }
 
 // SDL would otherwise fall back to drivers that draw nowhere and run forever unseen.
@@ -294,6 +314,8 @@ int main(int argc, char** argv) {
       WindowOptions window;
       window.screenshot = options.screenshot;
       window.frames = options.frames;
+      window.frameLog = options.frameLog;
+      if (!options.frameLog.empty()) window.segmentsAppended = SegmentsAppendedCounter();
       window.text = text.get();
       window.language = [] { return Modules::indexLanguage; };
       window.beforeTick = [&script, &bot] {

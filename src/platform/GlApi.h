@@ -36,6 +36,7 @@ namespace platform::gl {
   X(DepthMask, DEPTHMASK)                             \
   X(Disable, DISABLE)                                 \
   X(DrawArrays, DRAWARRAYS)                           \
+  X(DrawArraysInstanced, DRAWARRAYSINSTANCED)         \
   X(Enable, ENABLE)                                   \
   X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY) \
   X(Finish, FINISH)                                   \
@@ -70,6 +71,7 @@ namespace platform::gl {
   X(UniformMatrix3fv, UNIFORMMATRIX3FV)               \
   X(UniformMatrix4fv, UNIFORMMATRIX4FV)               \
   X(UseProgram, USEPROGRAM)                           \
+  X(VertexAttribDivisor, VERTEXATTRIBDIVISOR)         \
   X(VertexAttribPointer, VERTEXATTRIBPOINTER)         \
   X(Viewport, VIEWPORT)
 

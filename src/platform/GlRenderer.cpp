@@ -31,6 +31,8 @@ constexpr glm::vec3 kDefaultSunColor{1.0f, 0.97f, 0.9f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr int kParticlesPerBurst = 12;
 constexpr int kFloatsPerParticleVertex = 9;  // view position, colour, corner
+constexpr GLuint kFirstInstanceAttribute = 3;
+constexpr GLuint kLastInstanceAttribute = 12;
 
 glm::mat4 LocalMatrix(const engine::Transform& t) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation);
@@ -115,7 +117,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* reason) {
 GlRenderer::~GlRenderer() {
   for (auto& [pointer, entry] : textures_) gl::DeleteTextures(1, &entry.id);
   targets_.clear();
-  for (GLuint* buffer : {&meshVbo_, &particleVbo_, &quadVbo_}) {
+  for (GLuint* buffer : {&meshVbo_, &instanceVbo_, &particleVbo_, &quadVbo_}) {
     if (*buffer) gl::DeleteBuffers(1, buffer);
   }
   for (GLuint* array : {&meshVao_, &particleVao_, &quadVao_, &emptyVao_}) {
@@ -132,12 +134,9 @@ bool GlRenderer::Init(std::string* reason) {
     return false;
   }
   const GlProgram& m = meshProgram_;
-  meshUniforms_ = {
-      m.Uniform("uModelView"),    m.Uniform("uProjection"), m.Uniform("uNormalToWorld"),
-      m.Uniform("uPatternScale"), m.Uniform("uCurved"),     m.Uniform("uBend"),
-      m.Uniform("uColor"),        m.Uniform("uToLight"),    m.Uniform("uLightColor"),
-      m.Uniform("uAmbient"),      m.Uniform("uPattern"),    m.Uniform("uFog"),
-      m.Uniform("uFogColor"),     m.Uniform("uFogRange")};
+  meshUniforms_ = {m.Uniform("uProjection"), m.Uniform("uCurved"),     m.Uniform("uBend"),
+                   m.Uniform("uToLight"),    m.Uniform("uLightColor"), m.Uniform("uAmbient"),
+                   m.Uniform("uFog"),        m.Uniform("uFogColor"),   m.Uniform("uFogRange")};
   const GlProgram& s = skyProgram_;
   skyUniforms_ = {s.Uniform("uInverseViewProjection"), s.Uniform("uZenith"), s.Uniform("uHorizon"),
                   s.Uniform("uTurn")};
@@ -173,6 +172,12 @@ bool GlRenderer::Init(std::string* reason) {
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshVertex, shade)));
+  // The per-instance attributes read from instanceVbo_, pointed at each run as it is drawn.
+  gl::GenBuffers(1, &instanceVbo_);
+  for (GLuint location = kFirstInstanceAttribute; location <= kLastInstanceAttribute; ++location) {
+    gl::EnableVertexAttribArray(location);
+    gl::VertexAttribDivisor(location, 1);
+  }
 
   gl::GenVertexArrays(1, &particleVao_);
   gl::GenBuffers(1, &particleVbo_);
@@ -494,13 +499,32 @@ void GlRenderer::DrawMeshes(const CameraView& view, unsigned cullingMask) {
       ++stats_.meshesCulled;
       continue;
     }
-    (item.color.a < 1.0f ? transparent_ : opaque_).push_back({&item, modelView, modelView[3].z});
+    const float determinant = glm::determinant(glm::mat3(item.model));
+    if (std::abs(determinant) < 1e-12f) continue;  // flattened to nothing
+    (item.color.a < 1.0f ? transparent_ : opaque_)
+        .push_back({&item, modelView, modelView[3].z, determinant < 0.0f});
   }
-  // Near first saves shading hidden pixels; see-through ones go far to near over the rest.
-  std::sort(opaque_.begin(), opaque_.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+  // Opaque meshes go in runs of the same mesh, one draw each, near first within a run to save
+  // shading hidden pixels; see-through ones go far to near over the rest, whatever the mesh.
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.item->range.first != b.item->range.first) {
+      return a.item->range.first < b.item->range.first;
+    }
+    if (a.mirrored != b.mirrored) return b.mirrored;
+    return a.depth < b.depth;
+  });
   std::sort(transparent_.begin(), transparent_.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+  instances_.clear();
+  for (const auto* list : {&opaque_, &transparent_}) {
+    for (const DrawItem& d : *list) {
+      const glm::mat3 linear(d.item->model);
+      instances_.push_back({d.modelView, glm::transpose(glm::inverse(linear)), d.item->patternScale,
+                            d.item->color, static_cast<float>(d.item->pattern)});
+    }
+  }
+  if (instances_.empty()) return;
 
   const engine::RenderSettings& settings = engine::Engine::Get().render;
   gl::UseProgram(meshProgram_.id());
@@ -516,39 +540,60 @@ void GlRenderer::DrawMeshes(const CameraView& view, unsigned cullingMask) {
                 settings.fogColor.b);
   gl::Uniform2f(meshUniforms_.fogRange, settings.fogStartDistance, settings.fogEndDistance);
   gl::BindVertexArray(meshVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+                 instances_.data(), GL_STREAM_DRAW);
 
-  bool mirrored = false;
-  gl::FrontFace(GL_CW);
-  auto draw = [&](const DrawItem& d) {
-    const glm::mat3 linear(d.item->model);
-    const float determinant = glm::determinant(linear);
-    if (std::abs(determinant) < 1e-12f) return;  // flattened to nothing
-    if ((determinant < 0.0f) != mirrored) {
-      mirrored = determinant < 0.0f;
-      gl::FrontFace(mirrored ? GL_CCW : GL_CW);
-    }
-    const glm::mat3 normalToWorld = glm::transpose(glm::inverse(linear));
-    const glm::vec4& color = d.item->color;
-    gl::UniformMatrix4fv(meshUniforms_.modelView, 1, GL_FALSE, glm::value_ptr(d.modelView));
-    gl::UniformMatrix3fv(meshUniforms_.normalToWorld, 1, GL_FALSE, glm::value_ptr(normalToWorld));
-    gl::Uniform3f(meshUniforms_.patternScale, d.item->patternScale.x, d.item->patternScale.y,
-                  d.item->patternScale.z);
-    gl::Uniform4f(meshUniforms_.color, color.r, color.g, color.b, color.a);
-    gl::Uniform1i(meshUniforms_.pattern, d.item->pattern);
-    gl::DrawArrays(GL_TRIANGLES, d.item->range.first, d.item->range.count);
-    ++stats_.meshesDrawn;
-  };
   gl::Disable(GL_BLEND);
-  for (const DrawItem& d : opaque_) draw(d);
+  DrawInstances(opaque_, 0);
   if (!transparent_.empty()) {
     gl::Enable(GL_BLEND);
     gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    for (const DrawItem& d : transparent_) draw(d);
+    DrawInstances(transparent_, opaque_.size());
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
   }
   gl::FrontFace(GL_CW);
+}
+
+// Each run of neighbours with the same mesh and facing is one instanced draw; the instance
+// data for items[0] starts at firstInstance in instanceVbo_, which is bound.
+void GlRenderer::DrawInstances(const std::vector<DrawItem>& items, size_t firstInstance) {
+  constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  bool mirrored = false;
+  gl::FrontFace(GL_CW);
+  for (size_t begin = 0; begin < items.size();) {
+    const DrawItem& first = items[begin];
+    size_t end = begin + 1;
+    while (end < items.size() && items[end].item->range.first == first.item->range.first &&
+           items[end].mirrored == first.mirrored) {
+      ++end;
+    }
+    if (first.mirrored != mirrored) {
+      mirrored = first.mirrored;
+      gl::FrontFace(mirrored ? GL_CCW : GL_CW);
+    }
+    const size_t base = (firstInstance + begin) * sizeof(MeshInstance);
+    auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    for (GLuint column = 0; column < 4; ++column) {
+      gl::VertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(MeshInstance, modelView) + column * sizeof(glm::vec4)));
+    }
+    for (GLuint column = 0; column < 3; ++column) {
+      gl::VertexAttribPointer(
+          7 + column, 3, GL_FLOAT, GL_FALSE, stride,
+          at(offsetof(MeshInstance, normalToWorld) + column * sizeof(glm::vec3)));
+    }
+    gl::VertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride,
+                            at(offsetof(MeshInstance, patternScale)));
+    gl::VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+    gl::VertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, pattern)));
+    gl::DrawArraysInstanced(GL_TRIANGLES, first.item->range.first, first.item->range.count,
+                            static_cast<GLsizei>(end - begin));
+    stats_.meshesDrawn += static_cast<int>(end - begin);
+    begin = end;
+  }
 }
 
 void GlRenderer::DrawParticles(const CameraView& view, unsigned cullingMask) {

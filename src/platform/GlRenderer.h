@@ -140,6 +140,15 @@ class GlRenderer {
     const MeshItem* item;
     glm::mat4 modelView;
     float depth;
+    bool mirrored;  // the model turns the faces inside out
+  };
+  // What the mesh shader reads per instance (attributes 3 to 12).
+  struct MeshInstance {
+    glm::mat4 modelView;
+    glm::mat3 normalToWorld;
+    glm::vec3 patternScale;
+    glm::vec4 color;
+    float pattern;
   };
   struct CameraView {
     glm::mat4 view;
@@ -178,6 +187,7 @@ class GlRenderer {
   bool Visible(const CameraView& view, const glm::mat4& modelView) const;
   void DrawSky(const CameraView& view);
   void DrawMeshes(const CameraView& view, unsigned cullingMask);
+  void DrawInstances(const std::vector<DrawItem>& items, size_t firstInstance);
   void DrawParticles(const CameraView& view, unsigned cullingMask);
   void DrawCanvas(const engine::Canvas& canvas, glm::ivec2 size);
   void DrawInterface(const engine::GameObject& object, const Viewport& viewport, glm::ivec2 size);
@@ -188,14 +198,13 @@ class GlRenderer {
   void SweepCaches();
 
   GlProgram meshProgram_, skyProgram_, particleProgram_, uiProgram_;
-  GLuint meshVao_ = 0, meshVbo_ = 0;
+  GLuint meshVao_ = 0, meshVbo_ = 0, instanceVbo_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0;
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint emptyVao_ = 0;
 
   struct {
-    GLint modelView, projection, normalToWorld, patternScale, curved, bend;
-    GLint color, toLight, lightColor, ambient, pattern, fog, fogColor, fogRange;
+    GLint projection, curved, bend, toLight, lightColor, ambient, fog, fogColor, fogRange;
   } meshUniforms_{};
   struct {
     GLint inverseViewProjection, zenith, horizon, turn;
@@ -220,6 +229,7 @@ class GlRenderer {
   std::vector<CameraItem> cameras_;
   std::vector<CanvasItem> canvases_;
   std::vector<DrawItem> opaque_, transparent_;
+  std::vector<MeshInstance> instances_;
   std::vector<float> particleVertices_;
 
   glm::vec3 toLight_{0.0f};

@@ -98,28 +98,35 @@ namespace shaders {
   "  return mix(uFogColor, color, keep);\n"                                                 \
   "}\n"
 
+// One draw per run of the same mesh: each instance brings its own pose, colour and pattern.
 const char* const kMeshVertex =
     "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n"
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in float aShade;\n"
-    "uniform mat4 uModelView;\n"
-    "uniform mat4 uProjection;\n"
-    "uniform mat3 uNormalToWorld;\n"
-    "uniform vec3 uPatternScale;\n" TRAMBOLT_BEND
+    "layout(location = 3) in mat4 aModelView;  // 3 to 6\n"
+    "layout(location = 7) in mat3 aNormalToWorld;  // 7 to 9\n"
+    "layout(location = 10) in vec3 aPatternScale;\n"
+    "layout(location = 11) in vec4 aColor;\n"
+    "layout(location = 12) in float aPattern;\n"
+    "uniform mat4 uProjection;\n" TRAMBOLT_BEND
     "out vec3 vPattern;\n"
     "out float vDistance;\n"
     "flat out vec3 vNormal;\n"
     "flat out vec3 vObjectNormal;\n"
     "flat out float vShade;\n"
+    "flat out vec4 vColor;\n"
+    "flat out int vPatternKind;\n"
     "void main() {\n"
-    "  vec3 view = (uModelView * vec4(aPosition, 1.0)).xyz;\n"
+    "  vec3 view = (aModelView * vec4(aPosition, 1.0)).xyz;\n"
     "  vDistance = length(view);\n"
     "  gl_Position = uProjection * vec4(Bend(view), 1.0);\n"
-    "  vNormal = normalize(uNormalToWorld * aNormal);\n"
-    "  vPattern = aPosition * uPatternScale;\n"
-    "  vObjectNormal = aNormal / uPatternScale;\n"
+    "  vNormal = normalize(aNormalToWorld * aNormal);\n"
+    "  vPattern = aPosition * aPatternScale;\n"
+    "  vObjectNormal = aNormal / aPatternScale;\n"
     "  vShade = aShade;\n"
+    "  vColor = aColor;\n"
+    "  vPatternKind = int(aPattern);\n"
     "}\n";
 
 // Patterns are drawn in object units on the face's own plane, so a barrier keeps its look
@@ -132,11 +139,11 @@ const char* const kMeshFragment =
     "flat in vec3 vNormal;\n"
     "flat in vec3 vObjectNormal;\n"
     "flat in float vShade;\n"
-    "uniform vec4 uColor;\n"
+    "flat in vec4 vColor;\n"
+    "flat in int vPatternKind;\n"
     "uniform vec3 uToLight;\n"
     "uniform vec3 uLightColor;\n"
-    "uniform vec3 uAmbient;\n"
-    "uniform int uPattern;\n" TRAMBOLT_FOG
+    "uniform vec3 uAmbient;\n" TRAMBOLT_FOG
     "out vec4 fragColor;\n"
     "float Mask(int kind, vec2 p) {\n"
     "  if (kind == 1) return step(0.5, fract((p.x + p.y) * 0.5));\n"
@@ -165,19 +172,19 @@ const char* const kMeshFragment =
     "  return 0.0;\n"
     "}\n"
     "void main() {\n"
-    "  vec3 base = vShade <= 1.0 ? uColor.rgb * vShade : mix(uColor.rgb, vec3(1.0), vShade - "
+    "  vec3 base = vShade <= 1.0 ? vColor.rgb * vShade : mix(vColor.rgb, vec3(1.0), vShade - "
     "1.0);\n"
-    "  if (uPattern > 0) {\n"
+    "  if (vPatternKind > 0) {\n"
     "    vec3 n = abs(vObjectNormal);\n"
     "    vec2 uv = (n.x >= n.y && n.x >= n.z) ? vPattern.zy\n"
     "              : (n.y >= n.z ? vPattern.xz : vPattern.xy);\n"
     "    // Fade out where one period shrinks to a few pixels, rather than shimmer.\n"
     "    float fade = clamp(1.6 - 2.0 * length(fwidth(uv)), 0.0, 1.0);\n"
-    "    base = mix(base, base * 0.42, Mask(uPattern, uv) * fade);\n"
+    "    base = mix(base, base * 0.42, Mask(vPatternKind, uv) * fade);\n"
     "  }\n"
     "  float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);\n"
     "  vec3 lit = base * (uAmbient + uLightColor * diffuse);\n"
-    "  fragColor = vec4(Fog(lit, vDistance), uColor.a);\n"
+    "  fragColor = vec4(Fog(lit, vDistance), vColor.a);\n"
     "}\n";
 
 // One triangle covering the viewport; the fragment works out its view ray.

@@ -343,6 +343,33 @@ TEST_F(ExecutableTest, ScreenshotWorksWithAGrantAndTheStateDump) {
   EXPECT_EQ(state["totalKey"], 57);
 }
 
+// The frame log times the window's frames: refused where there is no window, and in the
+// window one line per frame after its header, then the summary.
+TEST_F(ExecutableTest, FrameLogWritesALinePerWindowFrame) {
+  const auto log = scripts_.path() / "frames.txt";
+  for (const char* args : {"--headless", "--seconds 2"}) {
+    const GameRun run = RunForStderr("--data-dir '" + data_.string() + "' " + args +
+                                     " --frame-log '" + log.string() + "'");
+    EXPECT_EQ(run.exitCode, 2) << args;
+    EXPECT_NE(run.out.find("--frame-log times the window's frames"), std::string::npos) << run.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(log));
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xvfb-run for the window";
+  const auto picture = scripts_.path() / "shot.png";
+  const GameRun run =
+      Game("--screenshot '" + picture.string() + "' --frames 30 --frame-log '" + log.string() + "'",
+           "LANG=C ASAN_OPTIONS=detect_leaks=0 xvfb-run -a");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 32u);  // header, frames 1 to 30, summary
+  EXPECT_EQ(lines.front().rfind("# frame tick_ms draw_cpu_ms", 0), 0u) << lines.front();
+  EXPECT_EQ(lines[30].rfind("30 ", 0), 0u) << lines[30];
+  EXPECT_EQ(lines.back().rfind("# summary", 0), 0u) << lines.back();
+}
+
 TEST_F(ExecutableTest, SameSeedReplaysTheSameRun) {
   const std::string first = State("--seed 42 --seconds 1")["namePlayOnline"];
   std::filesystem::remove_all(dir_.path());

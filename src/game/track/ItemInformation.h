@@ -30,9 +30,10 @@ class ItemInformation : public engine::Component {
 
   void CallStart();
   void ResetItem();
+  // A group whose coins hide until the hero comes near.
+  bool IsCoinGroup() const { return typeItem == TypeItems::coin || heightItem; }
 
  private:
-  bool IsCoinGroup() const { return typeItem == TypeItems::coin || heightItem; }
   void Hide() { gameObject().SetActive(false); }
   void TakeModel(engine::GameObject* model);
   void RevealCoins(float z);

@@ -237,6 +237,7 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
         static_cast<float>(runFront) * 0.5f * SegmentLength(candidate);
   }
   candidate->transform().localPosition = glm::vec3(0.0f, 0.0f, z);
+  if (TerrainInformation* info = SegmentInfo(candidate)) info->HideWaitingCoins();
   candidate->SetActive(true);
   if (TerrainInformation* info = SegmentInfo(candidate)) info->Restart(handleSafe);
   listShowTerrain.emplace_back(candidate);

@@ -62,6 +62,17 @@ void TerrainInformation::GetStart() {
   }
 }
 
+void TerrainInformation::HideWaitingCoins() {
+  for (const auto& handle : listDisplays) {
+    engine::GameObject* object = handle.get();
+    const auto* item = object ? object->GetComponent<ItemInformation>() : nullptr;
+    if (!item || !item->IsCoinGroup()) continue;
+    for (engine::Transform* coin : object->transform().children()) {
+      coin->gameObject().SetActive(false);
+    }
+  }
+}
+
 void TerrainInformation::RestoreAlternate(size_t i) {
   engine::GameObject* object = listInsteads[i].get();
   if (!object) return;

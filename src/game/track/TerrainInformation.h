@@ -37,6 +37,9 @@ class TerrainInformation : public engine::Component {
   void Update() override;
 
   void GetStart();
+  // While the segment is still hidden: the coins of its coin groups wait hidden, as their
+  // restore would leave them, instead of showing (and being drawn) until it reaches them.
+  void HideWaitingCoins();
   void Restart(bool handleSafe);
 
  private:
