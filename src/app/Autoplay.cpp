@@ -55,9 +55,10 @@ bool Overlaps(float min, float max, float from, float to) {
 }
 
 // Towards the hero, in units a second: the track's speed plus the barrier's own drive.
-float ClosingSpeed(const engine::GameObject& object, float trackSpeed) {
+float ClosingSpeed(const engine::GameObject& object, const BarrierInformation* info,
+                   float trackSpeed) {
   const BarrierController* barrier = nullptr;
-  if (auto* info = object.GetComponent<BarrierInformation>()) {
+  if (info) {
     if (engine::GameObject* parent = info->parentBarrier.get())
       barrier = parent->GetComponent<BarrierController>();
   }
@@ -191,7 +192,7 @@ void Autoplay::Look(const HeroController& hero, const TerrainController& track, 
     const engine::Bounds box = collider->bounds();
     if (box.max.z < -halfWidth_ - 1.0f || box.min.z > kHorizon) continue;
     const auto* info = object.GetComponent<BarrierInformation>();
-    const float closing = ClosingSpeed(object, speed);
+    const float closing = ClosingSpeed(object, info, speed);
     const bool slows = info && info->typeBarrier == TypeBarrier::slowSpeed;
     // Nothing that always fells the hero, or drives at it, is jumped or run onto.
     const bool passable =
