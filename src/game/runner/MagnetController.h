@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -55,6 +56,10 @@ class MoveToMagnet : public engine::Component {
   void OnDisable() override;
 
   void DestroyMe();
+
+  // One is made and destroyed for every coin pulled: the memory is reused.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
  private:
   bool PickupGone() const;
