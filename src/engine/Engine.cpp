@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/ChildSnapshot.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -246,7 +247,9 @@ void Engine::ProcessDestroys() {
 
   // OnDestroy hooks may destroy more; keep going until nothing is left.
   while (!destroyQueue_.empty()) {
+    // The queue takes the spare buffer, so neither grows again once both have room.
     auto batch = std::move(destroyQueue_);
+    destroyQueue_ = std::move(spareDestroyQueue_);
     destroyQueue_.clear();
     for (auto& handle : batch) {
       Object* object = handle.get();
@@ -258,6 +261,8 @@ void Engine::ProcessDestroys() {
       }
     }
     ReleaseDestroyed();
+    batch.clear();
+    spareDestroyQueue_ = std::move(batch);
   }
 }
 
@@ -278,8 +283,8 @@ void Engine::DestroyNow(GameObject* object) {
   if (object->destroyHooksRun_) return;
   object->destroyHooksRun_ = true;
   object->destroyRequested_ = true;
-  const auto children = object->transform().children();
-  for (Transform* child : children) DestroyNow(&child->gameObject());
+  const ChildSnapshot children(object->transform().children());
+  for (size_t i = 0; i < children.size(); ++i) DestroyNow(&children[i]->gameObject());
   for (size_t i = 0; i < object->components_.size(); ++i) DestroyNow(object->components_[i].get());
 }
 

@@ -121,6 +121,7 @@ class Engine {
   std::vector<Component*> running_;  // null where a component stopped this frame
   std::vector<TimedCall> timedCalls_;
   std::vector<Weak<Object>> destroyQueue_;
+  std::vector<Weak<Object>> spareDestroyQueue_;  // keeps its room between batches
   std::vector<std::pair<Weak<Object>, double>> delayedDestroys_;
   std::map<std::string, std::function<void()>, std::less<>> scenes_;
   std::string activeScene_;
