@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "engine/ChildSnapshot.h"
 #include "engine/Component.h"
@@ -15,6 +16,15 @@ namespace {
 std::unique_ptr<Engine> current;
 // Guards against a timed call that keeps rescheduling itself into the same frame.
 constexpr int kMaxTimedCallsPerFrame = 10000;
+
+// Timed calls name operations from a small fixed set; keeping each name once lets a call be
+// scheduled and fired without copying its text.
+std::string_view InternedName(std::string_view name) {
+  static std::set<std::string, std::less<>> names;
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  return *it;
+}
 }  // namespace
 
 Engine& Engine::Get() {
@@ -191,7 +201,7 @@ void Engine::ApplicationQuit() {
 
 void Engine::ScheduleCall(Component* target, std::string_view name, float delay, float rate) {
   timedCalls_.push_back(
-      {Weak<Component>(target), std::string(name), time.gameTime + std::max(delay, 0.0f), rate});
+      {Weak<Component>(target), InternedName(name), time.gameTime + std::max(delay, 0.0f), rate});
 }
 
 void Engine::CancelCalls(const Component* target, std::string_view name, bool allNames) {
@@ -222,7 +232,7 @@ void Engine::RunTimedCalls() {
     if (next == std::numeric_limits<size_t>::max()) break;
     TimedCall& call = timedCalls_[next];
     Component* target = call.target.get();
-    const std::string name = call.name;
+    const std::string_view name = call.name;
     if (call.rate > 0.0f) {
       call.due += call.rate;
     } else {

@@ -89,7 +89,7 @@ class Engine {
 
   struct TimedCall {
     Weak<Component> target;
-    std::string name;
+    std::string_view name;  // kept for good in the engine's table of names
     double due;
     float rate;  // < 0: once
     bool cancelled = false;
