@@ -105,6 +105,8 @@ GameObject* BuildObjects(const Template& node, GameObject* parent) {
     if (layer < 0) Log::Warning(ContentPlace(node.source, "layer"), ": unknown layer ", node.layer);
     object->setLayer(layer < 0 ? 0 : layer);
   }
+  // A spare place: play hangs effects and pulled items under built objects for a while.
+  if (!node.children.empty()) t.ReserveChildren(node.children.size() + 1);
   for (const auto& child : node.children) BuildObjects(child, object);
   return object;
 }
