@@ -113,6 +113,8 @@ GameObject* BuildObjects(const Template& node, GameObject* parent) {
 
 // Then the components, reading their fields, in tree order.
 void AddComponents(const Template& node, GameObject* object, GameObject* root) {
+  // A spare place too: a magnet's pull is added to a coin for its flight.
+  if (!node.components.empty()) object->ReserveComponents(node.components.size() + 1);
   for (size_t i = 0; i < node.components.size(); ++i) {
     const auto& data = node.components[i];
     auto component = ComponentRegistry::Create(data.type);
