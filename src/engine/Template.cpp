@@ -123,7 +123,7 @@ void AddComponents(const Template& node, GameObject* object, GameObject* root) {
                    data.type);
       continue;
     }
-    if (data.fields) ReadComponentFields(*component, *data.fields, root, node.FieldsPlace(i));
+    if (data.fields) ReadComponentFields(*component, *data.fields, root, node, i);
     object->AddComponent(std::move(component));
   }
   const auto& children = object->transform().children();
@@ -149,6 +149,15 @@ void ReadComponentFields(Component& component, const nlohmann::json& fields, Gam
     component.ReadFields(FieldReader(fields, root, place));
   } catch (const std::exception& error) {
     ContentFaults::Report(place + ": " + JsonErrorText(error));
+  }
+}
+
+void ReadComponentFields(Component& component, const nlohmann::json& fields, GameObject* root,
+                         const Template& node, size_t index) {
+  try {
+    component.ReadFields(FieldReader(fields, root, node, index));
+  } catch (const std::exception& error) {
+    ContentFaults::Report(node.FieldsPlace(index) + ": " + JsonErrorText(error));
   }
 }
 
