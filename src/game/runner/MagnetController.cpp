@@ -44,6 +44,11 @@ bool ModelShown(const engine::GameObject& coin) {
 
 }  // namespace
 
+// Room for a scan in the thick of a coin run, made once rather than grown by the first scans.
+MagnetController::MagnetController() {
+  nearby_.reserve(64);
+}
+
 void MagnetController::ReadFields(const engine::FieldReader& fields) {
   radiusMagnet = Positive(fields, "radiusMagnet", radiusMagnet, true);
   speedMove = Positive(fields, "speedMove", speedMove, false);

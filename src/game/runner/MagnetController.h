@@ -26,6 +26,7 @@ class MagnetController : public engine::Component {
   TypeMagnet typeMagnet = TypeMagnet::magnet;
   float oldTime = 0.0f;
 
+  MagnetController();
   void ReadFields(const engine::FieldReader& fields) override;
   void FixedUpdate() override;
 
