@@ -91,9 +91,17 @@ class FieldReader {
 
   const nlohmann::json& fields_;
   GameObject* root_;
+  // A record of `parent`'s list `key`; its place too is made only when asked for.
+  FieldReader(const nlohmann::json& fields, const FieldReader& parent, std::string_view key,
+              size_t index);
+  std::string RecordPlace(std::string_view key, size_t index) const;
+
   mutable std::string where_;
   mutable const Template* node_ = nullptr;  // until where_ is made from it
   size_t component_ = 0;
+  mutable bool record_ = false;  // where_ still needs recordKey_[recordIndex_] added
+  std::string recordKey_;
+  size_t recordIndex_ = 0;
 };
 
 }  // namespace engine
