@@ -72,6 +72,7 @@ void BM_BotPlay(benchmark::State& state) {
   long allocations = 0;
   long warmAllocations = 0;
   long botAllocations = 0;  // of those, the bot's own
+  long botWarmAllocations = 0;
   Autoplay::Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
@@ -91,7 +92,9 @@ void BM_BotPlay(benchmark::State& state) {
       const long before = AllocationCount();
       const Clock::time_point start = Clock::now();
       bot.Step();
-      botAllocations += AllocationCount() - before;
+      const long botMade = AllocationCount() - before;
+      botAllocations += botMade;
+      if (tick >= warmTicks) botWarmAllocations += botMade;
       engine.Tick(kStep);
       const double took = std::chrono::duration<double>(Clock::now() - start).count();
       const long made = AllocationCount() - before;
@@ -112,6 +115,8 @@ void BM_BotPlay(benchmark::State& state) {
   state.counters["allocs_per_tick"] = played > 0.0 ? allocations / played : 0.0;
   state.counters["allocs_per_tick_warm"] = warmPlayed > 0.0 ? warmAllocations / warmPlayed : 0.0;
   state.counters["bot_allocs_per_tick"] = played > 0.0 ? botAllocations / played : 0.0;
+  state.counters["bot_allocs_per_tick_warm"] =
+      warmPlayed > 0.0 ? botWarmAllocations / warmPlayed : 0.0;
   state.counters["longest_tick_ms"] = longest * 1e3;
   state.counters["runs"] = totals.runs;
   state.counters["crashes"] = totals.crashes;

@@ -553,6 +553,17 @@ void Autoplay::Keep(const TerrainController& track) {
   if (engine::GameObject* mark = mark_.get()) markZ_ = mark->transform().localPosition.z;
 }
 
+// Room for several times what a long run ever shows at once, so the frame's lists never grow
+// in play.
+Autoplay::Autoplay() {
+  seen_.reserve(256);
+  scratch_.floors.reserve(64);
+  scratch_.road.reserve(64);
+  scratch_.things.reserve(64);
+  scratch_.flights.reserve(16);
+  for (Lane& lane : lanes_) lane.hazards.reserve(64);
+}
+
 void Autoplay::Step() {
   // An advert takes every tap while it is up: a player looks at it for a moment, then closes it.
   if (ads::HouseAdScreen* adverts = ads::HouseAdScreen::Find()) {

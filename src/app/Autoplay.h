@@ -29,6 +29,8 @@ class Autoplay {
     double metres() const { return 0.5 * distance; }  // a unit is about half a metre
   };
 
+  Autoplay();
+
   void Step();
 
   const Totals& totals() const { return totals_; }

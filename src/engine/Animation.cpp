@@ -307,6 +307,13 @@ AnimationUpdateMode ReadUpdateMode(const FieldReader& fields, AnimationUpdateMod
 
 // --- binding and playhead ---
 
+void ClipBinding::SetClip(std::shared_ptr<const AnimationClip> newClip) {
+  clip = std::move(newClip);
+  const size_t n = clip ? clip->tracks.size() : 0;
+  targets.assign(n, nullptr);
+  reported.assign(n, false);
+}
+
 void ClipBinding::Resolve(GameObject& root) {
   if (!clip) return;
   const size_t n = clip->tracks.size();
@@ -437,14 +444,12 @@ void Animation::AddClip(std::shared_ptr<const AnimationClip> clip) {
   for (auto& entry : clips_) {
     if (entry->clip->name == clip->name) {
       if (player_.clip() == entry->clip.get()) player_.Stop();
-      entry->clip = std::move(clip);
-      entry->targets.clear();  // its tracks may differ
-      entry->reported.clear();
+      entry->SetClip(std::move(clip));  // its tracks may differ
       return;
     }
   }
   auto entry = std::make_unique<ClipBinding>();
-  entry->clip = std::move(clip);
+  entry->SetClip(std::move(clip));
   clips_.push_back(std::move(entry));
 }
 

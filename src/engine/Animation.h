@@ -96,6 +96,9 @@ struct ClipBinding {
   std::vector<Weak<GameObject>> targets;  // one per track
   std::vector<bool> reported;             // missing path already logged
 
+  // Takes a clip, with room for its tracks made now so that Resolve, when it plays, allocates
+  // nothing.
+  void SetClip(std::shared_ptr<const AnimationClip> newClip);
   void Resolve(GameObject& root);
 };
 

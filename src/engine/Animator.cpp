@@ -200,7 +200,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   for (size_t i = 0; i < c.states.size(); ++i) {
     const auto& state = c.states[i];
     if (state.clip.empty()) continue;
-    bindings_[i].clip = Engine::Get().clips.Find(state.clip);
+    bindings_[i].SetClip(Engine::Get().clips.Find(state.clip));
     if (!bindings_[i].clip) {
       Log::Warning("animator controller ", c.name, ": state ", state.name,
                    " plays the unknown clip ", state.clip);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <utility>
 
+#include "engine/ChildSnapshot.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -15,6 +17,15 @@ namespace {
 std::unique_ptr<Engine> current;
 // Guards against a timed call that keeps rescheduling itself into the same frame.
 constexpr int kMaxTimedCallsPerFrame = 10000;
+
+// Timed calls name operations from a small fixed set; keeping each name once lets a call be
+// scheduled and fired without copying its text.
+std::string_view InternedName(std::string_view name) {
+  static std::set<std::string, std::less<>> names;
+  auto it = names.find(name);
+  if (it == names.end()) it = names.emplace(name).first;
+  return *it;
+}
 }  // namespace
 
 Engine& Engine::Get() {
@@ -240,7 +251,7 @@ void Engine::ApplicationQuit() {
 
 void Engine::ScheduleCall(Component* target, std::string_view name, float delay, float rate) {
   timedCalls_.push_back(
-      {Weak<Component>(target), std::string(name), time.gameTime + std::max(delay, 0.0f), rate});
+      {Weak<Component>(target), InternedName(name), time.gameTime + std::max(delay, 0.0f), rate});
 }
 
 void Engine::CancelCalls(const Component* target, std::string_view name, bool allNames) {
@@ -271,7 +282,7 @@ void Engine::RunTimedCalls() {
     if (next == std::numeric_limits<size_t>::max()) break;
     TimedCall& call = timedCalls_[next];
     Component* target = call.target.get();
-    const std::string name = call.name;
+    const std::string_view name = call.name;
     if (call.rate > 0.0f) {
       call.due += call.rate;
     } else {
@@ -297,7 +308,9 @@ void Engine::ProcessDestroys() {
   // OnDestroy hooks may destroy more; keep going until nothing is left.
   destroyPassRunning_ = true;
   while (!destroyQueue_.empty()) {
+    // The queue takes the spare buffer, so neither grows again once both have room.
     auto batch = std::move(destroyQueue_);
+    destroyQueue_ = std::move(spareDestroyQueue_);
     destroyQueue_.clear();
     for (auto& handle : batch) {
       Object* object = handle.get();
@@ -309,6 +322,8 @@ void Engine::ProcessDestroys() {
       }
     }
     ReleaseDestroyed();
+    batch.clear();
+    spareDestroyQueue_ = std::move(batch);
   }
   destroyPassRunning_ = false;
 }
@@ -332,8 +347,8 @@ void Engine::DestroyNow(GameObject* object) {
   object->destroyHooksRun_ = true;
   object->destroyRequested_ = true;
   doomedObjects_.push_back(object);
-  const auto children = object->transform().children();
-  for (Transform* child : children) DestroyNow(&child->gameObject());
+  const ChildSnapshot children(object->transform().children());
+  for (size_t i = 0; i < children.size(); ++i) DestroyNow(&children[i]->gameObject());
   for (size_t i = 0; i < object->components_.size(); ++i) DestroyNow(object->components_[i].get());
 }
 

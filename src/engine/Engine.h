@@ -91,7 +91,7 @@ class Engine {
 
   struct TimedCall {
     Weak<Component> target;
-    std::string name;
+    std::string_view name;  // kept for good in the engine's table of names
     double due;
     float rate;  // < 0: once
     bool cancelled = false;
@@ -139,6 +139,7 @@ class Engine {
   std::vector<GameObject*> sweptOwners_;
   std::vector<TimedCall> timedCalls_;
   std::vector<Weak<Object>> destroyQueue_;
+  std::vector<Weak<Object>> spareDestroyQueue_;  // keeps its room between batches
   bool destroyPassRunning_ = false;
   std::vector<std::pair<Weak<Object>, double>> delayedDestroys_;
   std::map<std::string, std::function<void()>, std::less<>> scenes_;

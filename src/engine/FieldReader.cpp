@@ -111,6 +111,38 @@ std::string JsonKind(const nlohmann::json& value) {
 FieldReader::FieldReader(const nlohmann::json& fields, GameObject* root, std::string_view where)
     : fields_(fields), root_(root), where_(where) {}
 
+FieldReader::FieldReader(const nlohmann::json& fields, GameObject* root, const Template& node,
+                         size_t component)
+    : fields_(fields), root_(root), node_(&node), component_(component) {}
+
+FieldReader::FieldReader(const nlohmann::json& fields, const FieldReader& parent,
+                         std::string_view key, size_t index)
+    : fields_(fields),
+      root_(parent.root_),
+      // A record of a record names its parent's place now; the usual one keeps it lazy too.
+      where_(parent.record_ ? parent.where() : parent.where_),
+      node_(parent.record_ ? nullptr : parent.node_),
+      component_(parent.component_),
+      record_(true),
+      recordKey_(key),
+      recordIndex_(index) {}
+
+std::string FieldReader::RecordPlace(std::string_view key, size_t index) const {
+  return Place(where(), std::string(key) + "[" + std::to_string(index) + "]");
+}
+
+const std::string& FieldReader::where() const {
+  if (node_) {
+    where_ = node_->FieldsPlace(component_);
+    node_ = nullptr;
+  }
+  if (record_) {
+    record_ = false;
+    where_ = RecordPlace(recordKey_, recordIndex_);
+  }
+  return where_;
+}
+
 const nlohmann::json* FieldReader::Find(std::string_view key) const {
   if (!fields_.is_object()) return nullptr;
   auto it = fields_.find(key);
@@ -122,12 +154,12 @@ bool FieldReader::Has(std::string_view key) const {
 }
 
 void FieldReader::Fault(std::string_view key, std::string_view what) const {
-  ContentFaults::Report(Place(where_, key) + ": " + std::string(what));
+  ContentFaults::Report(Place(where(), key) + ": " + std::string(what));
 }
 
 void FieldReader::Warn(std::string_view key, std::string_view what) const {
   if (!root_) return;  // the start-up check: the real build says it, once
-  Log::Warning(Place(where_, key), ": ", what);
+  Log::Warning(Place(where(), key), ": ", what);
 }
 
 void FieldReader::Complain(std::string_view key, const char* expected,
@@ -250,11 +282,10 @@ std::vector<FieldReader> FieldReader::Records(std::string_view key) const {
     return out;
   }
   for (size_t i = 0; i < v->size(); ++i) {
-    const std::string place = Place(where_, std::string(key) + "[" + std::to_string(i) + "]");
     if ((*v)[i].is_object())
-      out.emplace_back((*v)[i], root_, place);
+      out.push_back(FieldReader((*v)[i], *this, key, i));
     else
-      ContentFaults::Report(place + ": expected an object, got " + JsonKind((*v)[i]));
+      ContentFaults::Report(RecordPlace(key, i) + ": expected an object, got " + JsonKind((*v)[i]));
   }
   return out;
 }

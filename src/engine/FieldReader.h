@@ -47,9 +47,13 @@ std::string JsonErrorText(const std::exception& error);
 class FieldReader {
  public:
   FieldReader(const nlohmann::json& fields, GameObject* root, std::string_view where);
+  // The fields of a template's component; the place is worked out only if a message needs it,
+  // since most fields read cleanly and a template is built many times in play.
+  FieldReader(const nlohmann::json& fields, GameObject* root, const Template& node,
+              size_t component);
 
   const nlohmann::json& json() const { return fields_; }
-  const std::string& where() const { return where_; }
+  const std::string& where() const;
   bool Has(std::string_view key) const;
 
   int Int(std::string_view key, int fallback) const;
@@ -87,7 +91,17 @@ class FieldReader {
 
   const nlohmann::json& fields_;
   GameObject* root_;
-  std::string where_;
+  // A record of `parent`'s list `key`; its place too is made only when asked for.
+  FieldReader(const nlohmann::json& fields, const FieldReader& parent, std::string_view key,
+              size_t index);
+  std::string RecordPlace(std::string_view key, size_t index) const;
+
+  mutable std::string where_;
+  mutable const Template* node_ = nullptr;  // until where_ is made from it
+  size_t component_ = 0;
+  mutable bool record_ = false;  // where_ still needs recordKey_[recordIndex_] added
+  std::string recordKey_;
+  size_t recordIndex_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/GameObject.h"
 
+#include "engine/ChildSnapshot.h"
 #include "engine/Engine.h"
 #include "engine/Template.h"
 
@@ -48,8 +49,8 @@ void GameObject::RefreshActiveInHierarchy() {
     DeactivateComponents();
   }
   // Children may reparent during the hooks above; walk a copy.
-  const auto children = transform_.children();
-  for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+  const ChildSnapshot children(transform_.children());
+  for (size_t i = 0; i < children.size(); ++i) children[i]->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::ActivateComponents() {

@@ -60,6 +60,7 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  void ReserveComponents(size_t count) { components_.reserve(count); }
 
   // The template this object was built from, if any; copies of live objects use it.
   const std::shared_ptr<const Template>& sourceTemplate() const { return sourceTemplate_; }

@@ -1,12 +1,18 @@
 #include "engine/Object.h"
 
+#include "engine/BlockPool.h"
+
 namespace engine {
 
 namespace {
 int nextInstanceId = 1;
 }
 
-Object::Object() : life_(std::make_shared<const bool>(true)), instanceId_(nextInstanceId++) {}
+// The life token is made for every object; its block is pooled, so objects made again and
+// again in play cost no allocation for it.
+Object::Object()
+    : life_(std::allocate_shared<const bool>(PoolAllocator<bool>(), true)),
+      instanceId_(nextInstanceId++) {}
 
 Object::~Object() = default;
 

@@ -105,12 +105,16 @@ GameObject* BuildObjects(const Template& node, GameObject* parent) {
     if (layer < 0) Log::Warning(ContentPlace(node.source, "layer"), ": unknown layer ", node.layer);
     object->setLayer(layer < 0 ? 0 : layer);
   }
+  // A spare place: play hangs effects and pulled items under built objects for a while.
+  if (!node.children.empty()) t.ReserveChildren(node.children.size() + 1);
   for (const auto& child : node.children) BuildObjects(child, object);
   return object;
 }
 
 // Then the components, reading their fields, in tree order.
 void AddComponents(const Template& node, GameObject* object, GameObject* root) {
+  // A spare place too: a magnet's pull is added to a coin for its flight.
+  if (!node.components.empty()) object->ReserveComponents(node.components.size() + 1);
   for (size_t i = 0; i < node.components.size(); ++i) {
     const auto& data = node.components[i];
     auto component = ComponentRegistry::Create(data.type);
@@ -119,7 +123,7 @@ void AddComponents(const Template& node, GameObject* object, GameObject* root) {
                    data.type);
       continue;
     }
-    if (data.fields) ReadComponentFields(*component, *data.fields, root, node.FieldsPlace(i));
+    if (data.fields) ReadComponentFields(*component, *data.fields, root, node, i);
     object->AddComponent(std::move(component));
   }
   const auto& children = object->transform().children();
@@ -145,6 +149,15 @@ void ReadComponentFields(Component& component, const nlohmann::json& fields, Gam
     component.ReadFields(FieldReader(fields, root, place));
   } catch (const std::exception& error) {
     ContentFaults::Report(place + ": " + JsonErrorText(error));
+  }
+}
+
+void ReadComponentFields(Component& component, const nlohmann::json& fields, GameObject* root,
+                         const Template& node, size_t index) {
+  try {
+    component.ReadFields(FieldReader(fields, root, node, index));
+  } catch (const std::exception& error) {
+    ContentFaults::Report(node.FieldsPlace(index) + ": " + JsonErrorText(error));
   }
 }
 

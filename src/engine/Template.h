@@ -56,6 +56,9 @@ int CheckTemplateFields();
 // meets a value of another kind than it assumed becomes a content fault at `place`, not a crash.
 void ReadComponentFields(Component& component, const nlohmann::json& fields, GameObject* root,
                          const std::string& place);
+// The same for component `index` of a template node, naming the place only for a message.
+void ReadComponentFields(Component& component, const nlohmann::json& fields, GameObject* root,
+                         const Template& node, size_t index);
 
 // How each component type is made from template data.
 class ComponentRegistry {

@@ -285,5 +285,39 @@ TEST_F(TemplateTest, ARawReaderMeetingAnotherKindIsAFaultFoundAtStartUpNotACrash
   engine::ContentFaults::Clear();
 }
 
+// Reads a list of rows, as the power-up parts do, and a plain field.
+class Rows : public engine::Component {
+ public:
+  void ReadFields(const engine::FieldReader& fields) override {
+    for (const engine::FieldReader& row : fields.Records("rows")) row.String("id", "");
+    fields.Float("speed", 0.0f);
+  }
+};
+
+// A built template names a field's place only when there is a fault to report: each place must
+// read exactly as the start-up check spells it out.
+TEST_F(TemplateTest, FieldsReadWhileBuildingNameTheirPlaceExactlyInAFault) {
+  engine::ComponentRegistry::Register<Rows>("Rows");
+  const char* const prefix = "sign.json: children[0].components[1].fields.";
+  const std::pair<const char*, std::string> cases[] = {
+      {R"({"rows": [{"id": "a"}, {"id": 7}]})", "rows[1].id: expected a string, got a number"},
+      {R"({"rows": [{"id": "a"}, 3]})", "rows[1]: expected an object, got a number"},
+      {R"({"rows": {"id": "a"}})", "rows: expected an array, got an object"},
+      {R"({"rows": [], "speed": "fast"})", "speed: expected a number, got a string"},
+  };
+  for (const auto& [fields, message] : cases) {
+    auto source = std::make_shared<const Template>(Template::FromJson(
+        json::parse(R"({"name": "Sign", "children": [{"name": "Board", "components": [
+          {"type": "Stats"}, {"type": "Rows", "fields": )" +
+                    std::string(fields) + "}]}]}"),
+        "sign.json"));
+    engine::ContentFaults::Clear();
+    ASSERT_NE(engine::Instantiate(source), nullptr);
+    EXPECT_EQ(engine::ContentFaults::Count(), 1) << fields;
+    EXPECT_EQ(engine::ContentFaults::First(), prefix + message);
+  }
+  engine::ContentFaults::Clear();
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -194,10 +194,9 @@ void HeroController::UpdateFarEnemy() {
 
 void HeroController::GetCollWhenBack() {
   listCollCheck.clear();
-  for (engine::BoxCollider* collider : engine::physics().OverlapSphere(
-           transform().position(), kBackOffRadius, LayerMask("Obstacle"))) {
-    listCollCheck.emplace_back(collider);
-  }
+  engine::physics().OverlapSphere(transform().position(), kBackOffRadius, LayerMask("Obstacle"),
+                                  backOffOverlaps_);
+  for (engine::BoxCollider* collider : backOffOverlaps_) listCollCheck.emplace_back(collider);
 }
 
 void HeroController::BackHero(float timeMore) {
@@ -344,9 +343,12 @@ void HeroController::EndHoverboard() {
 
 void HeroController::ClearTheWay(const glm::vec3& center) {
   // Pickups are triggers: the sweep has to include them to clear them too.
-  for (engine::BoxCollider* collider :
-       engine::physics().OverlapSphere(center, Modules::rangeReborn * Modules::speedGame,
-                                       engine::PhysicsWorld::kAllLayers, true)) {
+  // The list is lent out of a kept one, so a sweep allocates nothing and a nested one is safe.
+  static std::vector<engine::BoxCollider*> kept;
+  std::vector<engine::BoxCollider*> found = std::move(kept);
+  engine::physics().OverlapSphere(center, Modules::rangeReborn * Modules::speedGame,
+                                  engine::PhysicsWorld::kAllLayers, found, true);
+  for (engine::BoxCollider* collider : found) {
     engine::GameObject& object = collider->gameObject();
     if (auto* barrier = object.GetComponent<BarrierInformation>()) {
       engine::GameObject* parent = barrier->parentBarrier.get();
@@ -362,6 +364,7 @@ void HeroController::ClearTheWay(const glm::vec3& center) {
       object.SetActive(false);
     }
   }
+  kept = std::move(found);
 }
 
 void HeroController::RebornSkis() {

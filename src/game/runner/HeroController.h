@@ -303,6 +303,7 @@ class HeroController : public engine::Component {
   void EndPowerUpsForBonus();
   void ShowHeroParts(bool show);
   std::vector<engine::Weak<engine::GameObject>> hiddenForBonus_;
+  std::vector<engine::BoxCollider*> backOffOverlaps_;  // kept: the sweep allocates nothing
   double backStartTime_ = -1.0;  // physics time of the scrape that started the back-off
   static void Call(const std::function<void()>& hook) {
     if (hook) hook();

@@ -323,9 +323,9 @@ bool HeroController::FlyingItemShown() const {
 }
 
 void HeroController::RemoveProgress(TypeItems codeItem, bool handle) {
-  for (PanelShowUseItem* panel : PanelsShowItem()) {
+  ForEachPanelShowItem([&](PanelShowUseItem* panel) {
     if (panel->codeItemNow == codeItem) panel->RemovePanel(handle);
-  }
+  });
 }
 
 void HeroController::SetLaneFollowItem(float pointItems) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BlockPool.h"
 #include "engine/BoxCollider.h"
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
@@ -42,6 +43,11 @@ bool ModelShown(const engine::GameObject& coin) {
 }
 
 }  // namespace
+
+// Room for a scan in the thick of a coin run, made once rather than grown by the first scans.
+MagnetController::MagnetController() {
+  nearby_.reserve(64);
+}
 
 void MagnetController::ReadFields(const engine::FieldReader& fields) {
   radiusMagnet = Positive(fields, "radiusMagnet", radiusMagnet, true);
@@ -191,4 +197,14 @@ void MoveToMagnet::DestroyMe() {
     item->ResetItem();
   }
   coin.SetActive(false);
+}
+
+void* MoveToMagnet::operator new(std::size_t size) {
+  if (size != sizeof(MoveToMagnet)) return ::operator new(size);
+  return engine::BlockPoolOf<MoveToMagnet>::Take();
+}
+
+void MoveToMagnet::operator delete(void* block, std::size_t size) noexcept {
+  if (size != sizeof(MoveToMagnet)) return ::operator delete(block);
+  engine::BlockPoolOf<MoveToMagnet>::Give(block);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,6 +26,7 @@ class MagnetController : public engine::Component {
   TypeMagnet typeMagnet = TypeMagnet::magnet;
   float oldTime = 0.0f;
 
+  MagnetController();
   void ReadFields(const engine::FieldReader& fields) override;
   void FixedUpdate() override;
 
@@ -55,6 +57,10 @@ class MoveToMagnet : public engine::Component {
   void OnDisable() override;
 
   void DestroyMe();
+
+  // One is made and destroyed for every coin pulled: the memory is reused.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
  private:
   bool PickupGone() const;

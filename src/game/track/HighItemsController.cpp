@@ -1,6 +1,7 @@
 #include "game/track/HighItemsController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -142,7 +143,8 @@ void HighItemsController::FixedUpdate() {
 
 void HighItemsController::PlacePowerUps() {
   if (!(engine::random().Range(0, 100) < percentItems || Modules::useJumper)) return;
-  std::vector<engine::GameObject*> candidates;
+  std::vector<engine::GameObject*>& candidates = candidates_;
+  candidates.clear();
   for (const auto& object : listItems) {
     if (!IsHidden(object)) continue;
     const auto* item = object->GetComponent<ItemInformation>();
@@ -150,7 +152,8 @@ void HighItemsController::PlacePowerUps() {
         item && (item->typeItem == TypeItems::jetpack || item->typeItem == TypeItems::hoverbike);
     if (!flight || Modules::useJumper) candidates.push_back(object.get());
   }
-  std::vector<int> lanes;
+  std::array<int, 2> lanes{};
+  size_t laneCount = 2;
   if (Modules::useJumper || CoinToss() == 1) {
     if (candidates.size() < 2) return;
     if (indexLane == -1)
@@ -162,8 +165,10 @@ void HighItemsController::PlacePowerUps() {
   } else {
     if (candidates.empty()) return;
     lanes = {indexLane == 0 ? (CoinToss() == 0 ? -1 : 1) : 0};
+    laneCount = 1;
   }
-  for (int lane : lanes) {
+  for (size_t i = 0; i < laneCount; ++i) {
+    const int lane = lanes[i];
     const auto pick =
         static_cast<size_t>(engine::random().Range(0, static_cast<int>(candidates.size())));
     Place(candidates[pick], kLaneWidth * static_cast<float>(lane));

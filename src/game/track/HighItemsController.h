@@ -46,4 +46,6 @@ class HighItemsController : public engine::Component {
   void PlacePowerUps();
   void ChangeLane();
   void NewStretch();
+
+  std::vector<engine::GameObject*> candidates_;  // kept: placing allocates nothing
 };

@@ -93,20 +93,16 @@ Picture IconItem(int index) {
 
 std::vector<PanelShowUseItem*> PanelsShowItem() {
   std::vector<PanelShowUseItem*> panels;
-  GameObject* holder = Modules::containMesItems.get();
-  if (!holder) return panels;
-  for (engine::Transform* child : holder->transform().children()) {
-    if (child->gameObject().destroyRequested()) continue;
-    if (auto* panel = child->gameObject().GetComponent<PanelShowUseItem>()) panels.push_back(panel);
-  }
+  ForEachPanelShowItem([&](PanelShowUseItem* panel) { panels.push_back(panel); });
   return panels;
 }
 
 PanelShowUseItem* FindPanelShowItem(TypeItems codeItem) {
-  for (PanelShowUseItem* panel : PanelsShowItem()) {
-    if (panel->codeItemNow == codeItem) return panel;
-  }
-  return nullptr;
+  PanelShowUseItem* found = nullptr;
+  ForEachPanelShowItem([&](PanelShowUseItem* panel) {
+    if (!found && panel->codeItemNow == codeItem) found = panel;
+  });
+  return found;
 }
 
 void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
@@ -122,10 +118,13 @@ void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
   }
   // Booster buttons stand in the left column while the player holds any.
   const bool rightOnly = Modules::totalHeadStart > 0 || Modules::totalScoreBooster > 0;
-  std::vector<int> used;
-  for (PanelShowUseItem* panel : PanelsShowItem()) used.push_back(panel->numberSlot);
+  const auto used = [](int slot) {
+    bool taken = false;
+    ForEachPanelShowItem([&](PanelShowUseItem* panel) { taken |= panel->numberSlot == slot; });
+    return taken;
+  };
   int slot = rightOnly ? 1 : 0;
-  while (std::find(used.begin(), used.end(), slot) != used.end()) slot += rightOnly ? 2 : 1;
+  while (used(slot)) slot += rightOnly ? 2 : 1;
 
   const bool left = slot % 2 == 0;
   GameObject* source =
@@ -226,11 +225,11 @@ void PanelShowUseItem::DestroyPanel() {
       hero->RemoveSkisItem(true);
     }
   }
-  for (PanelShowUseItem* other : PanelsShowItem()) {
-    if (other == this || other->destroyed_) continue;
+  ForEachPanelShowItem([this](PanelShowUseItem* other) {
+    if (other == this || other->destroyed_) return;
     if (other->numberSlot % 2 == numberSlot % 2 && other->numberSlot > numberSlot)
       other->numberSlot -= 2;
-  }
+  });
   engine::Destroy(&gameObject());
 }
 

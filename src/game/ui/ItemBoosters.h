@@ -54,6 +54,17 @@ class PanelShowUseItem : public engine::Component {
 
 // The live timer panels (those not yet removed), in the order they stand under the holder.
 std::vector<PanelShowUseItem*> PanelsShowItem();
+// Visits the same panels in the same order without gathering them; visit must not add or
+// remove children of the holder.
+template <class Visit>
+void ForEachPanelShowItem(Visit&& visit) {
+  engine::GameObject* holder = Modules::containMesItems.get();
+  if (!holder) return;
+  for (engine::Transform* child : holder->transform().children()) {
+    if (child->gameObject().destroyRequested()) continue;
+    if (auto* panel = child->gameObject().GetComponent<PanelShowUseItem>()) visit(panel);
+  }
+}
 PanelShowUseItem* FindPanelShowItem(TypeItems codeItem);
 // Shows the timer panel of a power-up, or restarts the one already up.
 void SetPanelShowItem(TypeItems codeItem, const Picture& icon);
