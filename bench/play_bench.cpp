@@ -26,7 +26,7 @@
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;  // the headless game's frame
-constexpr int kWarmUpSeconds = 10;     // pools filled, first segments built
+constexpr int kWarmUpSeconds = 10;     // of each run: pools filled, first segments built
 
 // A fresh install in a folder of its own, as the game sets one up.
 class FreshInstall {
@@ -60,6 +60,12 @@ class FreshInstall {
   std::filesystem::path dir_;
 };
 
+bool InPlay() {
+  const StatusGame status = Modules::statusGame;
+  return status == StatusGame::play || status == StatusGame::flyScene ||
+         status == StatusGame::bonusEffect;
+}
+
 // Per tick of the game scene, bot included: simulated seconds per wall second, heap
 // allocations (over the whole run and after the warm-up) and the longest tick. The bot's
 // totals are shown too, so a change that should not touch play can be seen not to.
@@ -70,7 +76,8 @@ void BM_BotPlay(benchmark::State& state) {
   double wall = 0.0;
   double longest = 0.0;
   long allocations = 0;
-  long warmAllocations = 0;
+  long warmAllocations = 0;  // in play, once the run is past its warm-up
+  long warmTicksPlayed = 0;
   long botAllocations = 0;  // of those, the bot's own
   long botWarmAllocations = 0;
   Autoplay::Totals totals;
@@ -88,20 +95,31 @@ void BM_BotPlay(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
+    long long runStart = 0;  // the tick the current run began on
+    bool wasPlaying = false;
     for (long long tick = 0; tick < ticks; ++tick) {
+      // Play, not the pages between runs; each run warms up as the first one does (a new hero,
+      // its first power-ups).
+      const bool playing = InPlay();
+      if (playing && !wasPlaying) runStart = tick;
+      wasPlaying = playing;
+      const bool warm = playing && tick - runStart >= warmTicks;
       const long before = AllocationCount();
       const Clock::time_point start = Clock::now();
       bot.Step();
       const long botMade = AllocationCount() - before;
       botAllocations += botMade;
-      if (tick >= warmTicks) botWarmAllocations += botMade;
+      if (warm) botWarmAllocations += botMade;
       engine.Tick(kStep);
       const double took = std::chrono::duration<double>(Clock::now() - start).count();
       const long made = AllocationCount() - before;
       wall += took;
       longest = std::max(longest, took);
       allocations += made;
-      if (tick >= warmTicks) warmAllocations += made;
+      if (warm) {
+        warmAllocations += made;
+        ++warmTicksPlayed;
+      }
     }
     state.PauseTiming();
     totals = bot.totals();
@@ -109,8 +127,7 @@ void BM_BotPlay(benchmark::State& state) {
     state.ResumeTiming();
   }
   const auto played = static_cast<double>(state.iterations()) * static_cast<double>(ticks);
-  const auto warmPlayed =
-      static_cast<double>(state.iterations()) * static_cast<double>(ticks - warmTicks);
+  const auto warmPlayed = static_cast<double>(warmTicksPlayed);
   state.counters["sim_s_per_wall_s"] = wall > 0.0 ? played * kStep / wall : 0.0;
   state.counters["allocs_per_tick"] = played > 0.0 ? allocations / played : 0.0;
   state.counters["allocs_per_tick_warm"] = warmPlayed > 0.0 ? warmAllocations / warmPlayed : 0.0;
