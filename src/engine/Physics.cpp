@@ -193,6 +193,16 @@ void PhysicsWorld::Add(BoxCollider* collider) {
                        [](int key, const BoxCollider* c) { return key < c->GetInstanceID(); });
   at = colliders_.insert(at, collider);
   Renumber(static_cast<size_t>(at - colliders_.begin()));
+  // The step's lists get their room as colliders are made, not in play when more show at once.
+  const size_t most = colliders_.size();
+  for (auto* list : {&live_, &order_, &openWithBody_, &openWithout_}) {
+    if (list->capacity() < most) list->reserve(std::max(most, 2 * list->capacity()));
+  }
+  // A collider can be set up twice in a step: live, and as part of a body.
+  if (touched_.capacity() < 2 * most) touched_.reserve(4 * most);
+  if (sweepMax_.capacity() < most) sweepMax_.reserve(std::max(most, 2 * sweepMax_.capacity()));
+  if (sweepMin_.capacity() < most) sweepMin_.reserve(std::max(most, 2 * sweepMin_.capacity()));
+  if (proxies_.capacity() < most) proxies_.reserve(std::max(most, 2 * proxies_.capacity()));
 }
 
 void PhysicsWorld::Remove(BoxCollider* collider) {
