@@ -97,6 +97,28 @@ std::vector<PanelShowUseItem*> PanelsShowItem() {
   return panels;
 }
 
+namespace {
+
+// Closed panels of each column's template, waiting for the next power-up.
+std::vector<engine::Weak<GameObject>>& SparePanels(bool left) {
+  static std::vector<engine::Weak<GameObject>> spares[2];
+  auto& list = spares[left ? 0 : 1];
+  if (list.capacity() == 0) list.reserve(8);
+  return list;
+}
+
+GameObject* TakeSparePanel(bool left) {
+  auto& spares = SparePanels(left);
+  while (!spares.empty()) {
+    GameObject* spare = spares.back().get();
+    spares.pop_back();
+    if (spare && !spare->destroyRequested()) return spare;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 PanelShowUseItem* FindPanelShowItem(TypeItems codeItem) {
   PanelShowUseItem* found = nullptr;
   ForEachPanelShowItem([&](PanelShowUseItem* panel) {
@@ -129,13 +151,28 @@ void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
   const bool left = slot % 2 == 0;
   GameObject* source =
       (left ? Modules::panelShowEatItemsLeft : Modules::panelShowEatItemsRight).get();
-  GameObject* copy =
-      engine::Instantiate(source, holder->transform().position(), glm::quat(1, 0, 0, 0), holder);
-  if (!copy) {
-    Log::Warning("power-up ", TypeItemsName(codeItem), ": no timer panel template");
-    return;
+  PanelShowUseItem* panel = nullptr;
+  GameObject* copy = TakeSparePanel(left);
+  if (copy) {
+    // Drawn over the others and laid out from the template, as a new copy would be.
+    copy->transform().SetSiblingIndex(holder->transform().childCount());
+    copy->SetActive(true);
+    panel = copy->GetComponent<PanelShowUseItem>();
+    panel->TakeOut();
+    const auto* from = source ? source->GetComponent<engine::UIRect>() : nullptr;
+    auto* rect = copy->GetComponent<engine::UIRect>();
+    if (from && rect) rect->anchoredPosition = from->anchoredPosition;
+    if (source) copy->transform().localScale = source->transform().localScale;
+  } else {
+    copy = engine::Instantiate(source, holder->transform().position(), glm::quat(1, 0, 0, 0),
+                               holder);
+    if (!copy) {
+      Log::Warning("power-up ", TypeItemsName(codeItem), ": no timer panel template");
+      return;
+    }
+    panel = copy->AddComponent<PanelShowUseItem>();
   }
-  auto* panel = copy->AddComponent<PanelShowUseItem>();
+  panel->left = left;
   if (auto* rect = copy->GetComponent<engine::UIRect>()) {
     panel->baseY = rect->anchoredPosition.y;
     rect->anchoredPosition.y = panel->baseY + PanelShowUseItem::kRowHeight * (slot / 2);
@@ -178,7 +215,7 @@ void PanelShowUseItem::FixedUpdate() {
   if (Modules::statusGame == StatusGame::over) {
     // A crash takes every panel away; the revive clears the power-ups itself.
     destroyed_ = true;
-    engine::Destroy(&gameObject());
+    PutAway();
     return;
   }
   engine::Image* bar = imgProgressBar.get();
@@ -230,7 +267,27 @@ void PanelShowUseItem::DestroyPanel() {
     if (other->numberSlot % 2 == numberSlot % 2 && other->numberSlot > numberSlot)
       other->numberSlot -= 2;
   });
-  engine::Destroy(&gameObject());
+  PutAway();
+}
+
+void PanelShowUseItem::PutAway() {
+  spare_ = true;
+  CancelInvoke();
+  gameObject().SetActive(false);
+  SparePanels(left).emplace_back(&gameObject());
+}
+
+void PanelShowUseItem::TakeOut() {
+  numberSlot = 0;
+  codeItemNow = TypeItems::coin;
+  timeUseItem = glm::vec2(0.0f);
+  totalTime = 0;
+  runTimeCool = 0;
+  handleContent = true;
+  baseY = 0.0f;
+  closing_ = false;
+  destroyed_ = false;
+  spare_ = false;
 }
 
 // --- booster buttons ------------------------------------------------------------------------

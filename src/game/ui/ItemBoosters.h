@@ -47,9 +47,19 @@ class PanelShowUseItem : public engine::Component {
   bool closing() const { return closing_; }
   float baseY = 0.0f;  // height of row 0; a panel above its row falls onto it
 
+  // A closed panel is kept hidden under the holder for the next power-up instead of being
+  // destroyed, so that a pickup in play builds nothing; it is then out of the panel list.
+  bool spare() const { return spare_; }
+  bool left = false;  // built from the left column's template
+  // Back in use, as a freshly added panel.
+  void TakeOut();
+
  private:
+  void PutAway();
+
   bool closing_ = false;
   bool destroyed_ = false;
+  bool spare_ = false;
 };
 
 // The live timer panels (those not yet removed), in the order they stand under the holder.
@@ -62,7 +72,8 @@ void ForEachPanelShowItem(Visit&& visit) {
   if (!holder) return;
   for (engine::Transform* child : holder->transform().children()) {
     if (child->gameObject().destroyRequested()) continue;
-    if (auto* panel = child->gameObject().GetComponent<PanelShowUseItem>()) visit(panel);
+    auto* panel = child->gameObject().GetComponent<PanelShowUseItem>();
+    if (panel && !panel->spare()) visit(panel);
   }
 }
 PanelShowUseItem* FindPanelShowItem(TypeItems codeItem);
