@@ -159,14 +159,21 @@ TEST_F(PreferenceWriteBehind, FlushReturnsWhileTheDiskIsBusyAndReadsSeeTheNewest
   EXPECT_EQ(store.GetString("coins"), "20");
   EXPECT_EQ(store.GetInt("keys"), 3);
   EXPECT_FALSE(store.HasKey("launch"));
+  // A wipe queued behind them keeps its meaning: what came before goes, what follows stays.
+  store.DeleteAll();
+  store.SetString("name", "Ana");
+  EXPECT_TRUE(store.Flush());
+  store.SetInt("keys", 4);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(store.GetString("coins", "none"), "none");
   EXPECT_FALSE(store.hasPendingChanges());
   EXPECT_EQ(file_->contents(), (Entries{{"launch", 1}}));
 
   file_->Release();
   EXPECT_TRUE(store.WaitForWrites());
-  EXPECT_EQ(file_->contents(), (Entries{{"coins", "20"}, {"keys", 3}}));
+  EXPECT_EQ(file_->contents(), (Entries{{"name", "Ana"}, {"keys", 4}}));
   EXPECT_EQ(file_->contents(), store.entries());
-  // The two flushes made while the disk was busy went as one commit.
+  // The flushes made while the disk was busy went as one commit.
   EXPECT_EQ(file_->commits(), 3);
   EXPECT_EQ(file_->commitsOnTheMainThread(), 0);
 }
