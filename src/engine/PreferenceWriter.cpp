@@ -9,9 +9,10 @@
 namespace engine {
 
 PreferenceWriter::PreferenceWriter(std::unique_ptr<PreferenceBackend> backend)
-    : backend_(std::move(backend)), owner_(getpid()), thread_([this] { Run(); }) {}
+    : backend_(std::move(backend)), owner_(getpid()) {}
 
 PreferenceWriter::~PreferenceWriter() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -32,6 +33,9 @@ bool PreferenceWriter::Submit(PreferenceBatch& batch) {
   }
   batch.Clear();
   due_ = true;
+  // Started at the first write, not at open: a store that is only read never has a thread,
+  // and a process that forks after reading it hands the child no half-started thread.
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   wake_.notify_one();
   return saved;
 }

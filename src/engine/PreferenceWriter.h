@@ -47,7 +47,7 @@ class PreferenceWriter {
   bool unsaved_ = false;          // the last commit failed
   bool stop_ = false;
   pid_t owner_;
-  std::thread thread_;  // last, so it starts once everything above exists
+  std::thread thread_;
 };
 
 }  // namespace engine
