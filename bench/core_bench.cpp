@@ -61,7 +61,10 @@ BENCHMARK(BM_EncipherAndCheck);
 void BM_GuardedSaveToDisk(benchmark::State& state) {
   TempStore store;
   int coins = 0;
-  for (auto _ : state) SaveLoadData::SaveData("SaveCoin", std::to_string(++coins), true);
+  for (auto _ : state) {
+    SaveLoadData::SaveData("SaveCoin", std::to_string(++coins), true);
+    engine::prefs().WaitForWrites();
+  }
 }
 BENCHMARK(BM_GuardedSaveToDisk)->Unit(benchmark::kMicrosecond);
 

@@ -259,7 +259,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& [key, value] : options.prefsSet) SetByHand(engine.prefs(), key, value);
-  if (!engine.prefs().Flush()) return 1;
+  // A support edit is done only once it is on disk.
+  engine.prefs().Flush();
+  if (!engine.prefs().WaitForWrites()) return 1;
 
   if (options.windowed() && !HasDisplay()) {
     std::cerr << "trambolt: no display to open a window on; use --headless (or xvfb-run)\n";
@@ -332,6 +334,8 @@ int main(int argc, char** argv) {
   }
 
   engine.ApplicationQuit();
+  // The last saves reach the disk before the game says it is done.
+  engine.prefs().WaitForWrites();
   if (RefuseFaultyContent()) result = 1;
   // The bot's line goes to stdout unless the JSON carries its figures.
   if (bot) (options.dumpState ? std::cerr : std::cout) << bot->Summary() << '\n';

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace engine {
 
 namespace {
+// The store's writer thread logs too.
+std::mutex guard;
 std::FILE* logFile = nullptr;
 bool echo = true;
 
@@ -25,16 +28,22 @@ const char* LevelName(Log::Level level) {
 
 void Log::OpenFile(const std::filesystem::path& path) {
   CloseFile();
-  logFile = std::fopen(path.c_str(), "a");
-  if (!logFile) Warning("log: cannot open ", path.string(), "; logging to stderr only");
+  std::FILE* opened = std::fopen(path.c_str(), "a");
+  {
+    std::lock_guard lock(guard);
+    logFile = opened;
+  }
+  if (!opened) Warning("log: cannot open ", path.string(), "; logging to stderr only");
 }
 
 void Log::CloseFile() {
+  std::lock_guard lock(guard);
   if (logFile) std::fclose(logFile);
   logFile = nullptr;
 }
 
 void Log::SetEcho(bool toStderr) {
+  std::lock_guard lock(guard);
   echo = toStderr;
 }
 
@@ -45,6 +54,7 @@ void Log::Write(Level level, std::string_view line) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   const int length = static_cast<int>(line.size());
+  std::lock_guard lock(guard);
   if (echo) std::fprintf(stderr, "trambolt %s: %.*s\n", LevelName(level), length, line.data());
   if (logFile) {
     std::fprintf(logFile, "%s %s: %.*s\n", stamp, LevelName(level), length, line.data());

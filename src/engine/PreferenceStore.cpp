@@ -1,29 +1,41 @@
 #include "engine/PreferenceStore.h"
 
-#include "engine/Log.h"
+#include "engine/PreferenceWriter.h"
 
 namespace engine {
 
-PreferenceStore::PreferenceStore(std::unique_ptr<PreferenceBackend> backend)
-    : backend_(std::move(backend)) {
-  if (backend_) entries_ = backend_->LoadAll();
+PreferenceStore::PreferenceStore(std::unique_ptr<PreferenceBackend> backend) {
+  if (!backend) return;
+  entries_ = backend->LoadAll();
+  writer_ = std::make_unique<PreferenceWriter>(std::move(backend));
 }
 
-void PreferenceStore::Stage(std::string_view key, std::optional<PreferenceValue> value) {
-  if (value) {
-    entries_.insert_or_assign(std::string(key), *value);
-  } else if (auto it = entries_.find(key); it != entries_.end()) {
-    entries_.erase(it);
-  }
-  pending_.insert_or_assign(std::string(key), std::move(value));
+PreferenceStore::~PreferenceStore() {
+  // A child made by fork inherits the writer without its thread, and perhaps with its lock
+  // held: the writer is the parent's, so the child leaves it alone.
+  if (writer_ && !writer_->runsInThisProcess()) static_cast<void>(writer_.release());
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  Stage(key, PreferenceValue(std::string(value)));
+  // Overwritten in place, so saving an entry again allocates nothing.
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    entries_.emplace(std::string(key), std::string(value));
+  } else if (auto* text = std::get_if<std::string>(&it->second)) {
+    text->assign(value);
+  } else {
+    it->second = std::string(value);
+  }
+  pending_.SetText(key, value);
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
-  Stage(key, PreferenceValue(value));
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    it->second = value;
+  } else {
+    entries_.emplace(std::string(key), value);
+  }
+  pending_.SetNumber(key, value);
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
@@ -47,29 +59,33 @@ bool PreferenceStore::HasKey(std::string_view key) const {
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
-  Stage(key, std::nullopt);
+  if (auto it = entries_.find(key); it != entries_.end()) entries_.erase(it);
+  pending_.Remove(key);
 }
 
 void PreferenceStore::DeleteAll() {
   entries_.clear();
-  pending_.clear();
-  clearPending_ = true;
+  pending_.RemoveAll();
 }
 
 bool PreferenceStore::Flush() {
-  if (!hasPendingChanges()) return true;
-  if (backend_) {
-    std::vector<PreferenceChange> changes;
-    changes.reserve(pending_.size());
-    for (const auto& [key, value] : pending_) changes.push_back({key, value});
-    if (!backend_->Commit(clearPending_, changes)) {
-      Log::Error("preferences: could not save ", changes.size(), " change(s); will retry");
-      return false;
-    }
+  if (!writer_) {
+    pending_.Clear();
+    return true;
   }
-  pending_.clear();
-  clearPending_ = false;
-  return true;
+  if (firstWriteDone_ || pending_.empty()) return writer_->Submit(pending_);
+  // The first save of a session comes while loading, before any play, and waits for the disk:
+  // whether the file takes writes shows at once, and a session killed after it has it kept.
+  firstWriteDone_ = true;
+  return writer_->Submit(pending_) && writer_->Wait();
+}
+
+bool PreferenceStore::WaitForWrites() {
+  return !writer_ || writer_->Wait();
+}
+
+bool PreferenceStore::hasPendingChanges() const {
+  return !pending_.empty() || (writer_ && writer_->holdsUnsaved());
 }
 
 }  // namespace engine

@@ -2,36 +2,27 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
+
+#include "engine/PreferenceBackend.h"
+#include "engine/PreferenceBatch.h"
 
 namespace engine {
 
-// One stored value: text or integer, as the platform's preference store keeps them.
-using PreferenceValue = std::variant<std::string, int>;
+class PreferenceWriter;
 
-struct PreferenceChange {
-  std::string key;
-  std::optional<PreferenceValue> value;  // empty: delete the key
-};
-
-// Where preferences live between runs. Commit applies a batch all-or-nothing.
-class PreferenceBackend {
- public:
-  virtual ~PreferenceBackend() = default;
-  virtual std::map<std::string, PreferenceValue, std::less<>> LoadAll() = 0;
-  virtual bool Commit(bool clearFirst, const std::vector<PreferenceChange>& changes) = 0;
-};
-
-// Key-value preference store. Reads come from memory; writes wait until Flush, which commits
-// every pending change at once, so values written together are never torn apart by a crash.
+// Key-value preference store. Reads come from memory; writes wait until Flush, which hands
+// every pending change at once to a writer thread. That thread commits them as one batch, so
+// values written together are never torn apart by a crash, and a frame never waits for a disk.
 class PreferenceStore {
  public:
   // Without a backend the store lives in memory only.
   explicit PreferenceStore(std::unique_ptr<PreferenceBackend> backend = nullptr);
+  // Waits for the writes already handed over; changes never flushed are dropped.
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
 
   void SetString(std::string_view key, std::string_view value);
   void SetInt(std::string_view key, int value);
@@ -41,21 +32,25 @@ class PreferenceStore {
   bool HasKey(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
-  // True when everything pending reached permanent storage; on failure it stays pending.
+  // Sends everything pending to permanent storage without waiting for it (only a session's
+  // first flush waits). False when an earlier write failed; its changes stay pending and go
+  // again with this flush.
   bool Flush();
+  // Blocks until everything flushed is written; true when all of it reached permanent storage.
+  // For the moments that need the data on disk now: quitting, a support edit.
+  bool WaitForWrites();
 
   // False for a store kept in memory only, whose changes end with the process.
-  bool persistent() const { return backend_ != nullptr; }
+  bool persistent() const { return writer_ != nullptr; }
   const std::map<std::string, PreferenceValue, std::less<>>& entries() const { return entries_; }
-  bool hasPendingChanges() const { return clearPending_ || !pending_.empty(); }
+  // Changes not flushed yet, or flushed but refused by the storage and waiting for a retry.
+  bool hasPendingChanges() const;
 
  private:
-  void Stage(std::string_view key, std::optional<PreferenceValue> value);
-
-  std::unique_ptr<PreferenceBackend> backend_;
   std::map<std::string, PreferenceValue, std::less<>> entries_;
-  std::map<std::string, std::optional<PreferenceValue>, std::less<>> pending_;
-  bool clearPending_ = false;
+  PreferenceBatch pending_;
+  std::unique_ptr<PreferenceWriter> writer_;
+  bool firstWriteDone_ = false;
 };
 
 }  // namespace engine

@@ -237,8 +237,7 @@ Entries SqlitePreferences::LoadAll() {
   return std::move(loaded_);
 }
 
-bool SqlitePreferences::Commit(bool clearFirst,
-                               const std::vector<engine::PreferenceChange>& changes) {
+bool SqlitePreferences::Commit(bool clearFirst, std::span<const engine::PreferenceChange> changes) {
   if (!Exec(db_, "BEGIN IMMEDIATE")) return false;
   bool ok = !clearFirst || Exec(db_, "DELETE FROM prefs");
   sqlite3_stmt* upsert = nullptr;
