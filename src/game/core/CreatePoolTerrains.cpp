@@ -7,6 +7,10 @@
 #include "game/core/Modules.h"
 #include "game/track/TerrainInformation.h"
 
+namespace {
+constexpr size_t kAirPickupRoom = 64;  // more than a flight lays over one segment
+}  // namespace
+
 void CreatePoolTerrains::Awake() {
   engine::Engine::Get().DontDestroyOnLoad(&gameObject());
 }
@@ -62,6 +66,8 @@ void CreatePoolTerrains::BuildOne() {
   engine::GameObject* copy = nullptr;
   if (auto source = TemplateFor(code)) {
     copy = engine::Instantiate(source, &gameObject());
+    // Air pickups ride the newest segment: room for them now, not when they are placed in play.
+    copy->transform().ReserveChildren(copy->transform().children().size() + kAirPickupRoom);
     if (auto* info = copy->GetComponent<TerrainInformation>()) info->GetStart();
     copy->SetActive(false);
   } else {
