@@ -85,6 +85,11 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Engine::Destroy(Object* object, float delay) {
+  if (object && object->recycling_ && delay <= 0.0f) {
+    object->recycling_ = false;  // destroyed after all: already marked, so only queued
+    destroyQueue_.emplace_back(object);
+    return;
+  }
   if (!object || object->destroyRequested_) return;
   if (delay > 0.0f) {
     delayedDestroys_.emplace_back(Weak<Object>(object), time.gameTime + delay);
@@ -96,6 +101,32 @@ void Engine::Destroy(Object* object, float delay) {
 
 void Destroy(Object* object, float delay) {
   Engine::Get().Destroy(object, delay);
+}
+
+void Engine::Recycle(GameObject* object) {
+  if (!object || object->destroyRequested_) return;
+  object->destroyRequested_ = true;
+  object->recycling_ = true;
+  if (recycleQueue_.capacity() == 0) recycleQueue_.reserve(16);
+  recycleQueue_.emplace_back(object);
+}
+
+void Engine::RenewLives(GameObject& object) {
+  object.RenewLife();
+  for (const auto& component : object.components()) component->RenewLife();
+  for (Transform* child : object.transform().children()) RenewLives(child->gameObject());
+}
+
+void Engine::FinishRecycling() {
+  for (auto& handle : recycleQueue_) {
+    GameObject* object = handle.get();
+    if (!object || !object->recycling_) continue;  // destroyed meanwhile
+    object->recycling_ = false;
+    object->destroyRequested_ = false;
+    object->SetActive(false);
+    RenewLives(*object);
+  }
+  recycleQueue_.clear();
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -326,6 +357,7 @@ void Engine::ProcessDestroys() {
     spareDestroyQueue_ = std::move(batch);
   }
   destroyPassRunning_ = false;
+  FinishRecycling();
 }
 
 void Engine::DestroyNow(Component* component) {

@@ -65,12 +65,19 @@ class Engine {
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
   // Takes effect at the end of the frame (or after delay seconds of game time).
   void Destroy(Object* object, float delay = 0.0f);
+  // Takes the object out at the end of the frame as Destroy does for everything that looks at
+  // it (lookups skip it at once, handles read as null afterwards, OnDisable runs), but keeps
+  // it, hidden and where it is, to be shown again: pools of objects built in play use it.
+  // Destroying it meanwhile destroys it.
+  void Recycle(GameObject* object);
   void DontDestroyOnLoad(GameObject* object);
   // First active object with that name, searching the hierarchy depth-first.
   GameObject* Find(std::string_view name) const;
   size_t objectCount() const { return objects_.size() - objectHoles_; }
   // False when no object is marked for destruction, which is most of the time.
-  bool destroyPending() const { return destroyPassRunning_ || !destroyQueue_.empty(); }
+  bool destroyPending() const {
+    return destroyPassRunning_ || !destroyQueue_.empty() || !recycleQueue_.empty();
+  }
 
   void Tick(float frameDelta);
   // Tells every component, shown or not, that the game ends now, so it can write what must
@@ -140,6 +147,9 @@ class Engine {
   std::vector<TimedCall> timedCalls_;
   std::vector<Weak<Object>> destroyQueue_;
   std::vector<Weak<Object>> spareDestroyQueue_;  // keeps its room between batches
+  std::vector<Weak<GameObject>> recycleQueue_;
+  void FinishRecycling();
+  static void RenewLives(GameObject& object);
   bool destroyPassRunning_ = false;
   std::vector<std::pair<Weak<Object>, double>> delayedDestroys_;
   std::map<std::string, std::function<void()>, std::less<>> scenes_;

@@ -16,4 +16,8 @@ Object::Object()
 
 Object::~Object() = default;
 
+void Object::RenewLife() {
+  life_ = std::allocate_shared<const bool>(PoolAllocator<bool>(), true);
+}
+
 }  // namespace engine

@@ -22,9 +22,13 @@ class Object {
   friend class Weak;
   friend class Engine;
 
+  // Handles taken so far read as null from now on, as if the object had been destroyed.
+  void RenewLife();
+
   std::shared_ptr<const bool> life_;
   int instanceId_;
   bool destroyRequested_ = false;
+  bool recycling_ = false;        // taken out at the end of the frame, but kept (Engine::Recycle)
   bool destroyHooksRun_ = false;  // OnDisable/OnDestroy ran; never twice
 };
 

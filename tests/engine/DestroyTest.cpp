@@ -193,5 +193,36 @@ TEST_F(EngineDestroy, WhatADestroyHookDestroysGetsItsOwnHooks) {
   EXPECT_TRUE(third->components().empty());
 }
 
+// A recycled object leaves as a destroyed one does for everything that looks at it, but stays,
+// hidden, to be shown again; destroying it meanwhile destroys it.
+TEST_F(EngineDestroy, ARecycledObjectLeavesAsDestroyedButStays) {
+  auto* kept = Make("kept");
+  kept->AddComponent<Recorder>(log_, false);
+  auto* gone = Make("gone");
+  gone->AddComponent<Recorder>(log_, false);
+  world().Tick(0.02f);
+  log_.clear();
+  Weak<GameObject> keptHandle(kept);
+  Weak<GameObject> goneHandle(gone);
+  const size_t before = world().objectCount();
+
+  world().Recycle(kept);
+  world().Recycle(gone);
+  world().Destroy(gone);
+  EXPECT_EQ(world().Find("kept"), nullptr);  // at once, as for a destroyed object
+  EXPECT_TRUE(keptHandle);                   // until the end of the frame
+  world().Tick(0.02f);
+
+  EXPECT_FALSE(keptHandle);
+  EXPECT_FALSE(goneHandle);
+  EXPECT_EQ(world().objectCount(), before - 1);
+  EXPECT_FALSE(kept->activeSelf());
+  EXPECT_FALSE(kept->destroyRequested());
+  // The frame's destruction first, then what it keeps.
+  EXPECT_EQ(log_, (Log{"gone.OnDisable", "gone.OnDestroy", "kept.OnDisable"}));
+  kept->SetActive(true);
+  EXPECT_EQ(world().Find("kept"), kept);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -9,6 +9,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "game/core/Modules.h"
+#include "game/runner/MagnetController.h"
 
 using engine::GameObject;
 using engine::Log;
@@ -39,6 +40,32 @@ void RestartParticles(GameObject& root) {
     RestartParticles(child->gameObject());
 }
 
+// A removed model waits hidden on its bone under this name for the next pickup of its kind, so
+// a power-up taken in play builds nothing; the lookups by item name never see it.
+std::string SpareName(const std::string& nameItem) {
+  return "~" + nameItem;
+}
+
+// A waiting model of that template on the bone, shown again as a new copy would be.
+GameObject* TakeSpareModel(GameObject* bone, const GameObject* itemAdd,
+                           const std::string& nameItem) {
+  const std::string spareName = SpareName(nameItem);
+  for (engine::Transform* child : bone->transform().children()) {
+    GameObject& spare = child->gameObject();
+    if (spare.destroyRequested() || spare.activeSelf() || spare.name() != spareName ||
+        spare.sourceTemplate() != itemAdd->sourceTemplate()) {
+      continue;
+    }
+    spare.transform().SetSiblingIndex(bone->transform().childCount());
+    spare.transform().localScale = spare.sourceTemplate()->scale;
+    // The coin puller's scan clock starts as a new one's does.
+    if (auto* puller = spare.GetComponent<MagnetController>()) puller->oldTime = 0.0f;
+    spare.SetActive(true);
+    return &spare;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 GameObject* Modules::SetModelUseItem(GameObject* tran, const std::string& codeBody,
@@ -56,8 +83,11 @@ GameObject* Modules::SetModelUseItem(GameObject* tran, const std::string& codeBo
     Log::Warning(tran->name(), " has no bone ", record->nameBoneAdd, " for ", nameItem);
     return nullptr;
   }
-  GameObject* copy = engine::Instantiate(itemAdd, bone->transform().position(),
-                                         glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bone);
+  GameObject* copy = TakeSpareModel(bone, itemAdd, nameItem);
+  if (!copy) {
+    copy = engine::Instantiate(itemAdd, bone->transform().position(),
+                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f), bone);
+  }
   if (!copy) return nullptr;
   copy->setName(nameItem);
   engine::Transform& t = copy->transform();
@@ -68,7 +98,14 @@ GameObject* Modules::SetModelUseItem(GameObject* tran, const std::string& codeBo
 }
 
 void Modules::RemoveModelUseItem(GameObject* tran, const std::string& nameItem) {
-  if (GameObject* model = FindLive(tran, nameItem)) engine::Destroy(model);
+  GameObject* model = FindLive(tran, nameItem);
+  if (!model) return;
+  if (!model->sourceTemplate()) {
+    engine::Destroy(model);
+    return;
+  }
+  model->setName(SpareName(nameItem));
+  engine::Engine::Get().Recycle(model);
 }
 
 GameObject* Modules::HideModelUseItem(GameObject* tran, const std::string& nameItem) {

@@ -164,8 +164,8 @@ void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
     if (from && rect) rect->anchoredPosition = from->anchoredPosition;
     if (source) copy->transform().localScale = source->transform().localScale;
   } else {
-    copy = engine::Instantiate(source, holder->transform().position(), glm::quat(1, 0, 0, 0),
-                               holder);
+    copy =
+        engine::Instantiate(source, holder->transform().position(), glm::quat(1, 0, 0, 0), holder);
     if (!copy) {
       Log::Warning("power-up ", TypeItemsName(codeItem), ": no timer panel template");
       return;
