@@ -99,20 +99,13 @@ std::vector<PanelShowUseItem*> PanelsShowItem() {
 
 namespace {
 
-// Closed panels of each column's template, waiting for the next power-up.
-std::vector<engine::Weak<GameObject>>& SparePanels(bool left) {
-  static std::vector<engine::Weak<GameObject>> spares[2];
-  auto& list = spares[left ? 0 : 1];
-  if (list.capacity() == 0) list.reserve(8);
-  return list;
-}
-
-GameObject* TakeSparePanel(bool left) {
-  auto& spares = SparePanels(left);
-  while (!spares.empty()) {
-    GameObject* spare = spares.back().get();
-    spares.pop_back();
-    if (spare && !spare->destroyRequested()) return spare;
+// A closed panel of that column's template, waiting under the holder for the next power-up.
+GameObject* TakeSparePanel(GameObject* holder, bool left) {
+  for (engine::Transform* child : holder->transform().children()) {
+    GameObject& spare = child->gameObject();
+    if (spare.destroyRequested() || spare.activeSelf()) continue;
+    const auto* panel = spare.GetComponent<PanelShowUseItem>();
+    if (panel && panel->spare() && panel->left == left) return &spare;
   }
   return nullptr;
 }
@@ -152,7 +145,7 @@ void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
   GameObject* source =
       (left ? Modules::panelShowEatItemsLeft : Modules::panelShowEatItemsRight).get();
   PanelShowUseItem* panel = nullptr;
-  GameObject* copy = TakeSparePanel(left);
+  GameObject* copy = TakeSparePanel(holder, left);
   if (copy) {
     // Drawn over the others and laid out from the template, as a new copy would be.
     copy->transform().SetSiblingIndex(holder->transform().childCount());
@@ -272,9 +265,7 @@ void PanelShowUseItem::DestroyPanel() {
 
 void PanelShowUseItem::PutAway() {
   spare_ = true;
-  CancelInvoke();
-  gameObject().SetActive(false);
-  SparePanels(left).emplace_back(&gameObject());
+  engine::Engine::Get().Recycle(&gameObject());
 }
 
 void PanelShowUseItem::TakeOut() {
