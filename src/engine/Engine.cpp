@@ -103,8 +103,13 @@ void Destroy(Object* object, float delay) {
   Engine::Get().Destroy(object, delay);
 }
 
-void Engine::Recycle(GameObject* object) {
+void Engine::Recycle(GameObject* object, float delay) {
   if (!object || object->destroyRequested_) return;
+  if (delay > 0.0f) {
+    if (delayedRecycles_.capacity() == 0) delayedRecycles_.reserve(16);
+    delayedRecycles_.emplace_back(Weak<GameObject>(object), time.gameTime + delay);
+    return;
+  }
   object->destroyRequested_ = true;
   object->recycling_ = true;
   if (recycleQueue_.capacity() == 0) recycleQueue_.reserve(16);
@@ -335,6 +340,13 @@ void Engine::ProcessDestroys() {
     }
   }
   std::erase_if(delayedDestroys_, [](const auto& entry) { return !entry.first; });
+  for (auto& [object, due] : delayedRecycles_) {
+    if (object && due <= time.gameTime) {
+      Recycle(object.get());
+      object.reset();
+    }
+  }
+  std::erase_if(delayedRecycles_, [](const auto& entry) { return !entry.first; });
 
   // OnDestroy hooks may destroy more; keep going until nothing is left.
   destroyPassRunning_ = true;

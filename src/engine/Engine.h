@@ -68,8 +68,8 @@ class Engine {
   // Takes the object out at the end of the frame as Destroy does for everything that looks at
   // it (lookups skip it at once, handles read as null afterwards, OnDisable runs), but keeps
   // it, hidden and where it is, to be shown again: pools of objects built in play use it.
-  // Destroying it meanwhile destroys it.
-  void Recycle(GameObject* object);
+  // Destroying it meanwhile destroys it. A delay counts game time, as for Destroy.
+  void Recycle(GameObject* object, float delay = 0.0f);
   void DontDestroyOnLoad(GameObject* object);
   // First active object with that name, searching the hierarchy depth-first.
   GameObject* Find(std::string_view name) const;
@@ -148,6 +148,7 @@ class Engine {
   std::vector<Weak<Object>> destroyQueue_;
   std::vector<Weak<Object>> spareDestroyQueue_;  // keeps its room between batches
   std::vector<Weak<GameObject>> recycleQueue_;
+  std::vector<std::pair<Weak<GameObject>, double>> delayedRecycles_;
   void FinishRecycling();
   static void RenewLives(GameObject& object);
   bool destroyPassRunning_ = false;

@@ -211,13 +211,32 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location, G
                                       float timeDestroy) {
   GameObject* original = panelEffectAddPoint.get();
   if (!original) return;
-  GameObject* copy = engine::Instantiate(original, location, glm::quat(1, 0, 0, 0), parent);
+  // A "+n" that has floated away waits hidden for the next one, so points in play build nothing.
+  GameObject* copy = nullptr;
+  const auto& level =
+      parent ? parent->transform().children() : engine::Engine::Get().rootTransforms();
+  for (engine::Transform* child : level) {
+    GameObject& spare = child->gameObject();
+    if (!spare.destroyRequested() && !spare.activeSelf() &&
+        spare.sourceTemplate() == original->sourceTemplate()) {
+      copy = &spare;
+      break;
+    }
+  }
+  if (copy) {
+    copy->transform().SetSiblingIndex(static_cast<int>(level.size()));
+    copy->transform().setPosition(location);
+    copy->transform().setRotation(glm::quat(1, 0, 0, 0));
+    copy->SetActive(true);
+  } else {
+    copy = engine::Instantiate(original, location, glm::quat(1, 0, 0, 0), parent);
+  }
   if (!copy) return;
   if (GameObject* label = GetChildObject(copy, "TextXPoint")) {
     if (auto* text = label->GetComponent<engine::Text>())
       text->text = "+" + std::to_string(pointAdd);
   }
-  engine::Destroy(copy, timeDestroy);
+  engine::Engine::Get().Recycle(copy, timeDestroy);
 }
 
 void Modules::RewardKeysSkis() {
