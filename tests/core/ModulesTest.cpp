@@ -268,7 +268,7 @@ TEST_F(ModulesTest, RewardedAdvertGrantsHoverboardsOrKeysWithinTheirCaps) {
 
 class PointsLabel : public engine::Component {};
 
-TEST_F(ModulesTest, FloatingPointsAreACopyOfTheTemplateThatGoesAway) {
+TEST_F(ModulesTest, FloatingPointsAreACopyOfTheTemplateThatGoesAwayAndComesBack) {
   Modules::ShowPanelEffectAddPoint(5, {}, nullptr, 1.0f);  // no template yet: nothing happens
 
   engine::ComponentRegistry::Register<engine::Text>("Text");
@@ -291,7 +291,15 @@ TEST_F(ModulesTest, FloatingPointsAreACopyOfTheTemplateThatGoesAway) {
   engine::Weak<GameObject> handle(copy);
   for (int i = 0; i < 40; ++i) engine::Engine::Get().Tick(0.02f);
   EXPECT_FALSE(handle);
-  EXPECT_EQ(parent->transform().childCount(), 0);
+  // Gone from view, kept hidden for the next points: they build nothing new.
+  ASSERT_EQ(parent->transform().childCount(), 1);
+  EXPECT_FALSE(copy->activeSelf());
+  Modules::ShowPanelEffectAddPoint(40, {4, 5, 6}, parent, 0.5f);
+  ASSERT_EQ(parent->transform().childCount(), 1);
+  EXPECT_TRUE(copy->activeSelf());
+  EXPECT_EQ(copy->transform().position(), glm::vec3(4, 5, 6));
+  EXPECT_EQ(Modules::GetChildObject(copy, "TextXPoint")->GetComponent<engine::Text>()->text,
+            "+40");
 }
 
 TEST_F(ModulesTest, StateDumpAndGrantsUseTheFieldNames) {
