@@ -103,17 +103,17 @@ void Destroy(Object* object, float delay) {
   Engine::Get().Destroy(object, delay);
 }
 
-void Engine::Recycle(GameObject* object, float delay) {
+void Engine::Recycle(GameObject* object, float delay, GameObject* shelf) {
   if (!object || object->destroyRequested_) return;
   if (delay > 0.0f) {
     if (delayedRecycles_.capacity() == 0) delayedRecycles_.reserve(16);
-    delayedRecycles_.emplace_back(Weak<GameObject>(object), time.gameTime + delay);
+    delayedRecycles_.push_back({object, shelf, time.gameTime + delay});
     return;
   }
   object->destroyRequested_ = true;
   object->recycling_ = true;
   if (recycleQueue_.capacity() == 0) recycleQueue_.reserve(16);
-  recycleQueue_.emplace_back(object);
+  recycleQueue_.push_back({object, shelf, 0.0});
 }
 
 void Engine::RenewLives(GameObject& object) {
@@ -123,12 +123,13 @@ void Engine::RenewLives(GameObject& object) {
 }
 
 void Engine::FinishRecycling() {
-  for (auto& handle : recycleQueue_) {
-    GameObject* object = handle.get();
+  for (auto& entry : recycleQueue_) {
+    GameObject* object = entry.object.get();
     if (!object || !object->recycling_) continue;  // destroyed meanwhile
     object->recycling_ = false;
     object->destroyRequested_ = false;
     object->SetActive(false);
+    if (GameObject* shelf = entry.shelf.get()) object->transform().SetParent(&shelf->transform());
     RenewLives(*object);
   }
   recycleQueue_.clear();
@@ -340,13 +341,13 @@ void Engine::ProcessDestroys() {
     }
   }
   std::erase_if(delayedDestroys_, [](const auto& entry) { return !entry.first; });
-  for (auto& [object, due] : delayedRecycles_) {
-    if (object && due <= time.gameTime) {
-      Recycle(object.get());
-      object.reset();
+  for (auto& entry : delayedRecycles_) {
+    if (entry.object && entry.due <= time.gameTime) {
+      Recycle(entry.object.get(), 0.0f, entry.shelf.get());
+      entry.object.reset();
     }
   }
-  std::erase_if(delayedRecycles_, [](const auto& entry) { return !entry.first; });
+  std::erase_if(delayedRecycles_, [](const Recycling& entry) { return !entry.object; });
 
   // OnDestroy hooks may destroy more; keep going until nothing is left.
   destroyPassRunning_ = true;

@@ -68,8 +68,9 @@ class Engine {
   // Takes the object out at the end of the frame as Destroy does for everything that looks at
   // it (lookups skip it at once, handles read as null afterwards, OnDisable runs), but keeps
   // it, hidden and where it is, to be shown again: pools of objects built in play use it.
-  // Destroying it meanwhile destroys it. A delay counts game time, as for Destroy.
-  void Recycle(GameObject* object, float delay = 0.0f);
+  // Destroying it meanwhile destroys it. A delay counts game time, as for Destroy. With a
+  // shelf, it is kept there instead (its place in the world kept), out of its parent's way.
+  void Recycle(GameObject* object, float delay = 0.0f, GameObject* shelf = nullptr);
   void DontDestroyOnLoad(GameObject* object);
   // First active object with that name, searching the hierarchy depth-first.
   GameObject* Find(std::string_view name) const;
@@ -147,8 +148,13 @@ class Engine {
   std::vector<TimedCall> timedCalls_;
   std::vector<Weak<Object>> destroyQueue_;
   std::vector<Weak<Object>> spareDestroyQueue_;  // keeps its room between batches
-  std::vector<Weak<GameObject>> recycleQueue_;
-  std::vector<std::pair<Weak<GameObject>, double>> delayedRecycles_;
+  struct Recycling {
+    Weak<GameObject> object;
+    Weak<GameObject> shelf;
+    double due = 0.0;
+  };
+  std::vector<Recycling> recycleQueue_;
+  std::vector<Recycling> delayedRecycles_;
   void FinishRecycling();
   static void RenewLives(GameObject& object);
   bool destroyPassRunning_ = false;

@@ -9,6 +9,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/ParticleSystem.h"
 #include "game/core/Modules.h"
+#include "game/runner/HeroController.h"
 #include "game/runner/MagnetController.h"
 
 using engine::GameObject;
@@ -46,17 +47,42 @@ std::string SpareName(const std::string& nameItem) {
   return "~" + nameItem;
 }
 
-// A waiting model of that template on the bone, shown again as a new copy would be.
+// A removed model waits beside the models the power-ups copy, so it outlives its hero.
+GameObject* ShelfFor(const GameObject* itemAdd) {
+  const engine::Transform* shelf = itemAdd ? itemAdd->transform().parent() : nullptr;
+  return shelf ? &shelf->gameObject() : nullptr;
+}
+
+// Where a removed model of this kind waits: beside the model the power-ups copy it from.
+GameObject* ShelfOfKind(const GameObject& model) {
+  if (!model.sourceTemplate()) return nullptr;
+  const GameObject* board = nullptr;
+  if (const GameObject* hero = Modules::mainCharacter.get()) {
+    if (const auto* controller = hero->GetComponent<HeroController>())
+      board = controller->mySkis.get();
+  }
+  for (const GameObject* source : std::initializer_list<const GameObject*>{
+           Modules::itemShoeLeft.get(), Modules::itemShoeRight.get(), Modules::itemMagnet.get(),
+           Modules::itemRocket.get(), Modules::itemCable.get(), Modules::itemBalloon.get(),
+           board}) {
+    if (source && source->sourceTemplate() == model.sourceTemplate()) return ShelfFor(source);
+  }
+  return nullptr;
+}
+
+// A waiting model of that template, moved onto the bone and shown again as a new copy would be.
 GameObject* TakeSpareModel(GameObject* bone, const GameObject* itemAdd,
                            const std::string& nameItem) {
+  GameObject* shelf = ShelfFor(itemAdd);
+  if (!shelf) return nullptr;
   const std::string spareName = SpareName(nameItem);
-  for (engine::Transform* child : bone->transform().children()) {
+  for (engine::Transform* child : shelf->transform().children()) {
     GameObject& spare = child->gameObject();
     if (spare.destroyRequested() || spare.activeSelf() || spare.name() != spareName ||
         spare.sourceTemplate() != itemAdd->sourceTemplate()) {
       continue;
     }
-    spare.transform().SetSiblingIndex(bone->transform().childCount());
+    spare.transform().SetParent(&bone->transform(), false);
     spare.transform().localScale = spare.sourceTemplate()->scale;
     // The coin puller's scan clock starts as a new one's does.
     if (auto* puller = spare.GetComponent<MagnetController>()) puller->oldTime = 0.0f;
@@ -100,12 +126,13 @@ GameObject* Modules::SetModelUseItem(GameObject* tran, const std::string& codeBo
 void Modules::RemoveModelUseItem(GameObject* tran, const std::string& nameItem) {
   GameObject* model = FindLive(tran, nameItem);
   if (!model) return;
-  if (!model->sourceTemplate()) {
+  GameObject* shelf = ShelfOfKind(*model);
+  if (!shelf) {
     engine::Destroy(model);
     return;
   }
   model->setName(SpareName(nameItem));
-  engine::Engine::Get().Recycle(model);
+  engine::Engine::Get().Recycle(model, 0.0f, shelf);
 }
 
 GameObject* Modules::HideModelUseItem(GameObject* tran, const std::string& nameItem) {
