@@ -68,7 +68,9 @@ class Engine {
   // Takes the object out at the end of the frame as Destroy does for everything that looks at
   // it (lookups skip it at once, handles read as null afterwards, OnDisable runs), but keeps
   // it, hidden and where it is, to be shown again: pools of objects built in play use it.
-  // Destroying it meanwhile destroys it. A delay counts game time, as for Destroy. With a
+  // Handles into it read as null afterwards, also those its own components took of its parts:
+  // they take them again when it is shown. Destroying it meanwhile destroys it. A delay counts
+  // game time, as for Destroy. With a
   // shelf, it is kept there instead (its place in the world kept), out of its parent's way.
   void Recycle(GameObject* object, float delay = 0.0f, GameObject* shelf = nullptr);
   void DontDestroyOnLoad(GameObject* object);

@@ -279,6 +279,8 @@ void PanelShowUseItem::TakeOut() {
   closing_ = false;
   destroyed_ = false;
   spare_ = false;
+  // Handles taken before it was put away read as null, as for a destroyed panel.
+  imgProgressBar = PictureOf(&gameObject(), "RunTime");
 }
 
 // --- booster buttons ------------------------------------------------------------------------
