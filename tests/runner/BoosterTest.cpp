@@ -143,6 +143,30 @@ TEST_F(BoosterTest, BarRunningOutEndsItsPowerUp) {
   }
 }
 
+// A closed panel waits hidden for the next power-up and comes back as a new one: a full bar
+// that runs down, and no second copy under the holder. A handle kept of the old one reads null.
+TEST_F(BoosterTest, AClosedPanelComesBackAsNewForTheNextPowerUp) {
+  Modules::timeUseMagnet = {1.0f, 1.0f};
+  hero_->RunFunctionItem(TypeItems::magnet, 0.0f, false);
+  PanelShowUseItem* first = FindPanelShowItem(TypeItems::magnet);
+  ASSERT_NE(first, nullptr);
+  engine::Weak<PanelShowUseItem> old(first);
+  Frames(kSecond + 20);
+  ASSERT_EQ(FindPanelShowItem(TypeItems::magnet), nullptr);
+  EXPECT_FALSE(old);
+  const int children = Modules::containMesItems->transform().childCount();
+
+  hero_->RunFunctionItem(TypeItems::magnet, 0.0f, false);
+  PanelShowUseItem* again = FindPanelShowItem(TypeItems::magnet);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(Modules::containMesItems->transform().childCount(), children);
+  EXPECT_EQ(Bar(again), 1.0f);
+  Frames(kSecond / 2);
+  EXPECT_NEAR(Bar(again), 0.5f, 0.03f);
+  EXPECT_TRUE(Modules::useMagnet);
+}
+
 TEST_F(BoosterTest, ClosingPanelLetsThoseAboveItInItsColumnDrop) {
   for (TypeItems kind : {TypeItems::sneaker, TypeItems::magnet, TypeItems::xpoint,
                          TypeItems::hoverboard, TypeItems::jetpack})
