@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,17 +21,30 @@
 #include "game/core/GameContent.h"
 #include "game/core/Modules.h"
 #include "game/track/TerrainController.h"
+#include "platform/FontTable.h"
 #include "platform/GlRenderer.h"
+#include "platform/TextRasterizer.h"
 
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// One offscreen view for every benchmark: the window and context cost more than a run.
+// The game's own fonts, opened once for every benchmark.
+platform::TextRasterizer* Text() {
+  static const std::unique_ptr<platform::TextRasterizer> text = platform::CreateTextRasterizer(
+      platform::FontTable::Load(std::filesystem::path(TRAMBOLT_CONTENT_DIR) / "fonts.json"));
+  return text.get();
+}
+
+// One offscreen view for every benchmark: the window and context cost more than a run. It
+// draws the labels as the window does.
 OffscreenView* View(benchmark::State& state) {
   static std::unique_ptr<OffscreenView> view;
   static std::string failure = "needs a display (DISPLAY is unset)";
-  if (!view && std::getenv("DISPLAY")) view = OffscreenView::Create({540, 960}, &failure);
+  if (!view && std::getenv("DISPLAY")) {
+    view = OffscreenView::Create({540, 960}, &failure);
+    if (view) view->renderer().SetText(Text(), [] { return Modules::indexLanguage; });
+  }
   if (!view) state.SkipWithError(failure.c_str());
   return view.get();
 }
@@ -131,5 +146,25 @@ void BM_RenderSegmentAppend(benchmark::State& state) {
   state.counters["worst_append_frame"] = summary.worstAppendFrame;
 }
 BENCHMARK(BM_RenderSegmentAppend)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A label whose text changes every frame, as the run's score does, in English, Arabic and
+// Japanese: the cost of drawing it afresh (its picture only; the upload is the renderer's).
+void BM_TextChangedLabel(benchmark::State& state) {
+  platform::TextRasterizer* text = Text();
+  if (!text) return state.SkipWithError("SDL2_ttf does not start");
+  platform::TextRasterizer::Request request;
+  request.language = static_cast<int>(state.range(0));
+  request.pixelSize = 44;
+  request.box = {240, 60};
+  request.alignment = engine::Text::Align::Right;
+  int score = 0;
+  char digits[16];
+  for (auto _ : state) {
+    std::snprintf(digits, sizeof digits, "%07d", ++score % 10000000);
+    request.text = digits;
+    benchmark::DoNotOptimize(text->Render(request));
+  }
+}
+BENCHMARK(BM_TextChangedLabel)->Arg(0)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,6 +33,8 @@ constexpr int kParticlesPerBurst = 12;
 constexpr int kFloatsPerParticleVertex = 9;  // view position, colour, corner
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kLastInstanceAttribute = 12;
+constexpr std::uint64_t kSweepFrames = 30;
+constexpr std::uint64_t kLabelTextureFrames = kSweepFrames;
 
 glm::mat4 LocalMatrix(const engine::Transform& t) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation);
@@ -116,6 +118,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* reason) {
 
 GlRenderer::~GlRenderer() {
   for (auto& [pointer, entry] : textures_) gl::DeleteTextures(1, &entry.id);
+  for (auto& [label, entry] : labelTextures_) gl::DeleteTextures(1, &entry.id);
   targets_.clear();
   for (GLuint* buffer : {&meshVbo_, &instanceVbo_, &particleVbo_, &quadVbo_}) {
     if (*buffer) gl::DeleteBuffers(1, buffer);
@@ -394,7 +397,7 @@ void GlRenderer::Render(GLuint framebuffer, glm::ivec2 size) {
   for (const CanvasItem& item : canvases_) DrawCanvas(*item.canvas, size);
   gl::Disable(GL_SCISSOR_TEST);
   gl::BindVertexArray(0);
-  if (frame_ % 30 == 0) SweepCaches();
+  if (frame_ % kSweepFrames == 0) SweepCaches();
 }
 
 GlRenderer::CameraView GlRenderer::MakeView(const CameraItem& camera, float aspect) const {
@@ -717,7 +720,7 @@ void GlRenderer::DrawInterface(const engine::GameObject& object, const Viewport&
       request.alignment = label->alignment;
       request.box = glm::ivec2(glm::floor(high - low));
       if (const auto picture = text_->Render(request)) {
-        if (const GLuint texture = TextureFor(picture)) {
+        if (const GLuint texture = LabelTextureFor(*label, picture)) {
           const glm::vec2 extent(static_cast<float>(picture->width),
                                  static_cast<float>(picture->height));
           float x = 0.5f * (low.x + high.x - extent.x);
@@ -737,23 +740,9 @@ void GlRenderer::DrawInterface(const engine::GameObject& object, const Viewport&
   }
 }
 
-GLuint GlRenderer::TextureFor(const std::shared_ptr<const engine::Texture>& texture) {
-  if (const auto it = textures_.find(texture.get()); it != textures_.end()) {
-    if (!it->second.owner.expired()) return it->second.id;
-    // A new picture where a dead one lived.
-    gl::DeleteTextures(1, &it->second.id);
-    textures_.erase(it);
-  }
-  const size_t expected = static_cast<size_t>(std::max(texture->width, 0)) *
-                          static_cast<size_t>(std::max(texture->height, 0)) * 4;
-  if (expected == 0 || texture->pixels.size() < expected) {
-    if (warned_.find(texture->name) == warned_.end()) {
-      warned_.emplace(texture->name);
-      engine::Log::Warning("renderer: picture \"", texture->name, "\" has no pixels for ",
-                           texture->width, "x", texture->height);
-    }
-    return 0;
-  }
+namespace {
+
+GLuint NewTexture() {
   GLuint id = 0;
   gl::GenTextures(1, &id);
   gl::BindTexture(GL_TEXTURE_2D, id);
@@ -761,10 +750,59 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const engine::Texture>& text
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return id;
+}
+
+}  // namespace
+
+bool GlRenderer::HasPixels(const engine::Texture& texture) {
+  const size_t expected = static_cast<size_t>(std::max(texture.width, 0)) *
+                          static_cast<size_t>(std::max(texture.height, 0)) * 4;
+  if (expected != 0 && texture.pixels.size() >= expected) return true;
+  if (warned_.find(texture.name) == warned_.end()) {
+    warned_.emplace(texture.name);
+    engine::Log::Warning("renderer: picture \"", texture.name, "\" has no pixels for ",
+                         texture.width, "x", texture.height);
+  }
+  return false;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const engine::Texture>& texture) {
+  if (const auto it = textures_.find(texture.get()); it != textures_.end()) {
+    if (!it->second.owner.expired()) return it->second.id;
+    // A new picture where a dead one lived.
+    gl::DeleteTextures(1, &it->second.id);
+    textures_.erase(it);
+  }
+  if (!HasPixels(*texture)) return 0;
+  const GLuint id = NewTexture();
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texture->pixels.data());
   textures_.emplace(texture.get(), TextureEntry{texture, id});
   return id;
+}
+
+// A label's text changes far more often than it is drawn anew in the same size (a score, a
+// count), so each label keeps one texture and a new picture is written over the old one.
+GLuint GlRenderer::LabelTextureFor(const engine::Text& label,
+                                   const std::shared_ptr<const engine::Texture>& picture) {
+  LabelTexture& entry = labelTextures_[&label];
+  entry.seenInFrame = frame_;
+  if (entry.picture == picture) return entry.id;
+  if (!HasPixels(*picture)) return 0;
+  if (!entry.id) entry.id = NewTexture();
+  gl::BindTexture(GL_TEXTURE_2D, entry.id);
+  const glm::ivec2 size(picture->width, picture->height);
+  if (size == entry.size) {
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                      picture->pixels.data());
+  } else {
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   picture->pixels.data());
+  }
+  entry.picture = picture;
+  entry.size = size;
+  return entry.id;
 }
 
 GlFramebuffer* GlRenderer::TargetFor(const std::shared_ptr<engine::RenderTexture>& texture) {
@@ -793,6 +831,12 @@ void GlRenderer::SweepCaches() {
     }
   }
   std::erase_if(targets_, [](const auto& entry) { return entry.second.owner.expired(); });
+  // Labels not drawn since the last sweep (gone, or on a page not shown) give theirs back.
+  std::erase_if(labelTextures_, [this](auto& entry) {
+    if (entry.second.seenInFrame + kLabelTextureFrames >= frame_) return false;
+    gl::DeleteTextures(1, &entry.second.id);
+    return true;
+  });
 }
 
 }  // namespace platform

@@ -21,6 +21,7 @@ class Canvas;
 class Component;
 class GameObject;
 class ParticleSystem;
+class Text;
 class Transform;
 struct RenderTexture;
 struct Texture;
@@ -163,6 +164,13 @@ class GlRenderer {
     std::weak_ptr<const engine::Texture> owner;
     GLuint id = 0;
   };
+  // The texture a label draws from: its own, rewritten in place when its text changes.
+  struct LabelTexture {
+    std::shared_ptr<const engine::Texture> picture;  // what the texture holds now
+    GLuint id = 0;
+    glm::ivec2 size{0};
+    std::uint64_t seenInFrame = 0;
+  };
   struct TargetEntry {
     std::weak_ptr<engine::RenderTexture> owner;
     std::unique_ptr<GlFramebuffer> framebuffer;
@@ -194,6 +202,9 @@ class GlRenderer {
   void DrawQuad(glm::vec4 rect, glm::vec4 uv, glm::vec4 color, GLuint texture, float radialFill,
                 glm::vec2 radialCentre);
   GLuint TextureFor(const std::shared_ptr<const engine::Texture>& texture);
+  GLuint LabelTextureFor(const engine::Text& label,
+                         const std::shared_ptr<const engine::Texture>& picture);
+  bool HasPixels(const engine::Texture& texture);
   GlFramebuffer* TargetFor(const std::shared_ptr<engine::RenderTexture>& texture);
   void SweepCaches();
 
@@ -220,6 +231,8 @@ class GlRenderer {
   std::unordered_set<std::string, NameHash, std::equal_to<>> warned_;
   std::unordered_map<std::type_index, Kind> kinds_;
   std::unordered_map<const engine::Texture*, TextureEntry> textures_;
+  // By label; a label's address is never followed, only compared.
+  std::unordered_map<const engine::Text*, LabelTexture> labelTextures_;
   std::unordered_map<const engine::RenderTexture*, TargetEntry> targets_;
   std::unordered_map<int, ParticleClock> particleClocks_;  // by instance id
 

@@ -747,6 +747,7 @@ class SdlTextRasterizer final : public TextRasterizer {
     return own.rightToLeft;
   }
 
+  // The picture the lines make, drawn straight into its bottom-up rows.
   static std::shared_ptr<const engine::Texture> Draw(const Laid& laid, std::string_view text,
                                                      const glm::vec4& color,
                                                      engine::Text::Align alignment) {
@@ -755,13 +756,8 @@ class SdlTextRasterizer final : public TextRasterizer {
     const glm::ivec2 size = PictureSize(laid);
     texture->width = size.x;
     texture->height = size.y;
-    // Drawn top-down, flipped at the end.
-    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(texture->width) *
-                                     static_cast<std::size_t>(texture->height) * 4);
-    const std::array<std::uint8_t, 3> base = {ToByte(color.r), ToByte(color.g), ToByte(color.b)};
-    for (std::size_t p = 0; p < canvas.size(); p += 4) {
-      canvas[p] = base[0], canvas[p + 1] = base[1], canvas[p + 2] = base[2];
-    }
+    Canvas canvas{texture->pixels, size.x, size.y};
+    canvas.Clear({ToByte(color.r), ToByte(color.g), ToByte(color.b)});
 
     int top = kPadding;
     for (const auto& line : laid.lines) {
@@ -771,21 +767,37 @@ class SdlTextRasterizer final : public TextRasterizer {
       for (const auto& run : line.runs) {
         if (x >= texture->width) break;
         DrawRun(run, laid.fonts[static_cast<std::size_t>(run.font)], x,
-                top + line.ascent - run.baseline, texture->width, texture->height, canvas);
+                top + line.ascent - run.baseline, canvas);
         x += run.width;
       }
       top += line.height;
     }
-
-    texture->pixels.resize(canvas.size());
-    const std::size_t stride = static_cast<std::size_t>(texture->width) * 4;
-    for (int row = 0; row < texture->height; ++row) {
-      std::memcpy(texture->pixels.data() + static_cast<std::size_t>(row) * stride,
-                  canvas.data() + static_cast<std::size_t>(texture->height - 1 - row) * stride,
-                  stride);
-    }
     return texture;
   }
+
+  // A picture's RGBA rows, bottom-up, addressed top-down as the lines are laid out.
+  struct Canvas {
+    std::vector<std::uint8_t>& pixels;
+    int width;
+    int height;
+
+    std::uint8_t* Row(int y) const {
+      return pixels.data() +
+             static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) * 4;
+    }
+    // Every pixel transparent in that colour.
+    void Clear(const std::array<std::uint8_t, 3>& rgb) const {
+      const std::size_t stride = static_cast<std::size_t>(width) * 4;
+      pixels.resize(stride * static_cast<std::size_t>(height));
+      if (pixels.empty()) return;
+      for (std::size_t p = 0; p < stride; p += 4) {
+        pixels[p] = rgb[0], pixels[p + 1] = rgb[1], pixels[p + 2] = rgb[2];
+      }
+      for (std::size_t row = stride; row < pixels.size(); row += stride) {
+        std::memcpy(pixels.data() + row, pixels.data(), stride);
+      }
+    }
+  };
 
   static std::uint8_t ToByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -948,9 +960,13 @@ class SdlTextRasterizer final : public TextRasterizer {
     }
   }
 
+  // A glyph's coverage (0..255) at the run's alpha, as the blend below weighs it.
+  static float Coverage(std::uint32_t coverage, float colorAlpha) {
+    return static_cast<float>(coverage) / 255.0f * colorAlpha;
+  }
+
   // Draws the run in its colour over what is on the canvas (straight alpha "over").
-  static void DrawRun(const Run& run, TTF_Font* font, int left, int top, int width, int height,
-                      std::vector<std::uint8_t>& canvas) {
+  static void DrawRun(const Run& run, TTF_Font* font, int left, int top, const Canvas& canvas) {
     if (run.width <= 0 || run.height <= 0 || run.utf8.empty()) return;
     Shape(font, run);
     SDL_Surface* surface =
@@ -966,28 +982,37 @@ class SdlTextRasterizer final : public TextRasterizer {
     const float colorAlpha = std::clamp(run.color.a, 0.0f, 1.0f);
     const std::array<std::uint8_t, 3> rgb = {ToByte(run.color.r), ToByte(run.color.g),
                                              ToByte(run.color.b)};
+    // Most pixels land on clear canvas, where the blend leaves the run's colour at the glyph's
+    // coverage: worked out once per coverage value, with the same sums as the full blend.
+    // Coverage rises with the byte, so the pixels drawn at all are those from one byte up.
+    std::array<std::uint8_t, 256> overClear{};
+    std::uint32_t firstDrawn = overClear.size();
+    for (std::uint32_t a = 1; a < overClear.size(); ++a) {
+      const float source = Coverage(a, colorAlpha);
+      if (source > 0.0f && firstDrawn == overClear.size()) firstDrawn = a;
+      overClear[a] = static_cast<std::uint8_t>(std::lround(source * 255.0f));
+    }
+    const int fromX = std::max(0, -left);
+    const int toX = std::min(surface->w, canvas.width - left);
+    const int fromY = std::max(0, -top);
+    const int toY = std::min(surface->h, canvas.height - top);
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y) {
-      const int cy = top + y;
-      if (cy < 0 || cy >= height) continue;
+    for (int y = fromY; y < toY; ++y) {
       const auto* row =
           reinterpret_cast<const Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch);
-      for (int x = 0; x < surface->w; ++x) {
-        const int cx = left + x;
-        if (cx < 0 || cx >= width) continue;
-        const float source = static_cast<float>(row[x] >> 24) / 255.0f * colorAlpha;
-        std::uint8_t* out =
-            &canvas[(static_cast<std::size_t>(cy) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(cx)) *
-                    4];
-        if (source <= 0.0f) continue;
+      std::uint8_t* outRow = canvas.Row(top + y);
+      for (int x = fromX; x < toX; ++x) {
+        const std::uint32_t coverage = row[x] >> 24;
+        if (coverage < firstDrawn) continue;
+        std::uint8_t* out = outRow + static_cast<std::size_t>(left + x) * 4;
+        if (out[3] == 0) {
+          out[0] = rgb[0], out[1] = rgb[1], out[2] = rgb[2], out[3] = overClear[coverage];
+          continue;
+        }
+        const float source = Coverage(coverage, colorAlpha);
         const float below = static_cast<float>(out[3]) / 255.0f;
         const float alpha = source + below * (1.0f - source);
         for (std::size_t c = 0; c < 3; ++c) {
-          if (out[3] == 0) {
-            out[c] = rgb[c];
-            continue;
-          }
           const float mixed = (rgb[c] * source + out[c] * below * (1.0f - source)) / alpha;
           out[c] = static_cast<std::uint8_t>(std::lround(std::clamp(mixed, 0.0f, 255.0f)));
         }

@@ -1,6 +1,8 @@
 // The renderer drawing small scenes offscreen; needs a display (run under xvfb-run).
 
+#include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -378,6 +380,66 @@ class BlockText : public platform::TextRasterizer {
   std::string text;
   Request asked;
 };
+
+// Stands in for the font back end: one solid picture per text, made once, as a cache would.
+class SolidText : public platform::TextRasterizer {
+ public:
+  std::shared_ptr<const engine::Texture> Render(const Request& request) override {
+    const struct {
+      const char* text;
+      glm::ivec2 size;
+      std::uint8_t r, g, b;
+    } kPictures[] = {{"red", {20, 10}, 255, 0, 0},
+                     {"green", {20, 10}, 0, 255, 0},
+                     {"wide blue", {40, 12}, 0, 0, 255}};
+    for (const auto& known : kPictures) {
+      if (request.text != known.text) continue;
+      auto& picture = pictures[known.text];
+      if (!picture) {
+        auto solid = std::make_shared<engine::Texture>();
+        solid->width = known.size.x;
+        solid->height = known.size.y;
+        for (int p = 0; p < known.size.x * known.size.y; ++p) {
+          solid->pixels.insert(solid->pixels.end(), {known.r, known.g, known.b, std::uint8_t{255}});
+        }
+        picture = solid;
+      }
+      return picture;
+    }
+    return nullptr;
+  }
+  std::map<std::string, std::shared_ptr<const engine::Texture>> pictures;
+};
+
+TEST_F(RenderTest, ALabelShowsEachNewTextWhateverItsSizeAndAgainAfterwards) {
+  SolidText text;
+  view->renderer().SetText(&text, [] { return 0; });
+  engine::GameObject* canvas = MakeCanvas();
+  const auto makeLabel = [canvas](float y) {
+    engine::GameObject* label = engine::Engine::Get().CreateObject("Label", canvas);
+    auto* rect = label->AddComponent<engine::UIRect>();
+    rect->anchoredPosition = {0.0f, y};
+    rect->sizeDelta = {60.0f, 20.0f};
+    return label->AddComponent<engine::Text>();
+  };
+  engine::Text* upper = makeLabel(40.0f);
+  engine::Text* lower = makeLabel(-40.0f);
+  lower->text = "red";
+  const glm::vec3 red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1};
+  const struct {
+    const char* text;
+    glm::vec3 color;
+  } steps[] = {{"red", red},     {"green", green}, {"wide blue", blue},
+               {"green", green}, {"red", red},     {"red", red}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    upper->text = step.text;
+    const Picture picture = Draw();
+    EXPECT_PRED2(Near, picture.At(0.5f, 0.5f + 40.0f / 160.0f), step.color);
+    EXPECT_PRED2(Near, picture.At(0.5f, 0.5f - 40.0f / 160.0f), red);  // its twin is untouched
+  }
+  view->renderer().SetText(nullptr, {});
+}
 
 TEST_F(RenderTest, LabelsSitInTheirRectangleByAlignmentAtWindowPixelSize) {
   ASSERT_TRUE(view->Resize({180, 320}));  // twice the canvas: labels are asked at twice the size
