@@ -14,6 +14,7 @@
 #include "game/core/Modules.h"
 #include "game/runner/HeroController.h"
 #include "game/track/HighItemsController.h"
+#include "game/ui/ItemBoosters.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 
@@ -110,7 +111,7 @@ void Modules::ResetGame() {
     }
   }
   DestroyChildren(containButtonBuy);
-  DestroyChildren(containMesItems);
+  PutAwayPanelsShowItem();
   if (engine::Text* label = textXPointPlay.get()) label->text = "x" + std::to_string(xPointPlayer);
   if (auto* high = HighItemsController::Find()) high->ResetAllItems();
   startViewOnline = false;

@@ -112,6 +112,20 @@ GameObject* TakeSparePanel(GameObject* holder, bool left) {
 
 }  // namespace
 
+void PutAwayPanelsShowItem() {
+  GameObject* holder = Modules::containMesItems.get();
+  if (!holder) return;
+  for (engine::Transform* child : holder->transform().children()) {
+    GameObject& object = child->gameObject();
+    auto* panel = object.GetComponent<PanelShowUseItem>();
+    if (!panel) {
+      engine::Destroy(&object);
+    } else if (!panel->spare() && !object.destroyRequested()) {
+      panel->PutAway();
+    }
+  }
+}
+
 PanelShowUseItem* FindPanelShowItem(TypeItems codeItem) {
   PanelShowUseItem* found = nullptr;
   ForEachPanelShowItem([&](PanelShowUseItem* panel) {

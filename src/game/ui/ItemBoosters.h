@@ -53,15 +53,17 @@ class PanelShowUseItem : public engine::Component {
   bool left = false;  // built from the left column's template
   // Back in use, as a freshly added panel.
   void TakeOut();
-
- private:
   void PutAway();
 
+ private:
   bool closing_ = false;
   bool destroyed_ = false;
   bool spare_ = false;
 };
 
+// A new run starts without timer panels: each is put away for the run's power-ups (anything
+// else under the holder is destroyed).
+void PutAwayPanelsShowItem();
 // The live timer panels (those not yet removed), in the order they stand under the holder.
 std::vector<PanelShowUseItem*> PanelsShowItem();
 // Visits the same panels in the same order without gathering them; visit must not add or
