@@ -256,6 +256,19 @@ void PublishItemModels(GameObject* holder) {
   Modules::itemRocket = HiddenModel("Rocket", holder);
   Modules::itemCable = HiddenModel("Cable", holder);
   Modules::itemBalloon = HiddenModel("HotAirBalloon", holder);
+  // One model of each kind waits to be worn, so even a run's first pickups build nothing. It
+  // wakes when it is first worn, as a model built then would.
+  const std::pair<const engine::Weak<GameObject>*, const char*> worn[] = {
+      {&Modules::itemShoeLeft, "ShoeLeft"}, {&Modules::itemShoeRight, "ShoeRight"},
+      {&Modules::itemMagnet, "Magnet"},     {&Modules::itemRocket, "Rocket"},
+      {&Modules::itemCable, "Cable"},       {&Modules::itemBalloon, HeroController::kBalloonRide}};
+  for (const auto& [model, name] : worn) {
+    const GameObject* source = model->get();
+    if (!source) continue;
+    GameObject* spare = engine::Instantiate(source->sourceTemplate(), holder);
+    spare->SetActive(false);
+    spare->setName(SpareName(name));
+  }
 }
 
 void BalloonRelease::Update() {
