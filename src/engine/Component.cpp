@@ -77,36 +77,47 @@ void Component::setEnabled(bool value) {
 
 void Component::ReadFields(const FieldReader&) {}
 
-void Component::DefineOperation(std::string name, std::function<void()> operation) {
-  for (auto& [existing, op] : operations_) {
-    if (existing == name) {
-      op = std::move(operation);
-      return;
-    }
+Component::Operation* Component::FindOperation(std::string_view name) {
+  for (size_t i = 0; i < operationsInPlaceUsed_; ++i) {
+    if (operationsInPlace_[i].first == name) return &operationsInPlace_[i];
   }
-  operations_.emplace_back(std::move(name), std::move(operation));
+  for (Operation& entry : moreOperations_) {
+    if (entry.first == name) return &entry;
+  }
+  return nullptr;
+}
+
+const Component::Operation* Component::FindOperation(std::string_view name) const {
+  return const_cast<Component*>(this)->FindOperation(name);
+}
+
+void Component::DefineOperation(std::string name, std::function<void()> operation) {
+  if (Operation* existing = FindOperation(name)) {
+    existing->second = std::move(operation);
+  } else if (operationsInPlaceUsed_ < kOperationsInPlace) {
+    operationsInPlace_[operationsInPlaceUsed_++] = {std::move(name), std::move(operation)};
+  } else {
+    moreOperations_.emplace_back(std::move(name), std::move(operation));
+  }
 }
 
 bool Component::HasOperation(std::string_view name) const {
-  return std::any_of(operations_.begin(), operations_.end(),
-                     [&](const auto& entry) { return entry.first == name; });
+  return FindOperation(name) != nullptr;
 }
 
 bool Component::CallOperation(std::string_view name) {
-  for (auto& [existing, op] : operations_) {
-    if (existing == name) {
-      // Copy first: the operation may redefine itself or destroy this component's table.
-      auto call = op;
-      call();
-      return true;
-    }
-  }
-  return false;
+  Operation* entry = FindOperation(name);
+  if (!entry) return false;
+  // Copy first: the operation may redefine itself or destroy this component's table.
+  auto call = entry->second;
+  call();
+  return true;
 }
 
 std::vector<std::string> Component::OperationNames() const {
   std::vector<std::string> names;
-  for (const auto& entry : operations_) names.push_back(entry.first);
+  for (size_t i = 0; i < operationsInPlaceUsed_; ++i) names.push_back(operationsInPlace_[i].first);
+  for (const auto& entry : moreOperations_) names.push_back(entry.first);
   return names;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -93,7 +94,15 @@ class Component : public Object {
   int hookSlots_[3] = {-1, -1, -1};  // place in the engine's list for each frame hook
   int registrySlot_ = -1;            // place in the engine's list of every component
   int typeIndex_ = -1;
-  std::vector<std::pair<std::string, std::function<void()>>> operations_;
+  using Operation = std::pair<std::string, std::function<void()>>;
+  // The first few in place: most types define one or two, and pooled objects define theirs
+  // when first shown, in play.
+  static constexpr size_t kOperationsInPlace = 2;
+  Operation* FindOperation(std::string_view name);
+  const Operation* FindOperation(std::string_view name) const;
+  std::array<Operation, kOperationsInPlace> operationsInPlace_;
+  size_t operationsInPlaceUsed_ = 0;
+  std::vector<Operation> moreOperations_;
 };
 
 }  // namespace engine
