@@ -39,7 +39,16 @@ void Engine::Reset() {
   std::swap(current, fresh);
 }
 
-Engine::Engine() = default;
+// The frame's lists start with room for a busy scene, so play never grows them.
+Engine::Engine() {
+  destroyQueue_.reserve(256);
+  spareDestroyQueue_.reserve(256);
+  doomedObjects_.reserve(1024);
+  doomedComponents_.reserve(2048);
+  sweptOwners_.reserve(256);
+  startQueue_.reserve(1024);
+  for (auto& list : hookLists_) list.reserve(1024);
+}
 
 Engine::~Engine() = default;
 

@@ -150,6 +150,8 @@ bool RayBox(const Bounds& box, const glm::vec3& origin, const glm::vec3& directi
 
 PhysicsWorld::PhysicsWorld() {
   layerMasks_.fill(~0u);
+  // Room for a busy step's contacts from the start, not grown in play.
+  for (auto* list : {&contacts_, &found_, &exits_, &enters_}) list->reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -195,6 +197,7 @@ void PhysicsWorld::Add(BoxCollider* collider) {
   Renumber(static_cast<size_t>(at - colliders_.begin()));
   // The step's lists get their room as colliders are made, not in play when more show at once.
   const size_t most = colliders_.size();
+  if (shown_.capacity() < most) shown_.reserve(std::max(most, 2 * shown_.capacity()));
   for (auto* list : {&live_, &order_, &openWithBody_, &openWithout_}) {
     if (list->capacity() < most) list->reserve(std::max(most, 2 * list->capacity()));
   }

@@ -145,6 +145,7 @@ void HighItemsController::PlacePowerUps() {
   if (!(engine::random().Range(0, 100) < percentItems || Modules::useJumper)) return;
   std::vector<engine::GameObject*>& candidates = candidates_;
   candidates.clear();
+  if (candidates.capacity() < listItems.size()) candidates.reserve(listItems.size());
   for (const auto& object : listItems) {
     if (!IsHidden(object)) continue;
     const auto* item = object->GetComponent<ItemInformation>();
