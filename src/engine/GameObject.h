@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,7 +109,8 @@ T* GameObject::CastTo(Component* c) {
     if (index < 0) return dynamic_cast<T*>(c);
     auto& answers = detail::castAnswers<T>;
     const auto slot = static_cast<size_t>(index);
-    if (slot >= answers.size()) answers.resize(slot + 1, 0);
+    // Room for every type a game has at the first lookup, so later types grow nothing in play.
+    if (slot >= answers.size()) answers.resize(std::max<size_t>(slot + 1, 256), 0);
     if (answers[slot] == 0) answers[slot] = dynamic_cast<T*>(c) ? 1 : 2;
     return answers[slot] == 1 ? static_cast<T*>(c) : nullptr;
   }

@@ -10,6 +10,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/Component.h"
+
 namespace engine {
 
 class Component;
@@ -67,6 +69,7 @@ class ComponentRegistry {
   static void Register(std::string type, Factory factory);
   template <class T>
   static void Register(std::string type) {
+    Component::TypeIndexOf(typeid(T));  // numbered now, not at its first use in play
     Register(std::move(type), [] { return std::make_unique<T>(); });
   }
   static std::unique_ptr<Component> Create(std::string_view type);
