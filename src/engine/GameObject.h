@@ -95,7 +95,15 @@ namespace detail {
 // For each component type index: 0 not yet asked, 1 is a T, 2 is not.
 template <class T>
 inline std::vector<unsigned char> castAnswers;
+constexpr size_t kTypesWithRoom = 256;  // more component types than a game has
 }  // namespace detail
+
+// Makes the lookup table of T before play, so a first lookup in play grows nothing.
+template <class T>
+void PrepareLookupsOf() {
+  auto& answers = detail::castAnswers<T>;
+  if (answers.size() < detail::kTypesWithRoom) answers.resize(detail::kTypesWithRoom, 0);
+}
 
 template <class T>
 T* GameObject::CastTo(Component* c) {
@@ -110,7 +118,7 @@ T* GameObject::CastTo(Component* c) {
     auto& answers = detail::castAnswers<T>;
     const auto slot = static_cast<size_t>(index);
     // Room for every type a game has at the first lookup, so later types grow nothing in play.
-    if (slot >= answers.size()) answers.resize(std::max<size_t>(slot + 1, 256), 0);
+    if (slot >= answers.size()) answers.resize(std::max(slot + 1, detail::kTypesWithRoom), 0);
     if (answers[slot] == 0) answers[slot] = dynamic_cast<T*>(c) ? 1 : 2;
     return answers[slot] == 1 ? static_cast<T*>(c) : nullptr;
   }

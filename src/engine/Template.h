@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 
 namespace engine {
 
@@ -69,7 +70,9 @@ class ComponentRegistry {
   static void Register(std::string type, Factory factory);
   template <class T>
   static void Register(std::string type) {
-    Component::TypeIndexOf(typeid(T));  // numbered now, not at its first use in play
+    // Numbered, and looked up by, now rather than at its first use in play.
+    Component::TypeIndexOf(typeid(T));
+    PrepareLookupsOf<T>();
     Register(std::move(type), [] { return std::make_unique<T>(); });
   }
   static std::unique_ptr<Component> Create(std::string_view type);

@@ -79,6 +79,7 @@ void HighItemsController::ReadFields(const engine::FieldReader& fields) {
 
 void HighItemsController::Awake() {
   engine::Engine::Get().DontDestroyOnLoad(&gameObject());
+  candidates_.reserve(64);  // more than the air power-ups there are
   DefineOperation("ResetAllItems", [this] { ResetAllItems(); });
 }
 

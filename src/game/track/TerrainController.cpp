@@ -196,8 +196,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
 
   if (runFront >= 1) {
     const TerrainInformation* info = SegmentInfo(candidate);
-    const std::vector<std::string> variants =
-        info ? info->listTerrainRan : std::vector<std::string>{};
+    static const std::vector<std::string> kNoVariants;
+    const std::vector<std::string>& variants = info ? info->listTerrainRan : kNoVariants;
     int v = -1;
     if (!listCodeTerrain.empty()) {
       std::vector<std::string> codes = SplitList(listCodeTerrain);
