@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -19,23 +20,39 @@ class Log {
 
   template <class... Args>
   static void Info(const Args&... args) {
-    Write(Level::Info, Join(args...));
+    Compose(Level::Info, args...);
   }
   template <class... Args>
   static void Warning(const Args&... args) {
-    Write(Level::Warning, Join(args...));
+    Compose(Level::Warning, args...);
   }
   template <class... Args>
   static void Error(const Args&... args) {
-    Write(Level::Error, Join(args...));
+    Compose(Level::Error, args...);
   }
 
  private:
+  // One stream per thread, kept: a line logged in play allocates nothing once lines that long
+  // have been written. A fresh one is used when a part of a line logs a line itself.
   template <class... Args>
-  static std::string Join(const Args&... args) {
-    std::ostringstream out;
-    (out << ... << args);
-    return out.str();
+  static void Compose(Level level, const Args&... args) {
+    thread_local std::ostringstream kept;
+    thread_local bool busy = false;
+    if (busy) {
+      std::ostringstream out;
+      (out << ... << args);
+      Write(level, out.view());
+      return;
+    }
+    thread_local std::string room;  // the stream's text between lines, keeping its capacity
+    busy = true;
+    room.clear();
+    kept.str(std::move(room));
+    kept.clear();
+    (kept << ... << args);
+    Write(level, kept.view());
+    room = std::move(kept).str();
+    busy = false;
   }
 };
 
