@@ -19,11 +19,6 @@ int Component::TypeIndexOf(const std::type_info& type) {
   return index;
 }
 
-std::vector<unsigned char>& Component::emptyHooks() {
-  static std::vector<unsigned char> byType;
-  return byType;
-}
-
 namespace {
 int emptyFound = 0;
 }  // namespace
@@ -35,8 +30,9 @@ int Component::emptyHooksFound() {
 void Component::NoteEmpty(FrameHook hook) const {
   if (typeIndex_ < 0) return;
   unsigned char& empty = emptyHooks()[static_cast<size_t>(typeIndex_)];
-  if (empty & hook) return;
-  empty |= hook;
+  const auto bit = static_cast<unsigned char>(1u << hook);
+  if (empty & bit) return;
+  empty |= bit;
   ++emptyFound;
 }
 

@@ -72,10 +72,17 @@ class Component : public Object {
 
   // The frame hooks a type leaves empty, found out the first time its empty one runs, so the
   // frame loop stops calling them: most components of a scene only react to events.
-  enum FrameHook : unsigned char { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  // Each also numbers the engine's list of components running it.
+  enum FrameHook : unsigned char { kFixedUpdate, kUpdate, kLateUpdate };
   static constexpr int kFrameHooks = 3;
-  // By type index: the hooks found empty.
-  static std::vector<unsigned char>& emptyHooks();
+  // By type index: the hooks found empty, one bit per hook.
+  static std::vector<unsigned char>& emptyHooks() {
+    static std::vector<unsigned char> byType;
+    return byType;
+  }
+  bool LeavesEmpty(FrameHook hook) const {
+    return (emptyHooks()[static_cast<size_t>(typeIndex_)] >> hook) & 1u;
+  }
   // Grows each time a type is found to leave a hook empty.
   static int emptyHooksFound();
 
@@ -90,9 +97,9 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;
-  bool running_ = false;             // enabled on an active object: the frame loop visits it
-  int hookSlots_[3] = {-1, -1, -1};  // place in the engine's list for each frame hook
-  int registrySlot_ = -1;            // place in the engine's list of every component
+  bool running_ = false;  // enabled on an active object: the frame loop visits it
+  int hookSlots_[kFrameHooks] = {-1, -1, -1};  // place in the engine's list of each hook
+  int registrySlot_ = -1;                      // place in the engine's list of every component
   int typeIndex_ = -1;
   using Operation = std::pair<std::string, std::function<void()>>;
   // The first few in place: most types define one or two, and pooled objects define theirs

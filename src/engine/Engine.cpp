@@ -172,24 +172,12 @@ void Engine::Register(Component* component) {
   components_.push_back(component);
 }
 
-namespace {
-
-// The list of each frame hook, in the order of Component::FrameHook.
-constexpr Component::FrameHook kHookOfList[] = {Component::kFixedUpdate, Component::kUpdate,
-                                                Component::kLateUpdate};
-
-bool LeavesEmpty(const Component& c, Component::FrameHook hook) {
-  return (Component::emptyHooks()[static_cast<size_t>(c.typeIndex())] & hook) != 0;
-}
-
-}  // namespace
-
 void Engine::StartRunning(Component* component) {
   if (component->running_) return;
   component->running_ = true;
   for (int h = 0; h < Component::kFrameHooks; ++h) {
     auto& list = hookLists_[h];
-    if (LeavesEmpty(*component, kHookOfList[h])) continue;
+    if (component->LeavesEmpty(static_cast<Component::FrameHook>(h))) continue;
     component->hookSlots_[h] = static_cast<int>(list.size());
     list.push_back(component);
   }
@@ -220,7 +208,7 @@ void Engine::CompactRunning() {
     size_t kept = 0;
     for (Component* c : list) {
       if (!c) continue;
-      if (LeavesEmpty(*c, kHookOfList[h])) {
+      if (c->LeavesEmpty(static_cast<Component::FrameHook>(h))) {
         c->hookSlots_[h] = -1;
         continue;
       }
@@ -234,12 +222,11 @@ void Engine::CompactRunning() {
 template <class Hook>
 void Engine::ForEachRunning(int which, Hook hook) {
   const auto skip = static_cast<Component::FrameHook>(which);
-  const int h = skip == Component::kFixedUpdate ? 0 : skip == Component::kUpdate ? 1 : 2;
-  const auto& list = hookLists_[h];
+  const auto& list = hookLists_[which];
   // Indexing, not iterators: hooks may add components, which start on a later pass.
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c || !c->started_ || c->destroyRequested() || LeavesEmpty(*c, skip)) continue;
+    if (!c || !c->started_ || c->destroyRequested() || c->LeavesEmpty(skip)) continue;
     hook(*c);
   }
 }

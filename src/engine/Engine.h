@@ -137,7 +137,7 @@ class Engine {
   size_t componentHoles_ = 0;
   // Running components by frame hook, leaving out types known to leave it empty; null where
   // a component stopped this frame.
-  std::vector<Component*> hookLists_[3];
+  std::vector<Component*> hookLists_[3];  // by Component::FrameHook
   bool runningHoles_ = false;
   int emptyHooksSeen_ = 0;
   // Running components that have not started, in the order they began to run; null where one
