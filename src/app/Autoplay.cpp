@@ -450,9 +450,12 @@ int Autoplay::ChooseMove(int current, float change, float margin, float& reached
     }
     for (size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
   }
-  auto closed = [&](int lane, float from, float to) {
+  auto closedSteps = [&](int lane, int from, int to) {
     const auto& count = closedBefore[static_cast<size_t>(lane)];
-    return count[static_cast<size_t>(stepOf(to) + 1)] > count[static_cast<size_t>(stepOf(from))];
+    return count[static_cast<size_t>(to + 1)] > count[static_cast<size_t>(from)];
+  };
+  auto closed = [&](int lane, float from, float to) {
+    return closedSteps(lane, stepOf(from), stepOf(to));
   };
   // The hero leaves its lane in the first part of a change and fills the new one in the last;
   // the margins keep the bot from planning on escapes that need the exact frame.
@@ -463,12 +466,8 @@ int Autoplay::ChooseMove(int current, float change, float margin, float& reached
   const int changeSteps = static_cast<int>(std::ceil(change / kStep));
   std::array<std::array<float, 3>, kSteps + 1> reach;
   reach.fill({kLookAhead, kLookAhead, kLookAhead});
-  // The same tests as closed() and canMove(), with each moment's steps worked out once for
-  // all three lanes: this loop is most of what the bot costs.
-  auto closedSteps = [&](int lane, int from, int to) {
-    const auto& count = closedBefore[static_cast<size_t>(lane)];
-    return count[static_cast<size_t>(to + 1)] > count[static_cast<size_t>(from)];
-  };
+  // The loop below makes the tests of canMove() with each moment's steps worked out once for
+  // all three lanes: it is most of what the bot costs.
   for (int k = kSteps - 1; k >= 0; --k) {
     const float t = static_cast<float>(k) * kStep;
     const int now = stepOf(t);
