@@ -586,8 +586,7 @@ void Autoplay::Step() {
 
   const StatusGame status = Modules::statusGame;
   if (status == StatusGame::over && wasRunning_) ++totals_.crashes;
-  const bool running = status == StatusGame::play || status == StatusGame::bonusEffect ||
-                       status == StatusGame::flyScene;
+  const bool running = Modules::RunGoingOn();
   if (running && !wasRunning_) ++totals_.runs;
   wasRunning_ = running;
   overFor_ = status == StatusGame::over ? overFor_ + engine::time().frameDeltaTime : 0.0f;

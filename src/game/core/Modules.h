@@ -100,6 +100,8 @@ struct Modules {
   static void ShowMessageBonusRoad(int typeMessage);
 
   // The run flow (RunFlow.cpp).
+  // A run is on: played, in a flight to another scene, or on the bonus road.
+  static bool RunGoingOn();
   static void ResetGame();
   static bool HandleReborn();  // false when the keys are short
   static void RebornGame();

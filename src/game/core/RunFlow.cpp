@@ -117,6 +117,11 @@ void Modules::ResetGame() {
   startViewOnline = false;
 }
 
+bool Modules::RunGoingOn() {
+  return statusGame == StatusGame::play || statusGame == StatusGame::flyScene ||
+         statusGame == StatusGame::bonusEffect;
+}
+
 bool Modules::HandleReborn() {
   const int price = 1 << std::min(timeSaveMe, 30);
   if (totalKey < price) return false;

@@ -402,9 +402,7 @@ void PageMainGame::ShowMissionsChallenge() {
 
 bool PageMainGame::RunCanPause() {
   if (Modules::startViewOnline) return false;  // the other player's race runs on
-  const StatusGame status = Modules::statusGame;
-  return status == StatusGame::play || status == StatusGame::flyScene ||
-         status == StatusGame::bonusEffect;
+  return Modules::RunGoingOn();
 }
 
 void PageMainGame::ButtonPauseGameClick() {
