@@ -2,10 +2,10 @@
 // disk, and the whole start-up load.
 
 #include <filesystem>
-#include <random>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -24,18 +24,12 @@ class Spinner : public engine::Component {
 
 struct TempStore {
   TempStore() {
-    std::random_device entropy;
-    dir = std::filesystem::temp_directory_path() / ("trambolt-bench-" + std::to_string(entropy()));
-    std::filesystem::create_directories(dir);
     engine::Engine::Reset();
     engine::Engine::Get().SetPreferenceStore(std::make_unique<engine::PreferenceStore>(
-        platform::SqlitePreferences::Open(dir / "prefs.sqlite3")));
+        platform::SqlitePreferences::Open(folder.path() / "prefs.sqlite3")));
   }
-  ~TempStore() {
-    engine::Engine::Reset();
-    std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir;
+  ~TempStore() { engine::Engine::Reset(); }  // the store closes before its folder goes
+  BenchFolder folder{"trambolt-bench"};
 };
 
 void BM_FrameWithComponents(benchmark::State& state) {

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
 #include "app/Autoplay.h"
 #include "engine/Engine.h"
 #include "game/core/GameContent.h"
@@ -32,16 +32,13 @@ constexpr int kWarmUpSeconds = 10;     // of each run: pools filled, first segme
 class FreshInstall {
  public:
   FreshInstall() {
-    std::random_device entropy;
-    dir_ = std::filesystem::temp_directory_path() / ("trambolt-play-" + std::to_string(entropy()));
-    std::filesystem::create_directories(dir_);
     engine::Engine::Reset();
     Modules::ResetFields();
     auto& engine = engine::Engine::Get();
     engine.random.Seed(7);
-    engine.device.UseDataFolder(dir_);
+    engine.device.UseDataFolder(folder_.path());
     engine.SetPreferenceStore(std::make_unique<engine::PreferenceStore>(
-        platform::SqlitePreferences::Open(dir_ / "prefs.sqlite3")));
+        platform::SqlitePreferences::Open(folder_.path() / "prefs.sqlite3")));
     engine.input.SetWindowSize({540.0f, 960.0f});
     GameSettings::Load(std::filesystem::path(TRAMBOLT_CONTENT_DIR) / "settings.json").Apply();
     GameContent::Load(TRAMBOLT_CONTENT_DIR);
@@ -49,22 +46,13 @@ class FreshInstall {
     engine.LoadScene("Loading");
     engine.Tick(0.0f);
   }
-  ~FreshInstall() {
-    engine::Engine::Reset();
-    std::filesystem::remove_all(dir_);
-  }
+  ~FreshInstall() { engine::Engine::Reset(); }  // the store closes before its folder goes
   FreshInstall(const FreshInstall&) = delete;
   FreshInstall& operator=(const FreshInstall&) = delete;
 
  private:
-  std::filesystem::path dir_;
+  BenchFolder folder_{"trambolt-play"};
 };
-
-bool InPlay() {
-  const StatusGame status = Modules::statusGame;
-  return status == StatusGame::play || status == StatusGame::flyScene ||
-         status == StatusGame::bonusEffect;
-}
 
 // Per tick of the game scene, bot included: simulated seconds per wall second, heap
 // allocations (over the whole run and after the warm-up) and the longest tick. The bot's
@@ -100,7 +88,7 @@ void BM_BotPlay(benchmark::State& state) {
     for (long long tick = 0; tick < ticks; ++tick) {
       // Play, not the pages between runs; each run warms up as the first one does (a new hero,
       // its first power-ups).
-      const bool playing = InPlay();
+      const bool playing = Modules::RunGoingOn();
       if (playing && !wasPlaying) runStart = tick;
       wasPlaying = playing;
       const bool warm = playing && tick - runStart >= warmTicks;

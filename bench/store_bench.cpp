@@ -3,39 +3,27 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "BenchGame.h"
 #include "engine/PreferenceStore.h"
 #include "platform/SqlitePreferences.h"
 #include "support/AllocationCounter.h"
 
 namespace {
 
-class StoreOnDisk {
- public:
+struct StoreOnDisk {
   StoreOnDisk() {
-    std::random_device entropy;
-    dir_ = std::filesystem::temp_directory_path() / ("trambolt-store-" + std::to_string(entropy()));
-    std::filesystem::create_directories(dir_);
     store = std::make_unique<engine::PreferenceStore>(
-        platform::SqlitePreferences::Open(dir_ / "prefs.sqlite3"));
+        platform::SqlitePreferences::Open(folder.path() / "prefs.sqlite3"));
     store->SetInt("SaveTotalUseGame", 1);
     store->Flush();  // a session's first flush waits in any case
   }
-  ~StoreOnDisk() {
-    store.reset();
-    std::filesystem::remove_all(dir_);
-  }
-  StoreOnDisk(const StoreOnDisk&) = delete;
-  StoreOnDisk& operator=(const StoreOnDisk&) = delete;
 
+  BenchFolder folder{"trambolt-store"};  // first: it goes after the store has closed
   std::unique_ptr<engine::PreferenceStore> store;
-
- private:
-  std::filesystem::path dir_;
 };
 
 void Save(benchmark::State& state, bool waitForTheDisk) {
