@@ -113,7 +113,7 @@ void Destroy(Object* object, float delay) {
 }
 
 void Engine::Recycle(GameObject* object, float delay, GameObject* shelf) {
-  if (!object || object->destroyRequested_) return;
+  if (!object || object->destroyRequested_ || object->kept_) return;
   if (delay > 0.0f) {
     if (delayedRecycles_.capacity() == 0) delayedRecycles_.reserve(16);
     delayedRecycles_.push_back({object, shelf, time.gameTime + delay});
@@ -140,8 +140,45 @@ void Engine::FinishRecycling() {
     object->SetActive(false);
     if (GameObject* shelf = entry.shelf.get()) object->transform().SetParent(&shelf->transform());
     RenewLives(*object);
+    object->kept_ = true;
   }
   recycleQueue_.clear();
+}
+
+void Engine::Keep(GameObject* object) {
+  if (!object || object->destroyRequested_) return;
+  object->SetActive(false);
+  object->kept_ = true;
+}
+
+bool Engine::HasShelf(const GameObject& object) const {
+  return std::any_of(recycleQueue_.begin(), recycleQueue_.end(), [&](const Recycling& entry) {
+    return entry.object.get() == &object && entry.shelf;
+  });
+}
+
+GameObject* Engine::TakeKept(GameObject* place, const GameObject& like, std::string_view name) {
+  const auto& level = place ? place->transform().children() : roots_;
+  for (Transform* t : level) {
+    GameObject& object = t->gameObject();
+    if (object.sourceTemplate() != like.sourceTemplate() ||
+        (!name.empty() && object.name() != name)) {
+      continue;
+    }
+    if (object.kept_ && !object.activeSelf() && !object.destroyRequested_) {
+      object.kept_ = false;
+      return &object;
+    }
+    if (object.recycling_ && !HasShelf(object)) {
+      // What the frame's end would do to it, done now.
+      object.recycling_ = false;
+      object.destroyRequested_ = false;
+      object.SetActive(false);
+      RenewLives(object);
+      return &object;
+    }
+  }
+  return nullptr;
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {

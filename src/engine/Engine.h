@@ -73,6 +73,13 @@ class Engine {
   // game time, as for Destroy. With a
   // shelf, it is kept there instead (its place in the world kept), out of its parent's way.
   void Recycle(GameObject* object, float delay = 0.0f, GameObject* shelf = nullptr);
+  // Hides a spare built ahead of need and keeps it at once, as Recycle does at a frame's end.
+  void Keep(GameObject* object);
+  // A kept object under place (among the roots when null) made as like was, and with that name
+  // when one is given. It is no longer kept and still hidden: the caller places and shows it.
+  // One recycled earlier this frame, without a shelf, is finished and taken at once, so a
+  // holder can put its contents away and build them again in one frame.
+  GameObject* TakeKept(GameObject* place, const GameObject& like, std::string_view name = {});
   void DontDestroyOnLoad(GameObject* object);
   // First active object with that name, searching the hierarchy depth-first.
   GameObject* Find(std::string_view name) const;
@@ -158,6 +165,7 @@ class Engine {
   std::vector<Recycling> recycleQueue_;
   std::vector<Recycling> delayedRecycles_;
   void FinishRecycling();
+  bool HasShelf(const GameObject& object) const;  // recycled this frame onto a shelf
   static void RenewLives(GameObject& object);
   bool destroyPassRunning_ = false;
   std::vector<std::pair<Weak<Object>, double>> delayedDestroys_;

@@ -29,6 +29,7 @@ class Object {
   int instanceId_;
   bool destroyRequested_ = false;
   bool recycling_ = false;        // taken out at the end of the frame, but kept (Engine::Recycle)
+  bool kept_ = false;             // hidden and waiting for Engine::TakeKept
   bool destroyHooksRun_ = false;  // OnDisable/OnDestroy ran; never twice
 };
 

@@ -224,5 +224,36 @@ TEST_F(EngineDestroy, ARecycledObjectLeavesAsDestroyedButStays) {
   EXPECT_EQ(world().Find("kept"), kept);
 }
 
+// A kept object is handed out once, only for its name; one put away this frame is finished
+// at once when taken, unless it goes to a shelf at the frame's end.
+TEST_F(EngineDestroy, AKeptObjectIsTakenOnce) {
+  auto* kept = Make("kept");
+  kept->AddComponent<Recorder>(log_, false);
+  auto* spare = Make("spare");
+  auto* shelved = Make("shelved");
+  auto* shelf = Make("shelf");
+  world().Keep(spare);
+  EXPECT_FALSE(spare->activeSelf());
+  world().Tick(0.02f);
+  log_.clear();
+
+  Weak<GameObject> handle(kept);
+  world().Recycle(kept);
+  world().Recycle(shelved, 0.0f, shelf);
+  EXPECT_EQ(world().TakeKept(nullptr, *kept, "other"), nullptr);
+  EXPECT_EQ(world().TakeKept(nullptr, *kept, "shelved"), nullptr);
+  EXPECT_EQ(world().TakeKept(nullptr, *kept, "kept"), kept);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(kept->activeSelf());
+  EXPECT_FALSE(kept->destroyRequested());
+  EXPECT_EQ(log_, (Log{"kept.OnDisable"}));
+  EXPECT_EQ(world().TakeKept(nullptr, *kept, "kept"), nullptr);
+  world().Tick(0.02f);
+  EXPECT_EQ(world().TakeKept(nullptr, *kept, "kept"), nullptr);  // the frame's end left it be
+  EXPECT_EQ(world().TakeKept(shelf, *kept, "shelved"), shelved);
+  EXPECT_EQ(world().TakeKept(nullptr, *kept), spare);
+  EXPECT_EQ(world().TakeKept(nullptr, *kept), nullptr);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -14,6 +14,7 @@
 #include "game/track/ButtonItemBuy.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/ItemBoosters.h"
+#include "game/ui/PageMainGame.h"
 
 namespace {
 
@@ -289,6 +290,40 @@ TEST_F(BoosterTest, BoosterButtonsSpendAndSaveTheirCounts) {
   Modules::gameGuide = "YES";
   booster->GetComponent<engine::Button>()->Click();
   EXPECT_EQ(Modules::totalScoreBooster, 1);
+}
+
+// A booster won in play makes the buttons again from the counts now held: one button per
+// booster, the old ones shown again rather than copied, and none left over.
+TEST_F(BoosterTest, BoosterWonInPlayMakesTheButtonsAgain) {
+  auto* page = engine::Engine::Get().CreateObject("Main Camera")->AddComponent<PageMainGame>();
+  page->onCreateButtonItemBuys = [this] { CreateButtonItemBuys(widgets_.panelShowBuyItems); };
+  GameObject* holder = Modules::containButtonBuy.get();
+  const auto shown = [holder] {
+    std::vector<std::string> codes;
+    for (engine::Transform* child : holder->transform().children()) {
+      const GameObject& button = child->gameObject();
+      if (button.activeSelf() && !button.destroyRequested())
+        codes.push_back(button.GetComponent<ButtonItemBuy>()->codeItem);
+    }
+    return codes;
+  };
+  Frames(2);  // the page's start resets the run
+  Modules::totalScoreBooster = 1;
+  page->onCreateButtonItemBuys();
+  Frames(2);
+  ASSERT_EQ(shown(), std::vector<std::string>{"scoreBooster"});
+
+  Modules::BonusMissionsChallenge(3, "", 2, {});
+  Modules::BonusMissionsChallenge(4, "", 1, {});
+  Frames(2);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"headStart", "scoreBooster"}));
+  EXPECT_EQ(holder->transform().childCount(), 2);
+  GameObject* booster = &holder->transform().GetChild(1)->gameObject();
+  EXPECT_EQ(LabelOf(booster, "Number")->text, "2");
+  EXPECT_FLOAT_EQ(RectOf(booster->GetComponent<ButtonItemBuy>())->anchoredPosition.y,
+                  RectOf(holder->transform().GetChild(0)->gameObject().GetComponent<ButtonItemBuy>())
+                          ->anchoredPosition.y +
+                      120.0f);
 }
 
 TEST_F(BoosterTest, HeadStartDuringTheGuideCountsOnlyAtItsStep) {

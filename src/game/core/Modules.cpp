@@ -212,19 +212,11 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location, G
   GameObject* original = panelEffectAddPoint.get();
   if (!original) return;
   // A "+n" that has floated away waits hidden for the next one, so points in play build nothing.
-  GameObject* copy = nullptr;
-  const auto& level =
-      parent ? parent->transform().children() : engine::Engine::Get().rootTransforms();
-  for (engine::Transform* child : level) {
-    GameObject& spare = child->gameObject();
-    if (!spare.destroyRequested() && !spare.activeSelf() &&
-        spare.sourceTemplate() == original->sourceTemplate()) {
-      copy = &spare;
-      break;
-    }
-  }
+  GameObject* copy = engine::Engine::Get().TakeKept(parent, *original);
   if (copy) {
-    copy->transform().SetSiblingIndex(static_cast<int>(level.size()));
+    const int after = parent ? parent->transform().childCount()
+                             : static_cast<int>(engine::Engine::Get().rootTransforms().size());
+    copy->transform().SetSiblingIndex(after);
     copy->transform().setPosition(location);
     copy->transform().setRotation(glm::quat(1, 0, 0, 0));
     copy->SetActive(true);

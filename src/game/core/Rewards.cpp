@@ -43,8 +43,7 @@ void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, i
       return;
   }
   if (indexBonus == 3 || indexBonus == 4) {
-    if (PageMainGame* page = PageMainGame::Find(); page && page->onCreateButtonItemBuys)
-      page->onCreateButtonItemBuys();
+    if (PageMainGame* page = PageMainGame::Find()) page->ReCreateButtonItemBuys();
   }
 
   engine::GameObject* panel = panelBonus.get();

@@ -31,13 +31,6 @@ void Hide(const SceneObject& object) {
   if (engine::GameObject* o = object.get()) o->SetActive(false);
 }
 
-void DestroyChildren(const SceneObject& holder) {
-  engine::GameObject* parent = holder.get();
-  if (!parent) return;
-  for (engine::Transform* child : parent->transform().children())
-    engine::Destroy(&child->gameObject());
-}
-
 void ClearPowerUps() {
   Modules::usePower = Modules::useMagnet = Modules::useXPoint = Modules::useSkis = false;
   Modules::useRocket = Modules::useCable = Modules::useJumper = Modules::useBonus = false;
@@ -110,7 +103,7 @@ void Modules::ResetGame() {
       }
     }
   }
-  DestroyChildren(containButtonBuy);
+  PutAwayButtonItemBuys();
   PutAwayPanelsShowItem();
   if (engine::Text* label = textXPointPlay.get()) label->text = "x" + std::to_string(xPointPlayer);
   if (auto* high = HighItemsController::Find()) high->ResetAllItems();

@@ -75,21 +75,14 @@ GameObject* TakeSpareModel(GameObject* bone, const GameObject* itemAdd,
                            const std::string& nameItem) {
   GameObject* shelf = ShelfFor(itemAdd);
   if (!shelf) return nullptr;
-  const std::string spareName = SpareName(nameItem);
-  for (engine::Transform* child : shelf->transform().children()) {
-    GameObject& spare = child->gameObject();
-    if (spare.destroyRequested() || spare.activeSelf() || spare.name() != spareName ||
-        spare.sourceTemplate() != itemAdd->sourceTemplate()) {
-      continue;
-    }
-    spare.transform().SetParent(&bone->transform(), false);
-    spare.transform().localScale = spare.sourceTemplate()->scale;
-    // The coin puller's scan clock starts as a new one's does.
-    if (auto* puller = spare.GetComponent<MagnetController>()) puller->oldTime = 0.0f;
-    spare.SetActive(true);
-    return &spare;
-  }
-  return nullptr;
+  GameObject* spare = engine::Engine::Get().TakeKept(shelf, *itemAdd, SpareName(nameItem));
+  if (!spare) return nullptr;
+  spare->transform().SetParent(&bone->transform(), false);
+  spare->transform().localScale = spare->sourceTemplate()->scale;
+  // The coin puller's scan clock starts as a new one's does.
+  if (auto* puller = spare->GetComponent<MagnetController>()) puller->oldTime = 0.0f;
+  spare->SetActive(true);
+  return spare;
 }
 
 }  // namespace
@@ -266,8 +259,8 @@ void PublishItemModels(GameObject* holder) {
     const GameObject* source = model->get();
     if (!source) continue;
     GameObject* spare = engine::Instantiate(source->sourceTemplate(), holder);
-    spare->SetActive(false);
     spare->setName(SpareName(name));
+    engine::Engine::Get().Keep(spare);
   }
 }
 

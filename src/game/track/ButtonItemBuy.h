@@ -25,6 +25,8 @@ class ButtonItemBuy : public engine::Component {
   // Falls onto the button below it, or to the foot of the stack.
   void Drop();
   bool dropping() const { return dropping_; }
+  // Readies a button that was put away to be shown again as a new one.
+  void TakeOut();
 
  private:
   void SetNumber(int total);

@@ -97,21 +97,6 @@ std::vector<PanelShowUseItem*> PanelsShowItem() {
   return panels;
 }
 
-namespace {
-
-// A closed panel of that column's template, waiting under the holder for the next power-up.
-GameObject* TakeSparePanel(GameObject* holder, bool left) {
-  for (engine::Transform* child : holder->transform().children()) {
-    GameObject& spare = child->gameObject();
-    if (spare.destroyRequested() || spare.activeSelf()) continue;
-    const auto* panel = spare.GetComponent<PanelShowUseItem>();
-    if (panel && panel->spare() && panel->left == left) return &spare;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 void PutAwayPanelsShowItem() {
   GameObject* holder = Modules::containMesItems.get();
   if (!holder) return;
@@ -159,7 +144,7 @@ void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
   GameObject* source =
       (left ? Modules::panelShowEatItemsLeft : Modules::panelShowEatItemsRight).get();
   PanelShowUseItem* panel = nullptr;
-  GameObject* copy = TakeSparePanel(holder, left);
+  GameObject* copy = source ? engine::Engine::Get().TakeKept(holder, *source) : nullptr;
   if (copy) {
     // Drawn over the others and laid out from the template, as a new copy would be.
     copy->transform().SetSiblingIndex(holder->transform().childCount());
@@ -312,9 +297,15 @@ void ButtonItemBuy::Awake() {
     if (GameObject* panel = Modules::panelChallenge.get()) panel->SetActive(false);
   });
   DefineOperation("HideButton", [this] {
-    gameObject().SetActive(false);
+    // Put away for the next booster the player gets.
+    engine::Engine::Get().Recycle(&gameObject());
     AddForeDown();
   });
+}
+
+void ButtonItemBuy::TakeOut() {
+  dropping_ = false;
+  dropTo_ = 0.0f;
 }
 
 void ButtonItemBuy::SetNumber(int total) {
@@ -407,17 +398,34 @@ GameObject* CallButtonItemBuy(GameObject* buttonTemplate, glm::vec2 point, const
     Log::Warning("booster ", codeItem, ": no holder for its button");
     return nullptr;
   }
-  GameObject* button = engine::Instantiate(buttonTemplate, holder->transform().position(),
-                                           glm::quat(1, 0, 0, 0), holder);
-  if (!button) return nullptr;
+  if (!buttonTemplate) return nullptr;
+  // A button put away earlier comes back laid out from the template, as a new copy would be.
+  GameObject* button = engine::Engine::Get().TakeKept(holder, *buttonTemplate);
+  ButtonItemBuy* booster = nullptr;
+  if (button) {
+    button->transform().SetSiblingIndex(holder->transform().childCount());
+    button->transform().setPosition(holder->transform().position());
+    button->transform().setRotation(glm::quat(1, 0, 0, 0));
+    button->transform().localScale = buttonTemplate->transform().localScale;
+    const auto* from = buttonTemplate->GetComponent<engine::UIRect>();
+    auto* rect = button->GetComponent<engine::UIRect>();
+    if (from && rect) rect->anchoredPosition = from->anchoredPosition;
+    button->SetActive(true);
+    booster = button->GetComponent<ButtonItemBuy>();
+    booster->TakeOut();
+  } else {
+    button = engine::Instantiate(buttonTemplate, holder->transform().position(),
+                                 glm::quat(1, 0, 0, 0), holder);
+    if (!button) return nullptr;
+    booster = button->AddComponent<ButtonItemBuy>();
+  }
   if (auto* rect = button->GetComponent<engine::UIRect>()) rect->anchoredPosition += point;
-  button->AddComponent<ButtonItemBuy>()->codeItem = codeItem;
+  booster->codeItem = codeItem;
   if (engine::Image* picture = PictureOf(button, "Icon")) picture->sprite = icon;
   if (engine::Text* number = LabelOf(button, "Number")) number->text = std::to_string(total);
   if (GameObject* lock = Modules::GetChildObject(button, "IconLock")) {
-    if (codeItem != "headStart") {
-      lock->SetActive(false);
-    } else {
+    lock->SetActive(codeItem == "headStart");
+    if (codeItem == "headStart") {
       // A new button shows the lock as it stands now; later changes come through the hub.
       if (auto* picture = lock->GetComponent<engine::Image>())
         picture->setEnabled(!Modules::allowUseHoverbike);
@@ -428,6 +436,13 @@ GameObject* CallButtonItemBuy(GameObject* buttonTemplate, glm::vec2 point, const
   }
   Trigger(*button, "TriOpen");
   return button;
+}
+
+void PutAwayButtonItemBuys() {
+  GameObject* holder = Modules::containButtonBuy.get();
+  if (!holder) return;
+  for (engine::Transform* child : holder->transform().children())
+    engine::Engine::Get().Recycle(&child->gameObject());
 }
 
 void CreateButtonItemBuys(GameObject* buttonTemplate) {

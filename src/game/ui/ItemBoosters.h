@@ -160,5 +160,7 @@ engine::GameObject* CallButtonItemBuy(engine::GameObject* buttonTemplate, glm::v
 // The booster buttons of a new run: the head start at the foot when the player has any, the
 // score booster above it (or at the foot); the head start starts locked.
 void CreateButtonItemBuys(engine::GameObject* buttonTemplate);
+// Takes every booster button away, kept for the buttons made next.
+void PutAwayButtonItemBuys();
 
 void RegisterBoosterComponents();

@@ -26,6 +26,7 @@
 #include "game/track/TerrainController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
+#include "game/ui/ItemBoosters.h"
 #include "game/ui/RightToLeft.h"
 #include "game/ui/RunMessages.h"
 #include "game/ui/Widgets.h"
@@ -447,6 +448,11 @@ void PageMainGame::EffectAddSkisKeys() {
     Invoke("UpdateNewTotalKey", 0.3f);
     oldValueKeys = Modules::totalKey;
   }
+}
+
+void PageMainGame::ReCreateButtonItemBuys() {
+  PutAwayButtonItemBuys();
+  if (onCreateButtonItemBuys) onCreateButtonItemBuys();
 }
 
 void PageMainGame::UpdateKeys() {

@@ -114,6 +114,8 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
 
   void EffectAddSkisKeys();
   void UpdateKeys();
+  // The booster buttons made again from the counts now held.
+  void ReCreateButtonItemBuys();
   void UpdateNeedKeys(int total);
   void ChangeAllLanguage();
   void ShowMissionsChallenge();
