@@ -320,10 +320,11 @@ TEST_F(BoosterTest, BoosterWonInPlayMakesTheButtonsAgain) {
   EXPECT_EQ(holder->transform().childCount(), 2);
   GameObject* booster = &holder->transform().GetChild(1)->gameObject();
   EXPECT_EQ(LabelOf(booster, "Number")->text, "2");
-  EXPECT_FLOAT_EQ(RectOf(booster->GetComponent<ButtonItemBuy>())->anchoredPosition.y,
-                  RectOf(holder->transform().GetChild(0)->gameObject().GetComponent<ButtonItemBuy>())
-                          ->anchoredPosition.y +
-                      120.0f);
+  EXPECT_FLOAT_EQ(
+      RectOf(booster->GetComponent<ButtonItemBuy>())->anchoredPosition.y,
+      RectOf(holder->transform().GetChild(0)->gameObject().GetComponent<ButtonItemBuy>())
+              ->anchoredPosition.y +
+          120.0f);
 }
 
 TEST_F(BoosterTest, HeadStartDuringTheGuideCountsOnlyAtItsStep) {
