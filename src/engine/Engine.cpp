@@ -159,8 +159,9 @@ bool Engine::HasShelf(const GameObject& object) const {
 
 GameObject* Engine::TakeKept(GameObject* place, const GameObject& like, std::string_view name) {
   const auto& level = place ? place->transform().children() : roots_;
-  for (Transform* t : level) {
-    GameObject& object = t->gameObject();
+  // From the back: the last one put away is the likeliest still in the caches.
+  for (auto it = level.rbegin(); it != level.rend(); ++it) {
+    GameObject& object = (*it)->gameObject();
     if (object.sourceTemplate() != like.sourceTemplate() ||
         (!name.empty() && object.name() != name)) {
       continue;

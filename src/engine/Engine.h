@@ -75,8 +75,8 @@ class Engine {
   void Recycle(GameObject* object, float delay = 0.0f, GameObject* shelf = nullptr);
   // Hides a spare built ahead of need and keeps it at once, as Recycle does at a frame's end.
   void Keep(GameObject* object);
-  // A kept object under place (among the roots when null) made as like was, and with that name
-  // when one is given. It is no longer kept and still hidden: the caller places and shows it.
+  // The last kept object under place (among the roots when null) made as like was, and with
+  // that name when one is given. It is no longer kept and still hidden: the caller places and shows it.
   // One recycled earlier this frame, without a shelf, is finished and taken at once, so a
   // holder can put its contents away and build them again in one frame.
   GameObject* TakeKept(GameObject* place, const GameObject& like, std::string_view name = {});

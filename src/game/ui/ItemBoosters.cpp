@@ -751,6 +751,17 @@ ItemWidgets BuildItemPanels(GameObject* canvas) {
       HiddenCopySource(TimerPanel("PanelShowEatItemsLeft", true), models);
   Modules::panelShowEatItemsRight =
       HiddenCopySource(TimerPanel("PanelShowEatItemsRight", false), models);
+  // Panels enough for every power-up at once wait from the start, so a run's pickups build
+  // nothing.
+  constexpr int kSparePanels = 3;
+  for (GameObject* source :
+       {Modules::panelShowEatItemsLeft.get(), Modules::panelShowEatItemsRight.get()}) {
+    for (int i = 0; i < kSparePanels; ++i) {
+      GameObject* copy =
+          engine::Instantiate(source, panels->transform().position(), glm::quat(1, 0, 0, 0), panels);
+      if (copy) copy->AddComponent<PanelShowUseItem>()->PutAway();
+    }
+  }
   widgets.containMesItems = panels;
   widgets.containButtonBuy = buttons;
   widgets.panelShowBuyItems = HiddenCopySource(BoosterButton(), models);
