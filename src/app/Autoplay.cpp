@@ -556,9 +556,10 @@ void Autoplay::Keep(const TerrainController& track) {
 // in play.
 Autoplay::Autoplay() {
   seen_.reserve(256);
+  jump_.height.reserve(kLongestJump);
   scratch_.floors.reserve(64);
   scratch_.road.reserve(64);
-  scratch_.things.reserve(64);
+  scratch_.things.reserve(256);  // up to all that is seen
   scratch_.flights.reserve(16);
   for (Lane& lane : lanes_) lane.hazards.reserve(64);
 }

@@ -3,8 +3,15 @@
 namespace engine {
 
 namespace {
+// Room from the start for the widest walks a scene makes, so none grows it in play.
+std::vector<Transform*> MakeStack() {
+  std::vector<Transform*> stack;
+  stack.reserve(4096);
+  return stack;
+}
+
 std::vector<Transform*>& Stack() {
-  static std::vector<Transform*> stack;
+  static std::vector<Transform*> stack = MakeStack();
   return stack;
 }
 }  // namespace

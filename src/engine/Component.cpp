@@ -87,13 +87,13 @@ const Component::Operation* Component::FindOperation(std::string_view name) cons
   return const_cast<Component*>(this)->FindOperation(name);
 }
 
-void Component::DefineOperation(std::string name, std::function<void()> operation) {
+void Component::DefineOperation(std::string_view name, std::function<void()> operation) {
   if (Operation* existing = FindOperation(name)) {
     existing->second = std::move(operation);
   } else if (operationsInPlaceUsed_ < kOperationsInPlace) {
-    operationsInPlace_[operationsInPlaceUsed_++] = {std::move(name), std::move(operation)};
+    operationsInPlace_[operationsInPlaceUsed_++] = {Engine::InternName(name), std::move(operation)};
   } else {
-    moreOperations_.emplace_back(std::move(name), std::move(operation));
+    moreOperations_.emplace_back(Engine::InternName(name), std::move(operation));
   }
 }
 
@@ -112,8 +112,9 @@ bool Component::CallOperation(std::string_view name) {
 
 std::vector<std::string> Component::OperationNames() const {
   std::vector<std::string> names;
-  for (size_t i = 0; i < operationsInPlaceUsed_; ++i) names.push_back(operationsInPlace_[i].first);
-  for (const auto& entry : moreOperations_) names.push_back(entry.first);
+  for (size_t i = 0; i < operationsInPlaceUsed_; ++i)
+    names.emplace_back(operationsInPlace_[i].first);
+  for (const auto& entry : moreOperations_) names.emplace_back(entry.first);
   return names;
 }
 

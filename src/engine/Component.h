@@ -53,7 +53,7 @@ class Component : public Object {
 
   // Named operations: buttons, timed calls and input scripts reach a component by the name
   // of what it does, as a scene editor binds them.
-  void DefineOperation(std::string name, std::function<void()> operation);
+  void DefineOperation(std::string_view name, std::function<void()> operation);
   bool HasOperation(std::string_view name) const;
   bool CallOperation(std::string_view name);
   std::vector<std::string> OperationNames() const;
@@ -101,7 +101,7 @@ class Component : public Object {
   int hookSlots_[kFrameHooks] = {-1, -1, -1};  // place in the engine's list of each hook
   int registrySlot_ = -1;                      // place in the engine's list of every component
   int typeIndex_ = -1;
-  using Operation = std::pair<std::string, std::function<void()>>;
+  using Operation = std::pair<std::string_view, std::function<void()>>;  // an interned name
   // The first few in place: most types define one or two, and pooled objects define theirs
   // when first shown, in play.
   static constexpr size_t kOperationsInPlace = 2;

@@ -17,16 +17,14 @@ namespace {
 std::unique_ptr<Engine> current;
 // Guards against a timed call that keeps rescheduling itself into the same frame.
 constexpr int kMaxTimedCallsPerFrame = 10000;
+}  // namespace
 
-// Timed calls name operations from a small fixed set; keeping each name once lets a call be
-// scheduled and fired without copying its text.
-std::string_view InternedName(std::string_view name) {
+std::string_view Engine::InternName(std::string_view name) {
   static std::set<std::string, std::less<>> names;
   auto it = names.find(name);
   if (it == names.end()) it = names.emplace(name).first;
   return *it;
 }
-}  // namespace
 
 Engine& Engine::Get() {
   if (!current) current = std::make_unique<Engine>();
@@ -46,6 +44,9 @@ Engine::Engine() {
   doomedObjects_.reserve(1024);
   doomedComponents_.reserve(2048);
   sweptOwners_.reserve(256);
+  recycleQueue_.reserve(64);
+  delayedRecycles_.reserve(64);
+  delayedDestroys_.reserve(64);
   startQueue_.reserve(1024);
   for (auto& list : hookLists_) list.reserve(1024);
 }
@@ -115,13 +116,11 @@ void Destroy(Object* object, float delay) {
 void Engine::Recycle(GameObject* object, float delay, GameObject* shelf) {
   if (!object || object->destroyRequested_ || object->kept_) return;
   if (delay > 0.0f) {
-    if (delayedRecycles_.capacity() == 0) delayedRecycles_.reserve(16);
     delayedRecycles_.push_back({object, shelf, time.gameTime + delay});
     return;
   }
   object->destroyRequested_ = true;
   object->recycling_ = true;
-  if (recycleQueue_.capacity() == 0) recycleQueue_.reserve(16);
   recycleQueue_.push_back({object, shelf, 0.0});
 }
 
@@ -322,7 +321,7 @@ void Engine::ApplicationQuit() {
 
 void Engine::ScheduleCall(Component* target, std::string_view name, float delay, float rate) {
   timedCalls_.push_back(
-      {Weak<Component>(target), InternedName(name), time.gameTime + std::max(delay, 0.0f), rate});
+      {Weak<Component>(target), InternName(name), time.gameTime + std::max(delay, 0.0f), rate});
 }
 
 void Engine::CancelCalls(const Component* target, std::string_view name, bool allNames) {

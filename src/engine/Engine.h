@@ -81,6 +81,9 @@ class Engine {
   // holder can put its contents away and build them again in one frame.
   GameObject* TakeKept(GameObject* place, const GameObject& like, std::string_view name = {});
   void DontDestroyOnLoad(GameObject* object);
+  // Operations and the timed calls that name them come from a small fixed set of names: each
+  // is kept once, for the whole process, so defining, scheduling and firing copy no text.
+  static std::string_view InternName(std::string_view name);
   // First active object with that name, searching the hierarchy depth-first.
   GameObject* Find(std::string_view name) const;
   size_t objectCount() const { return objects_.size() - objectHoles_; }

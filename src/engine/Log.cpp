@@ -24,7 +24,30 @@ const char* LevelName(Log::Level level) {
   }
   return "info";
 }
+
+struct KeptLine {
+  KeptLine() { room.reserve(256); }
+  std::ostringstream stream;
+  std::string room;  // the stream's text between lines, keeping its capacity
+  bool busy = false;
+};
+thread_local KeptLine kept;
 }  // namespace
+
+std::ostringstream* Log::BeginLine() {
+  if (kept.busy) return nullptr;
+  kept.busy = true;
+  kept.room.clear();
+  kept.stream.str(std::move(kept.room));
+  kept.stream.clear();
+  return &kept.stream;
+}
+
+void Log::EndLine(Level level) {
+  Write(level, kept.stream.view());
+  kept.room = std::move(kept.stream).str();
+  kept.busy = false;
+}
 
 void Log::OpenFile(const std::filesystem::path& path) {
   CloseFile();

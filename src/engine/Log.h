@@ -32,28 +32,23 @@ class Log {
   }
 
  private:
-  // One stream per thread, kept: a line logged in play allocates nothing once lines that long
-  // have been written. A fresh one is used when a part of a line logs a line itself.
+  // One stream per thread, kept for every line: a line logged in play allocates nothing once
+  // lines that long have been written. A fresh one is used when a part of a line logs a line
+  // itself.
   template <class... Args>
   static void Compose(Level level, const Args&... args) {
-    thread_local std::ostringstream kept;
-    thread_local bool busy = false;
-    if (busy) {
-      std::ostringstream out;
-      (out << ... << args);
-      Write(level, out.view());
+    if (std::ostringstream* line = BeginLine()) {
+      (*line << ... << args);
+      EndLine(level);
       return;
     }
-    thread_local std::string room;  // the stream's text between lines, keeping its capacity
-    busy = true;
-    room.clear();
-    kept.str(std::move(room));
-    kept.clear();
-    (kept << ... << args);
-    Write(level, kept.view());
-    room = std::move(kept).str();
-    busy = false;
+    std::ostringstream out;
+    (out << ... << args);
+    Write(level, out.view());
   }
+  // The thread's kept stream, emptied; null while the thread is composing a line already.
+  static std::ostringstream* BeginLine();
+  static void EndLine(Level level);
 };
 
 }  // namespace engine

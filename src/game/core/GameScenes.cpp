@@ -47,11 +47,17 @@ GameObject* Make(const char* name, GameObject* parent = nullptr) {
 
 using ui::Widget;
 
+constexpr size_t kEffectsOfAKind = 8;  // pickup effects that can play at once
+
 // An air pickup: a live-in-the-air pickup with its model, kept hidden in the pool.
 GameObject* MakeAirPickup(GameObject* pool, TypeItems kind, const char* mesh) {
   GameObject* pickup = Make("Air", pool);
   pickup->SetActive(false);
   pickup->setLayer(std::max(0, engine::layers().NameToLayer("Item")));
+  // Room for a magnet's pull in flight, and beside the model for the effects that reveal it:
+  // they stay where they played, so in time any of them.
+  pickup->ReserveComponents(3);
+  pickup->transform().ReserveChildren(1 + kEffectsOfAKind);
   auto* trigger = pickup->AddComponent<engine::BoxCollider>();
   trigger->isTrigger = true;
   trigger->size = glm::vec3(2.0f);
@@ -169,7 +175,7 @@ void BuildLoadingScene() {
       high->listItems.emplace_back(MakeAirPickup(others, kind, mesh));
   }
   for (auto* effects : {&high->listParCoins, &high->listParEatCoins, &high->listParEatItems}) {
-    for (int i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < kEffectsOfAKind; ++i) {
       GameObject* effect = Make("Effect", others);
       effect->AddComponent<engine::ParticleSystem>()->duration = 0.6f;
       // The taken-coin effect carries the coin sound, with its rising pitch.

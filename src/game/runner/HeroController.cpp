@@ -13,6 +13,7 @@
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/core/Modules.h"
+#include "game/runner/PowerUpParts.h"
 #include "game/track/BarrierInformation.h"
 #include "game/track/BonusRoadDown.h"
 #include "game/track/TerrainController.h"
@@ -66,6 +67,9 @@ void HeroController::ReadFields(const engine::FieldReader& fields) {
 }
 
 void HeroController::Awake() {
+  // The body, its shadow and what it wears, and room for parts added after waking.
+  hiddenForBonus_.reserve(static_cast<size_t>(transform().childCount()) + 16);
+  MakeRoomForWornModels(gameObject(), codeBody, mySkis.get());
   if (engine::GameObject* shape = myCollider.get()) {
     originScaleY = shape->transform().localScale.y;
     originScaleX = shape->transform().localScale.x;

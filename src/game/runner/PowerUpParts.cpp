@@ -1,6 +1,8 @@
 // Item models on the character, and the small parts that carry items and boards.
 #include "game/runner/PowerUpParts.h"
 
+#include <array>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -53,6 +55,17 @@ GameObject* ShelfFor(const GameObject* itemAdd) {
   return shelf ? &shelf->gameObject() : nullptr;
 }
 
+// The models the power-ups copy onto a hero, and its board; null where one is missing.
+std::array<const GameObject*, 7> WornModels(const GameObject* board) {
+  return {Modules::itemShoeLeft.get(),
+          Modules::itemShoeRight.get(),
+          Modules::itemMagnet.get(),
+          Modules::itemRocket.get(),
+          Modules::itemCable.get(),
+          Modules::itemBalloon.get(),
+          board};
+}
+
 // Where a removed model of this kind waits: beside the model the power-ups copy it from.
 GameObject* ShelfOfKind(const GameObject& model) {
   if (!model.sourceTemplate()) return nullptr;
@@ -61,10 +74,7 @@ GameObject* ShelfOfKind(const GameObject& model) {
     if (const auto* controller = hero->GetComponent<HeroController>())
       board = controller->mySkis.get();
   }
-  for (const GameObject* source : std::initializer_list<const GameObject*>{
-           Modules::itemShoeLeft.get(), Modules::itemShoeRight.get(), Modules::itemMagnet.get(),
-           Modules::itemRocket.get(), Modules::itemCable.get(), Modules::itemBalloon.get(),
-           board}) {
+  for (const GameObject* source : WornModels(board)) {
     if (source && source->sourceTemplate() == model.sourceTemplate()) return ShelfFor(source);
   }
   return nullptr;
@@ -240,6 +250,18 @@ GameObject* BoardModel(const std::string& idSkis, GameObject* holder) {
   }
   Log::Warning("content: no board ", idSkis, ", using ", chosen);
   return HiddenModel(chosen, holder);
+}
+
+void MakeRoomForWornModels(GameObject& hero, const std::string& codeBody, const GameObject* board) {
+  for (const GameObject* source : WornModels(board)) {
+    const auto* records = source ? source->GetComponent<ItemAddHero>() : nullptr;
+    const SetupItemBody* record = records ? records->Find(codeBody) : nullptr;
+    if (!record) continue;
+    if (GameObject* bone = FindLive(&hero, record->nameBoneAdd)) {
+      engine::Transform& t = bone->transform();
+      t.ReserveChildren(t.children().size() + 2);
+    }
+  }
 }
 
 void PublishItemModels(GameObject* holder) {

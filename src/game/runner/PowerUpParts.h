@@ -115,6 +115,10 @@ inline constexpr const char* kItemModelNames[] = {"Skis",   "ShoeLeft", "ShoeRig
 // "Cable") under holder and publishes them as Modules::itemShoeLeft ... itemCable, the models
 // the power-ups copy onto the hero. A missing template is logged and left unset.
 void PublishItemModels(engine::GameObject* holder);
+// Room on each bone of the hero that a power-up model or the board hangs from, so that
+// wearing one in play builds nothing.
+void MakeRoomForWornModels(engine::GameObject& hero, const std::string& codeBody,
+                           const engine::GameObject* board);
 // A hidden model of a template under holder, to be copied later; null (logged) when missing.
 engine::GameObject* HiddenModel(const std::string& templateName, engine::GameObject* holder);
 // A hidden model of the board whose SkisController has that code (the first board when none

@@ -90,6 +90,9 @@ void TerrainController::ReadFields(const engine::FieldReader& fields) {
 void TerrainController::Awake() {
   originMaxShowFront = maxShowTerrainFront;
   originMaxShowBack = maxShowTerrainBack;
+  // The bonus road shows one more of each.
+  listShowTerrain.reserve(
+      static_cast<size_t>(std::max(0, std::max(maxShowTerrainFront, maxShowTerrainBack)) + 1));
   Modules::trackPositionSource = this;
   DefineOperation("UpdateSpeedMap", [this] { UpdateSpeedMap(); });
   DefineOperation("UpdateSpeedBack", [this] { UpdateSpeedBack(); });

@@ -68,7 +68,8 @@ void BonusBanner::OnEnable() {
   if (engine::Text* road = textRoad.get()) road->text = AllLanguages::playRoad.Now();
 }
 
-void HideAfterShown::Awake() {
+// Defined when built, not on waking: the panel wakes first in play.
+HideAfterShown::HideAfterShown() {
   DefineOperation("Hide", [this] { gameObject().SetActive(false); });
 }
 

@@ -20,6 +20,6 @@ class BonusBanner : public engine::Component {
 class HideAfterShown : public engine::Component {
  public:
   float seconds = 2.0f;
-  void Awake() override;
+  HideAfterShown();
   void OnEnable() override;
 };

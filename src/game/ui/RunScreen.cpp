@@ -481,6 +481,8 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
     GameObject* model = engine::Instantiate(effect, canvas);
     model->SetActive(false);
     Modules::panelEffectAddPoint = model;
+    // One waits for the "+n" of the run's first multiplier pickup, so that builds nothing.
+    engine::Engine::Get().Keep(engine::Instantiate(effect, Modules::containEffectAddPoint.get()));
   }
   GameObject* models = engine::Engine::Get().CreateObject("PowerUpModels");
   models->SetActive(false);
