@@ -7,29 +7,31 @@ namespace {
 constexpr std::string_view kTwinSuffix = "mh";
 
 // Texts are compared character by character, not byte by byte: a two-byte letter such as
-// "é" is one character outside the alphabet, exactly as the stored format expects.
-std::u32string Characters(std::string_view utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : 3;
-    bool wellFormed = (lead < 0x80 || (lead >= 0xC0 && lead < 0xF8)) && i + extra < utf8.size();
-    for (size_t k = 1; wellFormed && k <= extra; ++k) {
-      wellFormed = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-    }
-    if (!wellFormed) {
-      out.push_back(0xFFFD);  // one character that is not in the alphabet
-      ++i;
-      continue;
-    }
-    char32_t c = extra == 0 ? lead : lead & (0x3Fu >> extra);
-    for (size_t k = 1; k <= extra; ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    }
-    out.push_back(c);
-    i += extra + 1;
+// "é" is one character outside the alphabet, exactly as the stored format expects. Reads the
+// character at i and moves i past it.
+char32_t NextCharacter(std::string_view utf8, size_t& i) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  const size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : 3;
+  bool wellFormed = (lead < 0x80 || (lead >= 0xC0 && lead < 0xF8)) && i + extra < utf8.size();
+  for (size_t k = 1; wellFormed && k <= extra; ++k) {
+    wellFormed = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
   }
-  return out;
+  if (!wellFormed) {
+    ++i;
+    return 0xFFFD;  // one character that is not in the alphabet
+  }
+  char32_t c = extra == 0 ? lead : lead & (0x3Fu >> extra);
+  for (size_t k = 1; k <= extra; ++k) {
+    c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+  }
+  i += extra + 1;
+  return c;
+}
+
+size_t CharacterCount(std::string_view utf8) {
+  size_t count = 0;
+  for (size_t i = 0; i < utf8.size(); ++count) NextCharacter(utf8, i);
+  return count;
 }
 
 int AlphabetIndex(char32_t c) {
@@ -38,6 +40,30 @@ int AlphabetIndex(char32_t c) {
   }
   return -1;
 }
+
+// The key's alphabet positions for a text of length characters, one a call: the key repeated
+// (or cut) to that length, characters outside the alphabet dropped so later ones move up,
+// then 0s. Saving a value builds no list.
+class KeyPositions {
+ public:
+  KeyPositions(std::string_view key, size_t length)
+      : key_(key), length_(key.empty() ? 0 : length) {}
+  int Next() {
+    while (taken_ < length_) {
+      if (byte_ >= key_.size()) byte_ = 0;
+      ++taken_;
+      const int j = AlphabetIndex(NextCharacter(key_, byte_));
+      if (j >= 0) return j;
+    }
+    return 0;
+  }
+
+ private:
+  std::string_view key_;
+  size_t length_;
+  size_t taken_ = 0;  // characters of the stretched key read
+  size_t byte_ = 0;
+};
 
 std::string Twin(std::string_view varName) {
   std::string key(varName);
@@ -57,47 +83,32 @@ const std::array<char, SaveLoadData::kAlphabetSize> SaveLoadData::banKyTu = [] {
 }();
 
 std::vector<int> SaveLoadData::ViTriPhanTuKhoa(std::string_view chuoi, std::string_view khoa) {
-  const size_t length = Characters(chuoi).size();
-  const std::u32string key = Characters(khoa);
-  std::u32string stretched;
-  if (!key.empty()) {
-    if (key.size() >= length) {
-      stretched = key.substr(0, length);
-    } else {
-      for (size_t r = 0; r < length / key.size(); ++r) stretched += key;
-      stretched += key.substr(0, length % key.size());
-    }
-  }
-  // A key character outside the alphabet stores nothing: later positions move up and the
-  // tail stays 0. An empty key leaves every position 0.
-  std::vector<int> positions(length, 0);
-  size_t w = 0;
-  for (char32_t c : stretched) {
-    const int j = AlphabetIndex(c);
-    if (j >= 0) positions[w++] = j;
-  }
+  const size_t length = CharacterCount(chuoi);
+  KeyPositions key(khoa, length);
+  std::vector<int> positions(length);
+  for (int& position : positions) position = key.Next();
   return positions;
 }
 
 std::string SaveLoadData::MaHoaVigenere(std::string_view banro, std::string_view khoa) {
-  const std::vector<int> p = ViTriPhanTuKhoa(banro, khoa);
-  const std::u32string text = Characters(banro);
+  KeyPositions key(khoa, CharacterCount(banro));
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int j = AlphabetIndex(text[i]);
-    if (j >= 0) out += banKyTu[static_cast<size_t>((p[i] + j) % static_cast<int>(kAlphabetSize))];
+  for (size_t i = 0; i < banro.size();) {
+    const int p = key.Next();
+    const int j = AlphabetIndex(NextCharacter(banro, i));
+    if (j >= 0) out += banKyTu[static_cast<size_t>((p + j) % static_cast<int>(kAlphabetSize))];
   }
   return out;
 }
 
 std::string SaveLoadData::GiaiMaVigenere(std::string_view banma, std::string_view khoa) {
-  const std::vector<int> p = ViTriPhanTuKhoa(banma, khoa);
-  const std::u32string text = Characters(banma);
+  KeyPositions key(khoa, CharacterCount(banma));
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int j = AlphabetIndex(text[i]);
+  for (size_t i = 0; i < banma.size();) {
+    const int p = key.Next();
+    const int j = AlphabetIndex(NextCharacter(banma, i));
     if (j < 0) continue;
-    int k = j - p[i];
+    int k = j - p;
     if (k < 0) k += static_cast<int>(kAlphabetSize);
     out += banKyTu[static_cast<size_t>(k)];
   }
