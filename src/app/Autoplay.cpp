@@ -555,11 +555,12 @@ void Autoplay::Keep(const TerrainController& track) {
 // Room for several times what a long run ever shows at once, so the frame's lists never grow
 // in play.
 Autoplay::Autoplay() {
-  seen_.reserve(256);
+  seen_.reserve(1024);
+  segments_.reserve(64);
   jump_.height.reserve(kLongestJump);
   scratch_.floors.reserve(64);
   scratch_.road.reserve(64);
-  scratch_.things.reserve(256);  // up to all that is seen
+  scratch_.things.reserve(1024);  // up to all that is seen
   scratch_.flights.reserve(16);
   for (Lane& lane : lanes_) lane.hazards.reserve(64);
 }
