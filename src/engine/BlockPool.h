@@ -6,19 +6,24 @@
 namespace engine {
 
 // Blocks of one size kept for reuse once given back, for things made and dropped all through
-// play: after the first few, taking one costs no heap allocation. Blocks are never handed back
-// to the heap; the pool holds as many as were ever out at once. For the main thread only.
+// play: taking one costs no heap allocation. Blocks come from the heap a chunk at a time, so a
+// pool that grows now and then in play (handles keep old blocks out) rarely allocates, and are
+// never handed back to it; the pool holds as many as were ever out at once. For the main
+// thread only.
 template <std::size_t Size, std::size_t Align>
 class BlockPool {
   static_assert(Size >= sizeof(void*) && Align >= alignof(void*));
 
  public:
   static void* Take() {
-    if (Node* node = free_) {
-      free_ = node->next;
-      return node;
-    }
-    return ::operator new(Size, std::align_val_t(Align));
+    if (!free_) Grow();
+    Node* node = free_;
+    free_ = node->next;
+    return node;
+  }
+  // Fills the pool ahead of its first use.
+  static void Prime() {
+    if (!free_) Grow();
   }
   static void Give(void* block) noexcept {
     if (!block) return;
@@ -31,7 +36,21 @@ class BlockPool {
   struct Node {
     Node* next;
   };
+  static constexpr std::size_t kBlockSize = (Size + Align - 1) / Align * Align;
+  static constexpr std::size_t kChunkBlocks = 256;
+
+  // The chunk's first block links the chunks, so every chunk stays reachable.
+  static void Grow() {
+    auto* chunk = static_cast<unsigned char*>(
+        ::operator new(kBlockSize * kChunkBlocks, std::align_val_t(Align)));
+    auto* head = reinterpret_cast<Node*>(chunk);
+    head->next = chunks_;
+    chunks_ = head;
+    for (std::size_t i = kChunkBlocks - 1; i >= 1; --i) Give(chunk + i * kBlockSize);
+  }
+
   static inline Node* free_ = nullptr;
+  static inline Node* chunks_ = nullptr;
 };
 
 // Pool of the blocks that fit a T.

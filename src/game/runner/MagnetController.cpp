@@ -47,6 +47,8 @@ bool ModelShown(const engine::GameObject& coin) {
 // Room for a scan in the thick of a coin run, made once rather than grown by the first scans.
 MagnetController::MagnetController() {
   nearby_.reserve(64);
+  // The pulls it hands out come from a pool filled now, when the model is built, not mid-run.
+  engine::BlockPoolOf<MoveToMagnet>::Prime();
 }
 
 void MagnetController::ReadFields(const engine::FieldReader& fields) {
