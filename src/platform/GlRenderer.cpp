@@ -206,6 +206,7 @@ bool GlRenderer::Init(std::string* reason) {
   gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
 
   gl::GenVertexArrays(1, &emptyVao_);
+  DrawEveryMeshOnce();
   gl::BindVertexArray(0);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -214,6 +215,43 @@ bool GlRenderer::Init(std::string* reason) {
     return false;
   }
   return true;
+}
+
+// The driver does work the first time it draws a mesh: done while loading, it no longer
+// lands on the frame where a segment brings one into view. The picture is cleared by the
+// first frame.
+void GlRenderer::DrawEveryMeshOnce() {
+  std::vector<MeshItem> meshes;
+  meshes.reserve(meshes_.size());
+  for (const auto& [name, range] : meshes_) {
+    MeshItem& mesh = meshes.emplace_back();
+    mesh.range = range;
+  }
+  const glm::mat4 inView =
+      glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, -0.5f)), glm::vec3(0.1f));
+  std::vector<DrawItem> draws;
+  draws.reserve(meshes.size());
+  for (const MeshItem& mesh : meshes) draws.push_back({&mesh, inView, 0.0f, false});
+  instances_.assign(meshes.size(), MeshInstance{inView, glm::mat3(1.0f), glm::vec3(1.0f),
+                                                glm::vec4(1.0f), 0.0f});
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::UseProgram(meshProgram_.id());
+  const glm::mat4 identity(1.0f);
+  gl::UniformMatrix4fv(meshUniforms_.projection, 1, GL_FALSE, glm::value_ptr(identity));
+  gl::Uniform1i(meshUniforms_.curved, 0);
+  gl::Uniform1i(meshUniforms_.fog, 0);
+  gl::BindVertexArray(meshVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+                 instances_.data(), GL_STREAM_DRAW);
+  DrawInstances(draws, 0);
+  gl::Finish();
+  instances_.clear();
+  stats_ = {};
 }
 
 void GlRenderer::SetText(TextRasterizer* text, std::function<int()> language) {

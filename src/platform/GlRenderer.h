@@ -183,6 +183,7 @@ class GlRenderer {
 
   GlRenderer() = default;
   bool Init(std::string* reason);
+  void DrawEveryMeshOnce();
   void Collect();
   void Visit(const engine::Transform& node, const glm::mat4& parentWorld);
   Kind KindOf(const engine::Component& component);
