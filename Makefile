@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: all deps configure build run test bench soak format clean
+.PHONY: all deps configure build run test bench soak window-frames format clean
 
 all: build
 
@@ -31,6 +31,10 @@ bench: build
 # Three simulated hours of bot play, to show memory stays level.
 soak: build
 	TRAMBOLT_SOAK=1 ./$(BUILD_DIR)/bench/trambolt_bench --benchmark_filter=BM_BotSoak
+
+# The window's drawing over a minute of autoplay, merged over five runs (about four minutes).
+window-frames: build
+	bench/window_frames.sh 5 $(BUILD_DIR)/trambolt
 
 format:
 	find src tests bench server -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i

@@ -144,6 +144,7 @@ void BM_RenderSegmentAppend(benchmark::State& state) {
   state.counters["ratio"] = summary.ratio;
   state.counters["appends"] = summary.appendFrames;
   state.counters["worst_append_frame"] = summary.worstAppendFrame;
+  state.counters["append_vs_after"] = summary.appendVsAfter;
 }
 BENCHMARK(BM_RenderSegmentAppend)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -31,12 +31,23 @@ FrameLog::Summary FrameLog::Close() {
   char line[256];
   std::snprintf(line, sizeof line,
                 "# summary after loading: %d frames, %d appending a segment; median draw_cpu "
-                "%.3f ms, worst appending frame %.3f ms (frame %d), %.2f x the median\n",
-                s.frames, s.appendFrames, s.medianMs, s.worstAppendMs, s.worstAppendFrame, s.ratio);
+                "%.3f ms, worst appending frame %.3f ms (frame %d), %.2f x the median; an "
+                "appending frame %.2f x the frames after it\n",
+                s.frames, s.appendFrames, s.medianMs, s.worstAppendMs, s.worstAppendFrame, s.ratio,
+                s.appendVsAfter);
   out_ << line;
   out_.close();
   return s;
 }
+
+namespace {
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+}  // namespace
 
 FrameLog::Summary FrameLog::Summarise(const std::vector<Frame>& frames) {
   Summary s;
@@ -44,24 +55,26 @@ FrameLog::Summary FrameLog::Summarise(const std::vector<Frame>& frames) {
   auto first = std::find_if(frames.begin(), frames.end(),
                             [](const Frame& frame) { return frame.appended > 0; });
   if (first != frames.end()) ++first;
-  std::vector<double> drawing;
-  for (const Frame& frame : std::span(first, frames.end())) {
-    const double ms = frame.drawCpuMs;
+  const std::span played(first, frames.end());
+  std::vector<double> drawing, againstAfter, after;
+  for (size_t i = 0; i < played.size(); ++i) {
+    const double ms = played[i].drawCpuMs;
     drawing.push_back(ms);
-    if (frame.appended > 0) {
-      ++s.appendFrames;
-      if (ms > s.worstAppendMs) {
-        s.worstAppendMs = ms;
-        s.worstAppendFrame = frame.number;
-      }
+    if (played[i].appended == 0) continue;
+    ++s.appendFrames;
+    if (ms > s.worstAppendMs) {
+      s.worstAppendMs = ms;
+      s.worstAppendFrame = played[i].number;
     }
+    after.clear();
+    for (size_t j = i + 1; j < played.size() && j <= i + kFramesAfter; ++j)
+      after.push_back(played[j].drawCpuMs);
+    if (const double next = Median(after); next > 0.0) againstAfter.push_back(ms / next);
   }
   s.frames = static_cast<int>(drawing.size());
-  if (drawing.empty()) return s;
-  const auto middle = drawing.begin() + static_cast<std::ptrdiff_t>(drawing.size() / 2);
-  std::nth_element(drawing.begin(), middle, drawing.end());
-  s.medianMs = *middle;
+  s.medianMs = Median(std::move(drawing));
   s.ratio = s.medianMs > 0.0 ? s.worstAppendMs / s.medianMs : 0.0;
+  s.appendVsAfter = Median(std::move(againstAfter));
   return s;
 }
 

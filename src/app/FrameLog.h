@@ -36,7 +36,11 @@ class FrameLog {
     double worstAppendMs = 0.0;  // the costliest frame that appended a segment
     int worstAppendFrame = 0;
     double ratio = 0.0;  // worstAppendMs / medianMs
+    // What an append itself costs, apart from what comes into view with it: the median over
+    // appending frames of each one against the median of the frames just after it.
+    double appendVsAfter = 0.0;
   };
+  static constexpr int kFramesAfter = 6;
 
   // False, with the reason, when the file cannot be written.
   bool Open(const std::filesystem::path& file, std::string* reason);

@@ -29,6 +29,8 @@ TEST(FrameLogSummary, ComparesTheWorstAppendingFrameWithTheMedianAfterLoading) {
   EXPECT_DOUBLE_EQ(s.worstAppendMs, 3.0);
   EXPECT_EQ(s.worstAppendFrame, 5);
   EXPECT_DOUBLE_EQ(s.ratio, 1.5);
+  // Frame 5 against the 2.5 of the frames after it, frame 8 against 1.0; the upper of the two.
+  EXPECT_DOUBLE_EQ(s.appendVsAfter, 2.5);
 }
 
 TEST(FrameLogSummary, IsEmptyWithoutFramesAfterLoading) {
