@@ -16,6 +16,7 @@
 
 #include "BenchGame.h"
 #include "app/Autoplay.h"
+#include "app/FrameLog.h"
 #include "engine/Engine.h"
 #include "game/core/GameContent.h"
 #include "game/core/GameSettings.h"
@@ -55,7 +56,8 @@ class FreshInstall {
 };
 
 // Per tick of the game scene, bot included: simulated seconds per wall second, heap
-// allocations (over the whole run and after the warm-up) and the longest tick. The bot's
+// allocations (over the whole run and after the warm-up) and the longest tick, in wall time and
+// in the main thread's own CPU time (a shared machine takes the core away now and then). The bot's
 // totals are shown too, so a change that should not touch play can be seen not to.
 void BM_BotPlay(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
@@ -63,6 +65,7 @@ void BM_BotPlay(benchmark::State& state) {
   const long long warmTicks = kWarmUpSeconds * 60;
   double wall = 0.0;
   double longest = 0.0;
+  double longestCpu = 0.0;  // the same tick's work without the time others took the core
   long allocations = 0;
   long warmAllocations = 0;  // in play, once the run is past its warm-up
   long warmTicksPlayed = 0;
@@ -93,6 +96,7 @@ void BM_BotPlay(benchmark::State& state) {
       wasPlaying = playing;
       const bool warm = playing && tick - runStart >= warmTicks;
       const long before = AllocationCount();
+      const double cpuStart = FrameLog::ThreadCpuMs();
       const Clock::time_point start = Clock::now();
       bot.Step();
       const long botMade = AllocationCount() - before;
@@ -103,6 +107,7 @@ void BM_BotPlay(benchmark::State& state) {
       const long made = AllocationCount() - before;
       wall += took;
       longest = std::max(longest, took);
+      longestCpu = std::max(longestCpu, FrameLog::ThreadCpuMs() - cpuStart);
       allocations += made;
       if (warm) {
         warmAllocations += made;
@@ -123,6 +128,7 @@ void BM_BotPlay(benchmark::State& state) {
   state.counters["bot_allocs_per_tick_warm"] =
       warmPlayed > 0.0 ? botWarmAllocations / warmPlayed : 0.0;
   state.counters["longest_tick_ms"] = longest * 1e3;
+  state.counters["longest_tick_cpu_ms"] = longestCpu;
   state.counters["runs"] = totals.runs;
   state.counters["crashes"] = totals.crashes;
   state.counters["score"] = totals.score;
