@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace score {
+
+// The service's command line, with its defaults.
+struct Options {
+  std::string host = "127.0.0.1";
+  unsigned short port = 8080;  // 0: any free port
+  std::string db = "sqlite:trambolt-scores.sqlite";
+  std::string basePath = "/";  // starts and ends with '/'
+  int threads = 0;             // 0: one per processor
+  bool rateLimit = true;
+  double addressRate = 50;  // requests a second per client address
+  double addressBurst = 200;
+  double userRate = 1;  // posts a second per idUser
+  double userBurst = 10;
+  double timeoutSeconds = 10;      // to read one request or write one answer
+  double idleTimeoutSeconds = 30;  // a kept-alive connection waiting for its next request
+  bool help = false;
+};
+
+// Parses argv; nothing, with the reason in *error, on an unknown flag or a bad value.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+std::string UsageText();
+
+}  // namespace score

@@ -1,0 +1,214 @@
+// The embedded store: one SQLite file in WAL mode. synchronous=FULL makes every commit
+// durable before Apply returns, so a "Done" survives a power cut, not just a crash.
+#include <sqlite3.h>
+
+#include <string>
+
+#include "Store.h"
+
+namespace score {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players (
+  idUser TEXT PRIMARY KEY NOT NULL,
+  name TEXT NOT NULL,
+  avatar TEXT NOT NULL,
+  country TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  win INTEGER NOT NULL,
+  lose INTEGER NOT NULL,
+  fail INTEGER NOT NULL,
+  scoreOrder INTEGER NOT NULL,
+  winOrder INTEGER NOT NULL
+) WITHOUT ROWID;
+-- Hands out the orders that settle ties: one row, counting every change that sets one.
+CREATE TABLE IF NOT EXISTS orders (id INTEGER PRIMARY KEY CHECK (id = 0), next INTEGER NOT NULL);
+INSERT OR IGNORE INTO orders (id, next) VALUES (0, 1);
+)sql";
+
+constexpr const char* kSelectPlayer =
+    "SELECT idUser, name, avatar, country, score, win, lose, fail, scoreOrder, winOrder "
+    "FROM players WHERE idUser = ?1";
+constexpr const char* kSelectAll =
+    "SELECT idUser, name, avatar, country, score, win, lose, fail, scoreOrder, winOrder "
+    "FROM players";
+constexpr const char* kUpsert =
+    "INSERT INTO players (idUser, name, avatar, country, score, win, lose, fail, scoreOrder, "
+    "winOrder) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT (idUser) DO UPDATE "
+    "SET name = ?2, avatar = ?3, country = ?4, score = ?5, win = ?6, lose = ?7, fail = ?8, "
+    "scoreOrder = ?9, winOrder = ?10";
+constexpr const char* kNextOrder = "SELECT next FROM orders WHERE id = 0";
+constexpr const char* kTakeOrder = "UPDATE orders SET next = next + 1 WHERE id = 0";
+
+// A prepared statement, reset after every use.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(statement_); }
+
+  bool Prepare(sqlite3* db, const char* sql) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) ==
+           SQLITE_OK;
+  }
+  sqlite3_stmt* get() const { return statement_; }
+  // Steps once: SQLITE_ROW, SQLITE_DONE or an error.
+  int Step() { return sqlite3_step(statement_); }
+  void Reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+std::string Text(sqlite3_stmt* statement, int column) {
+  const auto* text = sqlite3_column_text(statement, column);
+  return text ? std::string(reinterpret_cast<const char*>(text),
+                            static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+              : std::string();
+}
+
+PlayerRecord ReadRecord(sqlite3_stmt* statement) {
+  PlayerRecord record;
+  record.idUser = Text(statement, 0);
+  record.name = Text(statement, 1);
+  record.avatar = Text(statement, 2);
+  record.country = Text(statement, 3);
+  record.score = sqlite3_column_int64(statement, 4);
+  record.win = sqlite3_column_int64(statement, 5);
+  record.lose = sqlite3_column_int64(statement, 6);
+  record.fail = sqlite3_column_int64(statement, 7);
+  record.scoreOrder = sqlite3_column_int64(statement, 8);
+  record.winOrder = sqlite3_column_int64(statement, 9);
+  return record;
+}
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+class SqliteStore : public Store {
+ public:
+  // close_v2 waits for the statements, which the members finalise right after.
+  ~SqliteStore() override { sqlite3_close_v2(db_); }
+
+  bool Open(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& what) {
+      if (error) *error = what + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+      return false;
+    };
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
+      return fail("cannot open " + path);
+    sqlite3_busy_timeout(db_, 5000);
+    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
+        !Execute(kSchema))
+      return fail("cannot set up " + path);
+    const bool prepared =
+        begin_.Prepare(db_, "BEGIN IMMEDIATE") && commit_.Prepare(db_, "COMMIT") &&
+        rollback_.Prepare(db_, "ROLLBACK") && select_.Prepare(db_, kSelectPlayer) &&
+        selectAll_.Prepare(db_, kSelectAll) && upsert_.Prepare(db_, kUpsert) &&
+        nextOrder_.Prepare(db_, kNextOrder) && takeOrder_.Prepare(db_, kTakeOrder);
+    if (!prepared) return fail("cannot prepare the statements of " + path);
+    return true;
+  }
+
+  std::optional<PlayerRecord> Apply(const ScorePost& post) override {
+    if (!Run(begin_)) return std::nullopt;
+    std::optional<PlayerRecord> record = ApplyInTransaction(post);
+    if (record && Run(commit_)) return record;
+    Run(rollback_);
+    return std::nullopt;
+  }
+
+  std::vector<PlayerRecord> LoadAll() override {
+    std::vector<PlayerRecord> records;
+    while (selectAll_.Step() == SQLITE_ROW) records.push_back(ReadRecord(selectAll_.get()));
+    selectAll_.Reset();
+    return records;
+  }
+
+ private:
+  bool Execute(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  static bool Run(Statement& statement) {
+    const int result = statement.Step();
+    statement.Reset();
+    return result == SQLITE_DONE || result == SQLITE_ROW;
+  }
+
+  std::optional<PlayerRecord> ApplyInTransaction(const ScorePost& post) {
+    BindText(select_.get(), 1, post.idUser);
+    const int found = select_.Step();
+    std::optional<PlayerRecord> old;
+    if (found == SQLITE_ROW) old = ReadRecord(select_.get());
+    select_.Reset();
+    if (found != SQLITE_ROW && found != SQLITE_DONE) return std::nullopt;
+
+    long long order = 0;
+    if (nextOrder_.Step() == SQLITE_ROW) order = sqlite3_column_int64(nextOrder_.get(), 0);
+    nextOrder_.Reset();
+    if (order == 0) return std::nullopt;
+
+    PlayerRecord record = old.value_or(PlayerRecord{});
+    record.idUser = post.idUser;
+    record.name = post.name;
+    record.avatar = post.avatar;
+    record.country = post.country;
+    bool ordered = false;
+    if (!old || post.score > old->score) {
+      record.score = post.score;
+      record.scoreOrder = order;
+      ordered = true;
+    }
+    if (!old || post.win > 0) {
+      record.winOrder = order;
+      ordered = true;
+    }
+    record.win += post.win;
+    record.lose += post.lose;
+    record.fail += post.fail;
+    if (ordered && !Run(takeOrder_)) return std::nullopt;
+
+    sqlite3_stmt* upsert = upsert_.get();
+    BindText(upsert, 1, record.idUser);
+    BindText(upsert, 2, record.name);
+    BindText(upsert, 3, record.avatar);
+    BindText(upsert, 4, record.country);
+    sqlite3_bind_int64(upsert, 5, record.score);
+    sqlite3_bind_int64(upsert, 6, record.win);
+    sqlite3_bind_int64(upsert, 7, record.lose);
+    sqlite3_bind_int64(upsert, 8, record.fail);
+    sqlite3_bind_int64(upsert, 9, record.scoreOrder);
+    sqlite3_bind_int64(upsert, 10, record.winOrder);
+    if (!Run(upsert_)) return std::nullopt;
+    return record;
+  }
+
+  sqlite3* db_ = nullptr;
+  Statement begin_, commit_, rollback_, select_, selectAll_, upsert_, nextOrder_, takeOrder_;
+};
+
+std::unique_ptr<Store> OpenSqlite(std::string_view url, std::string* error) {
+  const std::string path(url.substr(url.find(':') + 1));
+  if (path.empty()) {
+    if (error) *error = "sqlite: needs a file path (sqlite:PATH)";
+    return nullptr;
+  }
+  auto store = std::make_unique<SqliteStore>();
+  if (!store->Open(path, error)) return nullptr;
+  return store;
+}
+
+[[maybe_unused]] const bool registered = RegisterStore("sqlite", OpenSqlite);
+
+}  // namespace
+
+}  // namespace score
