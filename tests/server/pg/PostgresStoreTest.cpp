@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PostgresCluster.h"
@@ -158,6 +159,29 @@ TEST_F(PostgresStoreTest, StoresSharingADatabaseAgree) {
   EXPECT_TRUE(Find(changed, "c"));
   EXPECT_FALSE(Find(changed, "a"));
   EXPECT_FALSE(Find(changed, "b"));
+}
+
+// Processes posting for one player at once: no post is lost and the best is the highest.
+TEST_F(PostgresStoreTest, ConcurrentPostsForOnePlayerAllCount) {
+  constexpr int kPosts = 40;
+  auto one = Open(database_);
+  auto two = Open(database_);
+  ASSERT_TRUE(one && two);
+  auto post = [](score::Store* store, long long base, int* failures) {
+    for (int i = 0; i < kPosts; ++i)
+      if (!store->Apply(Post("same", base + i, 1, 2, 0))) ++*failures;
+  };
+  int failuresOne = 0, failuresTwo = 0;
+  std::thread first(post, one.get(), 1000, &failuresOne);
+  std::thread second(post, two.get(), 2000, &failuresTwo);
+  first.join();
+  second.join();
+  EXPECT_EQ(failuresOne + failuresTwo, 0);
+  const auto all = one->LoadAll();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].score, 2000 + kPosts - 1);
+  EXPECT_EQ(all[0].win, 2 * kPosts);
+  EXPECT_EQ(all[0].lose, 4 * kPosts);
 }
 
 // A writer that began before a later writer but commits after it must not be missed.
