@@ -33,6 +33,7 @@
 #include "game/track/TerrainController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Icons.h"
+#include "game/services/LoadListEnemy.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/RunScreen.h"
 #include "game/ui/Widgets.h"
@@ -250,6 +251,7 @@ void BuildMainGameScene() {
   camera->AddComponent<CameraController>();
   GameObject* main = Make("ContainMainGame");
   Modules::containMainGame = main;
+  camera->AddComponent<LoadListEnemy>();
   auto* page = camera->AddComponent<PageMainGame>();
   page->parentCam = holder;
   ReadMainScreen(*page);
