@@ -31,15 +31,15 @@
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
+#include "game/services/LoadListEnemy.h"
+#include "game/services/ScoreBoards.h"
 #include "game/track/PickupSpawner.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
 #include "game/ui/CharacterPage.h"
 #include "game/ui/PageMainGame.h"
-#include "game/ui/ShopPage.h"
-#include "game/services/LoadListEnemy.h"
-#include "game/services/ScoreBoards.h"
 #include "game/ui/ResultPages.h"
+#include "game/ui/ShopPage.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/FontTable.h"
 #include "platform/OpenAlAudio.h"
@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
     // The run's own service: the flag first, then the environment.
     if (options.serviceAddress) {
       settings.OverrideServiceAddress(*options.serviceAddress, "--service-address");
-    } else if (const char* address = std::getenv("TRAMBOLT_SERVICE_ADDRESS"); address) {
+    } else if (const char* address = std::getenv("TRAMBOLT_SERVICE_ADDRESS"); address && *address) {
       settings.OverrideServiceAddress(address, "TRAMBOLT_SERVICE_ADDRESS");
     }
     settings.Apply();

@@ -75,8 +75,8 @@ std::string CurlHttpClient::EncodeForm(
     std::string out;
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (unsigned char c : text) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-          c == '-' || c == '_' || c == '.' || c == '~') {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_' || c == '.' || c == '~') {
         out += static_cast<char>(c);
       } else {
         out += '%';

@@ -35,8 +35,8 @@ class GameProcess : public ::testing::Test {
   // service is a closed loopback port unless a test names one, so a service that happens to
   // run on this machine never reaches into a scenario.
   GameRun Game(const std::string& args, const std::string& env = "LANG=C") {
-    return RunCommand("TRAMBOLT_SERVICE_ADDRESS=http://127.0.0.1:1/ " + env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() + "' " + args +
-                      " 2>/dev/null");
+    return RunCommand("TRAMBOLT_SERVICE_ADDRESS=http://127.0.0.1:1/ " + env + " " + TRAMBOLT_EXE +
+                      " --data-dir '" + data_.string() + "' " + args + " 2>/dev/null");
   }
 
   nlohmann::json State(const std::string& args = "", const std::string& env = "LANG=C") {

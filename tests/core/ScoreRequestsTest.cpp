@@ -45,9 +45,13 @@ TEST(ScoreAnswers, TopListRowsKeepTheirPlaceInTheAnswer) {
   const std::vector<Case> cases = {
       {"no list", "null", {}, false},
       {"empty answer", "", {}, false},
-      {"trailing line feed", "A;Null;30\nB;http://p/b.png;20\n",
-       {{"A", "Null", "30", 1}, {"B", "http://p/b.png", "20", 2}}, false},
-      {"empty second row counts", "A;Null;30\n\nC;Null;10", {{"A", "Null", "30", 1}, {"C", "Null", "10", 3}},
+      {"trailing line feed",
+       "A;Null;30\nB;http://p/b.png;20\n",
+       {{"A", "Null", "30", 1}, {"B", "http://p/b.png", "20", 2}},
+       false},
+      {"empty second row counts",
+       "A;Null;30\n\nC;Null;10",
+       {{"A", "Null", "30", 1}, {"C", "Null", "10", 3}},
        false},
       {"short row ends the parse", "A;Null;30\nB;Null\nC;Null;10", {{"A", "Null", "30", 1}}, true},
       {"extra fields are ignored", "A;Null;30;x;y", {{"A", "Null", "30", 1}}, false},
@@ -79,8 +83,8 @@ TEST(ScoreAnswers, AvatarCutIsTheLowerLeftCornerAtMost128Square) {
     // Each pixel carries its own column and row, bottom row first.
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x)
-        picture.pixels.insert(picture.pixels.end(), {static_cast<std::uint8_t>(x),
-                                                     static_cast<std::uint8_t>(y), 0, 255});
+        picture.pixels.insert(picture.pixels.end(),
+                              {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0, 255});
     const auto cut = LowerLeftCorner(picture);
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->width, c.cutWidth);
@@ -118,7 +122,8 @@ class FakeHttp : public engine::HttpClient {
     return Record(url, {});
   }
   std::shared_ptr<engine::HttpRequest> PostForm(
-      std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields) override {
+      std::string_view url,
+      const std::vector<std::pair<std::string, std::string>>& fields) override {
     return Record(url, fields);
   }
   std::vector<Sent>* sent = nullptr;
@@ -168,10 +173,14 @@ TEST_F(ScoreRequestsTest, ThePostSendsTheRecordFieldByFieldInOrder) {
     SCOPED_TRACE(avatar);
     Modules::fbLinkAvatar = avatar;
     const FormFields form = PostScoreForm("device-7", "");
-    const FormFields expected = {{"table", "useTrambolt"}, {"idUser", "device-7"},
-                                 {"name", "Zoë"},          {"avatar", "Null"},
-                                 {"score", "1235"},        {"country", "Null"},
-                                 {"win", "2"},             {"lose", "1"},
+    const FormFields expected = {{"table", "useTrambolt"},
+                                 {"idUser", "device-7"},
+                                 {"name", "Zoë"},
+                                 {"avatar", "Null"},
+                                 {"score", "1235"},
+                                 {"country", "Null"},
+                                 {"win", "2"},
+                                 {"lose", "1"},
                                  {"fail", "3"}};
     EXPECT_EQ(form, expected);
   }
@@ -206,8 +215,8 @@ TEST_F(ScoreRequestsTest, ListsWaitForAnAcknowledgedPostAndCountersResetOnlyOnDo
   EXPECT_EQ(Modules::winNow, 0);
   ASSERT_EQ(sent_.size(), 3u);
   EXPECT_EQ(sent_[2].url, "http://scores.test/GetScoreCountryQZ.php");
-  EXPECT_EQ(sent_[2].fields, (FormFields{{"table", "useTrambolt"}, {"limit", "30"},
-                                         {"country", "Null"}}));
+  EXPECT_EQ(sent_[2].fields,
+            (FormFields{{"table", "useTrambolt"}, {"limit", "30"}, {"country", "Null"}}));
 
   Answer(2, "A;Null;500\nB;http://p/b.png;100\nC;Null;99\nD;Null;x1\nE;Null;700\n");
   Seconds(0.5f);
