@@ -13,6 +13,7 @@ const char* const kUsageText =
     "                [--seconds S] [--autoplay] [--dump-state] [--system-language NAME]\n"
     "                [--prefs-list] [--prefs-set KEY=VALUE]... [--grant FIELD=VALUE]...\n"
     "                [--screenshot FILE.png --frames N] [--frame-log FILE]\n"
+    "                [--service-address URL]\n"
     "\n"
     "  --headless          run without a window, at a fixed frame step, as fast as possible\n"
     "  --data-dir DIR      where the save store, log and install identifier live\n"
@@ -24,6 +25,9 @@ const char* const kUsageText =
     "  --seed N            seed the random generator so the run replays exactly\n"
     "  --script FILE       timed input, one command a line (see below)\n"
     "  --system-language   pretend the device is set to this language (e.g. Spanish)\n"
+    "  --service-address URL  the score service's base address for this run, http(s) and\n"
+    "                      ending in '/' (default from content/settings.json; the\n"
+    "                      environment variable TRAMBOLT_SERVICE_ADDRESS does the same)\n"
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
     "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n"
@@ -139,10 +143,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       options.frames = frames;
-    } else if (arg == "--data-dir" || arg == "--content-dir" || arg == "--system-language") {
+    } else if (arg == "--data-dir" || arg == "--content-dir" || arg == "--system-language" ||
+               arg == "--service-address") {
       auto v = value();
       if (!v) return std::nullopt;
-      if (arg == "--data-dir")
+      if (arg == "--service-address")
+        options.serviceAddress = std::string(*v);
+      else if (arg == "--data-dir")
         options.dataDir = std::string(*v);
       else if (arg == "--content-dir")
         options.contentDir = std::string(*v);

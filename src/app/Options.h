@@ -23,6 +23,7 @@ struct Options {
   int frames = 0;
   std::filesystem::path frameLog;  // window build: one line of timings per frame
   std::optional<std::string> systemLanguage;
+  std::optional<std::string> serviceAddress;  // the score service for this run
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
 

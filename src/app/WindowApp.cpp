@@ -115,6 +115,7 @@ int RunWindowed(const WindowOptions& options) {
     const float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;
     if (options.beforeTick) options.beforeTick();
+    engine.http().Poll();
     engine.Tick(replay ? kReplayStep : std::min(elapsed, kLongestFrame));
     if (engine.app.quitRequested) break;
     if (!camera) camera = EnsureCamera();

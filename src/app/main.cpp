@@ -31,12 +31,16 @@
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
+#include "game/services/LoadListEnemy.h"
+#include "game/services/ScoreBoards.h"
 #include "game/track/PickupSpawner.h"
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
 #include "game/ui/CharacterPage.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/ResultPages.h"
 #include "game/ui/ShopPage.h"
+#include "platform/CurlHttpClient.h"
 #include "platform/FontTable.h"
 #include "platform/OpenAlAudio.h"
 #include "platform/SqlitePreferences.h"
@@ -45,6 +49,7 @@
 namespace {
 
 constexpr float kHeadlessFrameStep = 1.0f / 60.0f;
+constexpr int kHeadlessFrameMs = 16;
 constexpr int kMaxLoadingFrames = 60 * 120;
 
 std::filesystem::path DefaultDataDir() {
@@ -147,6 +152,45 @@ std::function<int()> SegmentsAppendedCounter() {
   };
 }
 
+platform::HttpLimits HttpLimitsOf(const GameSettings& settings) {
+  platform::HttpLimits limits;
+  limits.connectTimeoutMs = settings.connectTimeoutMs;
+  limits.totalTimeoutMs = settings.totalTimeoutMs;
+  limits.maxAnswerBytes = static_cast<std::size_t>(settings.maxAnswerBytes);
+  limits.maxRedirects = settings.maxRedirects;
+  limits.maxPictureSide = static_cast<int>(settings.maxPictureSide);
+  return limits;
+}
+
+// The score requests as a tester follows them: which posts were acknowledged, the counters
+// still to travel, the lists fetched and the opponents to beat.
+nlohmann::json ScoresState() {
+  nlohmann::json scores = {{"serviceAddress", GameSettings::Applied().serviceAddress},
+                           {"winNow", Modules::winNow},
+                           {"loseNow", Modules::loseNow},
+                           {"failNow", Modules::failNow},
+                           {"lists", ScoreBoards::Describe()}};
+  // null while the ranking page or the opponents' loader is not in the scene
+  scores["statusPost"] = nullptr;
+  engine::GameObject* holder = Modules::containAchievement.get();
+  engine::Transform* camera = holder ? holder->transform().Find("MainCamera") : nullptr;
+  if (const auto* page = camera ? camera->gameObject().GetComponent<PageAchievement>() : nullptr)
+    scores["statusPost"] = page->requester.statusPost;
+  scores["enemyStatusPost"] = nullptr;
+  const PageMainGame* main = PageMainGame::Find();
+  if (const auto* loader = main ? main->gameObject().GetComponent<LoadListEnemy>() : nullptr)
+    scores["enemyStatusPost"] = loader->requester.statusPost;
+  nlohmann::json enemies = nlohmann::json::array();
+  for (size_t i = 0; i < Modules::fbNameEnemy.size(); ++i) {
+    enemies.push_back(
+        {{"name", Modules::fbNameEnemy[i]},
+         {"avatar", i < Modules::fbAvatarEnemy.size() ? Modules::fbAvatarEnemy[i] : ""},
+         {"score", i < Modules::fbHighScore.size() ? Modules::fbHighScore[i] : 0.0f}});
+  }
+  scores["enemies"] = enemies;
+  return scores;
+}
+
 // SDL would otherwise fall back to drivers that draw nowhere and run forever unseen.
 bool HasDisplay() {
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -167,6 +211,9 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
   auto tick = [&] {
     if (script) script->Feed();
     if (bot) bot->Step();
+    // While an answer is awaited the run keeps to the clock, as a player's game would.
+    engine.http().WaitForAnswers(kHeadlessFrameMs);
+    engine.http().Poll();
     engine.Tick(kHeadlessFrameStep);
   };
   // A content fault met on the way (a template first built now) stops the run like one at start.
@@ -274,7 +321,15 @@ int main(int argc, char** argv) {
   if (options.runsGame()) {
     const auto contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     engine::ContentFaults::Clear();
-    GameSettings::Load(contentDir / "settings.json").Apply();
+    GameSettings settings = GameSettings::Load(contentDir / "settings.json");
+    // The run's own service: the flag first, then the environment.
+    if (options.serviceAddress) {
+      settings.OverrideServiceAddress(*options.serviceAddress, "--service-address");
+    } else if (const char* address = std::getenv("TRAMBOLT_SERVICE_ADDRESS"); address && *address) {
+      settings.OverrideServiceAddress(address, "TRAMBOLT_SERVICE_ADDRESS");
+    }
+    settings.Apply();
+    engine.SetHttpClient(std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)));
     GameContent::Load(contentDir);
     if (RefuseFaultyContent()) return 1;
     RegisterGameScenes();
@@ -345,6 +400,7 @@ int main(int argc, char** argv) {
     state["screen"] = ScreenState();
     state["track"] = TrackState();
     state["scenery"] = SceneryState();
+    state["scores"] = ScoresState();
     if (bot) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},

@@ -29,6 +29,11 @@ class HttpClient {
   virtual std::shared_ptr<HttpRequest> Get(std::string_view url) = 0;
   virtual std::shared_ptr<HttpRequest> PostForm(
       std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields) = 0;
+  // Moves the requests in flight along; called once a frame by the executable's loop.
+  virtual void Poll() {}
+  // Waits up to maxMs for a request in flight to move on; returns at once when none is.
+  // Headless runs outpace the clock, and would otherwise end before any answer arrives.
+  virtual void WaitForAnswers(int /*maxMs*/) {}
 };
 
 // A request that is already finished.

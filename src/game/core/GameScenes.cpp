@@ -28,6 +28,7 @@
 #include "game/scenery/PlayParticle.h"
 #include "game/scenery/Scenery.h"
 #include "game/services/CallNotifications.h"
+#include "game/services/LoadListEnemy.h"
 #include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
 #include "game/track/TerrainController.h"
@@ -250,6 +251,7 @@ void BuildMainGameScene() {
   camera->AddComponent<CameraController>();
   GameObject* main = Make("ContainMainGame");
   Modules::containMainGame = main;
+  camera->AddComponent<LoadListEnemy>();
   auto* page = camera->AddComponent<PageMainGame>();
   page->parentCam = holder;
   ReadMainScreen(*page);

@@ -20,6 +20,18 @@ void ReadText(const nlohmann::json& data, const char* key, std::string& out) {
   }
 }
 
+// A whole number from low to high; anything else keeps the default, with a log line.
+void ReadNumber(const nlohmann::json& data, const char* key, long low, long high, long& out) {
+  auto it = data.find(key);
+  if (it == data.end()) return;
+  if (it->is_number_integer() && it->get<long long>() >= low && it->get<long long>() <= high) {
+    out = static_cast<long>(it->get<long long>());
+  } else {
+    engine::Log::Warning("settings: ", key, " must be a whole number from ", low, " to ", high,
+                         "; keeping ", out);
+  }
+}
+
 constexpr const char* kDefaultPrivacyPolicy = "https://trambolt.example/privacy";
 
 GameSettings& AppliedSettings() {
@@ -55,7 +67,45 @@ GameSettings GameSettings::Load(const std::filesystem::path& file) {
   if (!settings.serviceAddress.empty() && settings.serviceAddress.back() != '/') {
     settings.serviceAddress += '/';
   }
+  if (!ValidServiceAddress(settings.serviceAddress)) {
+    engine::Log::Warning("settings: serviceAddress is not an http(s) address; using ",
+                         DefaultServiceAddress());
+    settings.serviceAddress = DefaultServiceAddress();
+  }
+  if (auto http = data.find("http"); http != data.end() && http->is_object()) {
+    ReadNumber(*http, "connectTimeoutMs", 1, 600000, settings.connectTimeoutMs);
+    ReadNumber(*http, "totalTimeoutMs", 1, 600000, settings.totalTimeoutMs);
+    ReadNumber(*http, "maxAnswerBytes", 1, 64L * 1024 * 1024, settings.maxAnswerBytes);
+    ReadNumber(*http, "maxRedirects", 0, 20, settings.maxRedirects);
+    ReadNumber(*http, "maxPictureSide", 1, 16384, settings.maxPictureSide);
+  }
   return settings;
+}
+
+bool GameSettings::ValidServiceAddress(const std::string& address) {
+  std::string_view rest = address;
+  if (rest.starts_with("http://")) {
+    rest.remove_prefix(7);
+  } else if (rest.starts_with("https://")) {
+    rest.remove_prefix(8);
+  } else {
+    return false;
+  }
+  if (rest.empty() || rest.front() == '/' || rest.back() != '/') return false;
+  for (unsigned char c : rest) {
+    if (c <= ' ' || c == 0x7f) return false;
+  }
+  return true;
+}
+
+void GameSettings::OverrideServiceAddress(const std::string& address, const char* source) {
+  if (!ValidServiceAddress(address)) {
+    engine::Log::Warning(source, ": not an http(s) address ending in '/': \"", address,
+                         "\"; keeping ", serviceAddress);
+    return;
+  }
+  serviceAddress = address;
+  engine::Log::Info("score service: ", serviceAddress, " (from ", source, ")");
 }
 
 void GameSettings::Apply() const {

@@ -11,12 +11,23 @@ struct GameSettings {
   std::string iconAddress;
   std::string initialCipherKey;
   std::string privacyPolicy;  // the page the settings dialog opens
+  // What one web request may cost.
+  long connectTimeoutMs = 5000;
+  long totalTimeoutMs = 20000;
+  long maxAnswerBytes = 2 * 1024 * 1024;
+  long maxRedirects = 3;
+  long maxPictureSide = 2048;
 
   // The settings last applied (the built-in defaults before any).
   static const GameSettings& Applied();
 
   // Missing or malformed entries keep the built-in defaults, with a log line.
   static GameSettings Load(const std::filesystem::path& file);
+  // An http or https address ending in '/', with no spaces or control characters.
+  static bool ValidServiceAddress(const std::string& address);
+  // Takes a run's own service address when it is valid; otherwise logs why and keeps the one
+  // it has. `source` names where the address came from, for the log.
+  void OverrideServiceAddress(const std::string& address, const char* source);
   // Publishes the settings to the hub and the save store.
   void Apply() const;
 };

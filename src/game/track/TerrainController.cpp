@@ -12,6 +12,7 @@
 #include "game/core/CreatePoolTerrains.h"
 #include "game/core/ScorePoints.h"
 #include "game/core/TextList.h"
+#include "game/services/AvatarPicture.h"
 #include "game/track/TerrainInformation.h"
 #include "game/ui/AllLanguages.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr float kEffectGap = 0.2f;   // seconds between two rival effects or downloads
 constexpr float kEffectLife = 1.0f;  // seconds a rival effect stays
 constexpr float kImagePoll = 0.1f;   // seconds between checks of a download
-constexpr int kAvatarSize = 128;     // pixels of an avatar, from the lower-left corner
 constexpr float kBonusSpeedStep = 0.75f;
 constexpr float kBonusSpeedTop = 10.0f;
 constexpr float kBonusSpeedDelay = 0.25f;
@@ -33,22 +33,6 @@ template <class T>
 T* ComponentOfChild(engine::GameObject* parent, const char* name) {
   engine::GameObject* child = ChildOf(parent, name);
   return child ? child->GetComponent<T>() : nullptr;
-}
-
-std::shared_ptr<const engine::Texture> LowerLeftCorner(const engine::Texture& picture) {
-  auto corner = std::make_shared<engine::Texture>();
-  corner->name = picture.name;
-  corner->width = std::min(picture.width, kAvatarSize);
-  corner->height = std::min(picture.height, kAvatarSize);
-  const auto rowBytes = static_cast<size_t>(corner->width) * 4;
-  if (picture.pixels.size() < static_cast<size_t>(picture.width) * picture.height * 4)
-    return nullptr;
-  corner->pixels.resize(rowBytes * static_cast<size_t>(corner->height));
-  for (int y = 0; y < corner->height; ++y) {
-    const auto* from = picture.pixels.data() + static_cast<size_t>(y) * picture.width * 4;
-    std::copy(from, from + rowBytes, corner->pixels.data() + static_cast<size_t>(y) * rowBytes);
-  }
-  return corner;
 }
 
 }  // namespace

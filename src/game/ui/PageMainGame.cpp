@@ -23,6 +23,7 @@
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/ChangeHeightFog.h"
 #include "game/scenery/ShadowFixed.h"
+#include "game/services/LoadListEnemy.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
@@ -185,6 +186,7 @@ void PageMainGame::ResetGame() {
   SetText(textTotalSkis, std::to_string(Modules::totalSkis));
   SetText(textTotalKeys, std::to_string(Modules::totalKey));
   Modules::ResetGame();
+  if (auto* enemies = gameObject().GetComponent<LoadListEnemy>()) enemies->CallStart();
   if (auto* fog = ChangeHeightFog::Find()) fog->ResetValue();
   if (auto* track = TerrainController::Find()) track->ResetTerrain();
   if (auto* camera = CameraController::Find()) camera->CallStart();

@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
+#include "game/services/ScoreRequester.h"
 
 namespace engine {
 struct AudioClip;
@@ -38,7 +39,13 @@ class PageAchievement : public PageWithExits {
   engine::Weak<engine::Text> textCoin;
   engine::Weak<engine::Text> textScoreRun;
   engine::Weak<engine::Text> textBestCaption;
+  // Not cleared when the page opens: after one acknowledged post the lists come at once.
+  ScoreRequester requester;
+
+  void Awake() override;
   void CallStart() override;
+  // Once the record is acknowledged, the country and multiplayer boards are fetched.
+  void PostScoreWorld();
 };
 
 class PageHighScore : public PageWithExits {
