@@ -21,8 +21,6 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 
 namespace {
-constexpr size_t kHeaderLimit = 8 * 1024;
-constexpr size_t kBodyLimit = 16 * 1024;
 // After refusing a request, what the client still sends is read away (up to this much, for a
 // second) so that closing does not reset the connection before the answer is read.
 constexpr size_t kDrainLimit = 64 * 1024;

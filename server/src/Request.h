@@ -7,6 +7,10 @@
 
 namespace score {
 
+// The most a request may bring: larger headers are answered 431, larger bodies 413.
+inline constexpr size_t kHeaderLimit = 8 * 1024;
+inline constexpr size_t kBodyLimit = 16 * 1024;
+
 // What a request asks for, once it passed the one check every request goes through.
 enum class RequestKind { Health, Post, World, Country, Multiplayer, Refused };
 

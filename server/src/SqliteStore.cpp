@@ -1,7 +1,11 @@
 // The embedded store: one SQLite file in WAL mode. synchronous=FULL makes every commit
-// durable before Apply returns, so a "Done" survives a power cut, not just a crash.
+// durable before Apply returns, so a "Done" survives a power cut, not just a crash. Several
+// services may share the file: each row carries the number of its last change, so each sees
+// what the others committed.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "Store.h"
@@ -21,9 +25,12 @@ CREATE TABLE IF NOT EXISTS players (
   lose INTEGER NOT NULL,
   fail INTEGER NOT NULL,
   scoreOrder INTEGER NOT NULL,
-  winOrder INTEGER NOT NULL
+  winOrder INTEGER NOT NULL,
+  changeNo INTEGER NOT NULL
 ) WITHOUT ROWID;
--- Hands out the orders that settle ties: one row, counting every change that sets one.
+CREATE INDEX IF NOT EXISTS playersByChange ON players (changeNo);
+-- Counts every post: the orders that settle ties and the change numbers that tell another
+-- process on the same file what changed come from it.
 CREATE TABLE IF NOT EXISTS orders (id INTEGER PRIMARY KEY CHECK (id = 0), next INTEGER NOT NULL);
 INSERT OR IGNORE INTO orders (id, next) VALUES (0, 1);
 )sql";
@@ -32,13 +39,16 @@ constexpr const char* kSelectPlayer =
     "SELECT idUser, name, avatar, country, score, win, lose, fail, scoreOrder, winOrder "
     "FROM players WHERE idUser = ?1";
 constexpr const char* kSelectAll =
-    "SELECT idUser, name, avatar, country, score, win, lose, fail, scoreOrder, winOrder "
-    "FROM players";
+    "SELECT idUser, name, avatar, country, score, win, lose, fail, scoreOrder, winOrder, "
+    "changeNo FROM players";
+constexpr const char* kSelectChanged =
+    "SELECT idUser, name, avatar, country, score, win, lose, fail, scoreOrder, winOrder, "
+    "changeNo FROM players WHERE changeNo > ?1";
 constexpr const char* kUpsert =
     "INSERT INTO players (idUser, name, avatar, country, score, win, lose, fail, scoreOrder, "
-    "winOrder) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT (idUser) DO UPDATE "
-    "SET name = ?2, avatar = ?3, country = ?4, score = ?5, win = ?6, lose = ?7, fail = ?8, "
-    "scoreOrder = ?9, winOrder = ?10";
+    "winOrder, changeNo) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+    "ON CONFLICT (idUser) DO UPDATE SET name = ?2, avatar = ?3, country = ?4, score = ?5, "
+    "win = ?6, lose = ?7, fail = ?8, scoreOrder = ?9, winOrder = ?10, changeNo = ?11";
 constexpr const char* kNextOrder = "SELECT next FROM orders WHERE id = 0";
 constexpr const char* kTakeOrder = "UPDATE orders SET next = next + 1 WHERE id = 0";
 
@@ -113,24 +123,35 @@ class SqliteStore : public Store {
         begin_.Prepare(db_, "BEGIN IMMEDIATE") && commit_.Prepare(db_, "COMMIT") &&
         rollback_.Prepare(db_, "ROLLBACK") && select_.Prepare(db_, kSelectPlayer) &&
         selectAll_.Prepare(db_, kSelectAll) && upsert_.Prepare(db_, kUpsert) &&
-        nextOrder_.Prepare(db_, kNextOrder) && takeOrder_.Prepare(db_, kTakeOrder);
+        nextOrder_.Prepare(db_, kNextOrder) && takeOrder_.Prepare(db_, kTakeOrder) &&
+        selectChanged_.Prepare(db_, kSelectChanged);
     if (!prepared) return fail("cannot prepare the statements of " + path);
     return true;
   }
 
   std::optional<PlayerRecord> Apply(const ScorePost& post) override {
     if (!Run(begin_)) return std::nullopt;
-    std::optional<PlayerRecord> record = ApplyInTransaction(post);
-    if (record && Run(commit_)) return record;
+    long long change = 0;
+    std::optional<PlayerRecord> record = ApplyInTransaction(post, change);
+    if (record && Run(commit_)) {
+      ownChanges_.insert(change);
+      return record;
+    }
     Run(rollback_);
     return std::nullopt;
   }
 
   std::vector<PlayerRecord> LoadAll() override {
-    std::vector<PlayerRecord> records;
-    while (selectAll_.Step() == SQLITE_ROW) records.push_back(ReadRecord(selectAll_.get()));
-    selectAll_.Reset();
-    return records;
+    ownChanges_.clear();
+    return Read(selectAll_);
+  }
+
+  // What another service on the same file committed since the last look.
+  std::vector<PlayerRecord> ChangedElsewhere() override {
+    sqlite3_bind_int64(selectChanged_.get(), 1, lastSeen_);
+    std::vector<PlayerRecord> changed = Read(selectChanged_);
+    ownChanges_.erase(ownChanges_.begin(), ownChanges_.upper_bound(lastSeen_));
+    return changed;
   }
 
  private:
@@ -144,7 +165,7 @@ class SqliteStore : public Store {
     return result == SQLITE_DONE || result == SQLITE_ROW;
   }
 
-  std::optional<PlayerRecord> ApplyInTransaction(const ScorePost& post) {
+  std::optional<PlayerRecord> ApplyInTransaction(const ScorePost& post, long long& change) {
     BindText(select_.get(), 1, post.idUser);
     const int found = select_.Step();
     std::optional<PlayerRecord> old;
@@ -162,20 +183,16 @@ class SqliteStore : public Store {
     record.name = post.name;
     record.avatar = post.avatar;
     record.country = post.country;
-    bool ordered = false;
     if (!old || post.score > old->score) {
       record.score = post.score;
       record.scoreOrder = order;
-      ordered = true;
     }
-    if (!old || post.win > 0) {
-      record.winOrder = order;
-      ordered = true;
-    }
+    if (!old || post.win > 0) record.winOrder = order;
     record.win += post.win;
     record.lose += post.lose;
     record.fail += post.fail;
-    if (ordered && !Run(takeOrder_)) return std::nullopt;
+    if (!Run(takeOrder_)) return std::nullopt;
+    change = order;
 
     sqlite3_stmt* upsert = upsert_.get();
     BindText(upsert, 1, record.idUser);
@@ -188,12 +205,29 @@ class SqliteStore : public Store {
     sqlite3_bind_int64(upsert, 8, record.fail);
     sqlite3_bind_int64(upsert, 9, record.scoreOrder);
     sqlite3_bind_int64(upsert, 10, record.winOrder);
+    sqlite3_bind_int64(upsert, 11, change);
     if (!Run(upsert_)) return std::nullopt;
     return record;
   }
 
+  // Every row a statement yields but those of this process's own posts (on the boards
+  // already); notes the last change number seen.
+  std::vector<PlayerRecord> Read(Statement& statement) {
+    std::vector<PlayerRecord> records;
+    while (statement.Step() == SQLITE_ROW) {
+      const long long change = sqlite3_column_int64(statement.get(), 10);
+      lastSeen_ = std::max(lastSeen_, change);
+      if (ownChanges_.count(change) == 0) records.push_back(ReadRecord(statement.get()));
+    }
+    statement.Reset();
+    return records;
+  }
+
   sqlite3* db_ = nullptr;
-  Statement begin_, commit_, rollback_, select_, selectAll_, upsert_, nextOrder_, takeOrder_;
+  Statement begin_, commit_, rollback_, select_, selectAll_, upsert_, nextOrder_, takeOrder_,
+      selectChanged_;
+  long long lastSeen_ = 0;
+  std::set<long long> ownChanges_;  // our posts' change numbers not yet passed by lastSeen_
 };
 
 std::unique_ptr<Store> OpenSqlite(std::string_view url, std::string* error) {

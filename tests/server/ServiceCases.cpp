@@ -212,6 +212,34 @@ TEST_P(ServiceTest, SlowAndIdleConnectionsAreDroppedWithoutHoldingOthers) {
   EXPECT_TRUE(idle.ClosedByPeer(5));
 }
 
+// Polls a list on a service (for at most three seconds) until it reads as expected.
+std::string ListOnceItReads(HttpTestClient& client, const std::string& script,
+                            const std::string& expected) {
+  std::string list;
+  for (int tries = 0; tries < 150; ++tries) {
+    list = List(client, script);
+    if (list == expected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return list;
+}
+
+TEST_P(ServiceTest, TwoServicesOnOneStoreShowEachOthersPosts) {
+  auto first = Start();
+  auto second = Start();
+  HttpTestClient one(first->port());
+  HttpTestClient two(second->port());
+  Posted(one, PostForm("a", "Ada", 300, "Null", 1));
+  Posted(two, PostForm("b", "Ben", 300, "Null", 1));  // a tie: Ada was first, on either
+  Posted(two, PostForm("a", "Ada", 100, "Null", 1));  // a lower score elsewhere keeps her best
+  const std::string world = "Ada;Null;300\nBen;Null;300\n";
+  EXPECT_EQ(ListOnceItReads(one, kWorld, world), world);
+  EXPECT_EQ(ListOnceItReads(two, kWorld, world), world);
+  const std::string wins = "Ada;Null;2\nBen;Null;1\n";
+  EXPECT_EQ(ListOnceItReads(one, kMultiplayer, wins), wins);
+  EXPECT_EQ(ListOnceItReads(two, kMultiplayer, wins), wins);
+}
+
 TEST_P(ServiceTest, AKilledServiceKeepsEveryPostItAnsweredDone) {
   auto service = Start();
   // Each writer posts its players under a country of its own, so that each country's list

@@ -1,0 +1,59 @@
+// Bytes from the network through the score service's request reading and checking: the
+// HTTP parser with the service's limits, then the one check (form decoder and fields). No
+// input may crash it or slip past it unchecked.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/http.hpp>
+
+#include "Form.h"
+#include "Request.h"
+
+namespace http = boost::beast::http;
+
+namespace {
+
+// Feeds the bytes to the parser as the service's read does; each complete request is checked.
+void ReadRequests(std::string_view bytes) {
+  for (int requests = 0; requests < 8 && !bytes.empty(); ++requests) {
+    http::request_parser<http::string_body> parser;
+    parser.header_limit(score::kHeaderLimit);
+    parser.body_limit(score::kBodyLimit);
+    parser.eager(true);
+    boost::beast::error_code error;
+    const size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), error);
+    if (error == http::error::need_more && parser.need_eof()) parser.put_eof(error);
+    if (error || !parser.is_done()) return;
+    bytes.remove_prefix(used);
+    const auto& request = parser.get();
+    const score::CheckedRequest checked =
+        score::CheckRequest(request.method_string(), request.target(), request.body(), "/");
+    if (checked.kind == score::RequestKind::Post) {
+      // What reaches the store is within the stated limits.
+      const score::ScorePost& post = checked.post;
+      if (post.name.size() > 64 || post.avatar.size() > 512 || post.idUser.size() > 128 ||
+          post.name.find_first_of(";\r\n") != std::string::npos ||
+          post.avatar.find_first_of(";\r\n") != std::string::npos || post.score < 0 ||
+          post.score > 1'000'000'000)
+        std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  ReadRequests(bytes);
+  // The form decoder and the cleaning on their own, on the raw bytes as a body.
+  std::string error;
+  (void)score::Form::Decode(bytes, &error);
+  (void)score::CheckRequest("POST", "/PostScoreQZ.php", bytes, "/");
+  (void)score::CheckRequest("POST", "/GetScoreCountryQZ.php", bytes, "/");
+  const std::string clean = score::CleanShownText(bytes, 64);
+  if (clean.size() > 64) std::abort();
+  return 0;
+}
