@@ -22,6 +22,12 @@ score_command() {
     --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite")
 }
 
+# Milliseconds on the wall clock: waits end at a deadline however long each try takes.
+now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  echo $((t / 1000))
+}
+
 fail() {
   echo "services: $*" >&2
   exit 1
@@ -52,7 +58,7 @@ our_pid() {
 healthy() {
   local origin
   origin=$(sed -n 's|^\(https\{0,1\}://[^/]*\).*|\1|p' <<<"$1")
-  [[ -n $origin ]] && curl -fsS --noproxy '*' --max-time 2 -o /dev/null "$origin/health" 2>/dev/null
+  [[ -n $origin ]] && curl -fsS --noproxy '*' --max-time 1 -o /dev/null "$origin/health" 2>/dev/null
 }
 
 # NAME=URL when NAME is up and answers.
@@ -88,7 +94,7 @@ stop_one() {
 # Starts NAME in a session of its own (a Ctrl-C meant for the game does not reach it) and
 # waits until it answers; on failure stops it again and says why.
 start_one() {
-  local name=$1 pid url='' line tries
+  local name=$1 pid url='' line deadline
   "${name}_command"
   [[ -x ${argv[0]} ]] || fail "$name: no program at ${argv[0]} (build it first)"
   forget "$name"
@@ -96,8 +102,8 @@ start_one() {
   setsid "${argv[@]}" </dev/null >"$dir/$name.out" 2>>"$dir/$name.log" 9<&- &
   pid=$!
   echo "$pid" >"$dir/$name.pid"
-  tries=$((wait_seconds * 10))
-  while ((tries-- > 0)); do
+  deadline=$(($(now_ms) + wait_seconds * 1000))
+  while (($(now_ms) < deadline)); do
     if ! running "$pid"; then
       wait "$pid" && line=0 || line=$?
       forget "$name"

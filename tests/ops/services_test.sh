@@ -29,12 +29,10 @@ health() { # BASE_URL: prints the body of its origin's /health on a 200
   curl -fsS --noproxy '*' --max-time 2 "${1%/}/health" 2>/dev/null
 }
 
-# Processes (not zombies) whose command line names the folder.
+# Processes (not zombies) whose command line names the folder; the pattern comes from a file
+# so that grep's own command line does not match it.
 left_running() {
-  local f
-  for f in /proc/[0-9]*/cmdline; do
-    [[ -r $f ]] && tr '\0' ' ' <"$f" 2>/dev/null | grep -qF -- "$1" && echo "${f//[^0-9]/}"
-  done
+  grep -slF -f <(printf '%s\n' "$1") /proc/[0-9]*/cmdline | tr -cd '0-9\n'
   return 0
 }
 
