@@ -3,7 +3,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: all deps configure build run test bench soak window-frames format clean
+.PHONY: all deps configure build run test bench soak window-frames score-bench score-durability \
+	format clean
 
 all: build
 
@@ -19,8 +20,24 @@ configure: deps
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The game, with the local services started for its data folder (--data-dir in ARGS, else the
+# game's default) and the score service's address passed in. Services that were already up
+# (another `make run`) are reused and left up; the ones started here stop when the game exits.
+GAME = ./$(BUILD_DIR)/trambolt
+SERVER = ./$(BUILD_DIR)/trambolt-server
+SERVICES = TRAMBOLT_SERVER=$(SERVER) ./scripts/services.sh
+
 run: build
-	./$(BUILD_DIR)/trambolt $(ARGS)
+	@data="$${XDG_DATA_HOME:-$${HOME:-.}/.local/share}"/trambolt; take=; \
+	for arg in $(ARGS); do [ -z "$$take" ] || data=$$arg; take=; [ "$$arg" != --data-dir ] || take=1; done; \
+	was_up=$$($(SERVICES) status "$$data" 2>/dev/null); \
+	lines=$$($(SERVICES) start "$$data") || exit 1; \
+	echo "make run: services for $$data: $$lines" >&2; \
+	score=$$(printf '%s\n' "$$lines" | sed -n 's/^score=//p'); \
+	trap : INT; \
+	TRAMBOLT_SERVICE_ADDRESS="$$score" $(GAME) --service-address "$$score" $(ARGS); code=$$?; \
+	[ -n "$$was_up" ] || $(SERVICES) stop "$$data"; \
+	exit $$code
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -35,6 +52,15 @@ soak: build
 # The window's drawing over a minute of autoplay, merged over five runs (about four minutes).
 window-frames: build
 	bench/window_frames.sh 5 $(BUILD_DIR)/trambolt
+
+# The score service against the PHP deployment and nginx, side by side (needs --bench packages).
+score-bench: build
+	./scripts/install-deps.sh --bench
+	bench/score_bench.sh $(BUILD_DIR)
+
+# The score service killed at random moments during a run of posts; every "Done" must survive.
+score-durability: build
+	bench/score_durability.sh $(BUILD_DIR)
 
 format:
 	find src tests bench server -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i

@@ -12,11 +12,24 @@ packages=(
   libopenal-dev libopenal1
   fonts-noto-core fonts-noto-cjk
   xvfb xauth
+  libboost1.81-dev libcurl4-openssl-dev libpq-dev
+  # The service tests start a throwaway PostgreSQL cluster of their own.
+  postgresql
+  # scripts/services.sh asks each service for its health with curl.
+  curl
 )
-# The libFuzzer targets (-DTRAMBOLT_FUZZ=ON) build with clang and its fuzzer runtime.
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+for option in "$@"; do
+  case "$option" in
+    # The libFuzzer targets (-DTRAMBOLT_FUZZ=ON) build with clang and its fuzzer runtime.
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    # The score benchmark: a load generator, and the PHP deployment it is measured against.
+    --bench) packages+=(wrk nginx php-fpm php-sqlite3) ;;
+    *)
+      echo "usage: $0 [--fuzz] [--bench]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

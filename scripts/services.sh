@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Starts and stops the game's local services, each with its data in one folder.
+#   scripts/services.sh start DIR   start what is not up yet, print NAME=URL one a line
+#   scripts/services.sh status DIR  print NAME=URL of those up; exit 1 unless all are
+#   scripts/services.sh stop DIR    stop what start started there and remove its files
+# For each service NAME, DIR holds NAME.pid, NAME.url, NAME.out (its stdout) and NAME.log.
+# TRAMBOLT_SERVER names the score server (default build/trambolt-server);
+# TRAMBOLT_SERVICES_WAIT bounds, in seconds, each wait for a service to answer or to stop.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+wait_seconds=${TRAMBOLT_SERVICES_WAIT:-15}
+argv=()
+
+# The services, in start order. A service NAME needs NAME_command, which sets `argv` to
+# its command line with its data in $dir; it must print `listening URL` on stdout once it
+# listens, answer GET /health with 200, and exit on SIGTERM.
+services=(score)
+
+score_command() {
+  argv=("${TRAMBOLT_SERVER:-$root/build/trambolt-server}"
+    --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite")
+}
+
+# Milliseconds on the wall clock: waits end at a deadline however long each try takes.
+now_ms() {
+  local t=${EPOCHREALTIME/[.,]/}
+  echo $((t / 1000))
+}
+
+fail() {
+  echo "services: $*" >&2
+  exit 1
+}
+
+# Alive and not a zombie waiting for its parent.
+running() {
+  kill -0 "$1" 2>/dev/null || return 1
+  [[ -r /proc/self/stat ]] || return 0
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+  [[ -n $state && $state != Z ]]
+}
+
+# The pid recorded for NAME, if that process is still one we started: after a reboot the
+# number may belong to anything, but ours has DIR on its command line.
+our_pid() {
+  local pid
+  [[ -s $dir/$1.pid ]] || return 1
+  read -r pid <"$dir/$1.pid" || true
+  [[ $pid =~ ^[0-9]+$ ]] && running "$pid" || return 1
+  if [[ -r /proc/$pid/cmdline ]]; then
+    tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- "$dir/" || return 1
+  fi
+  echo "$pid"
+}
+
+healthy() {
+  local origin
+  origin=$(sed -n 's|^\(https\{0,1\}://[^/]*\).*|\1|p' <<<"$1")
+  [[ -n $origin ]] && curl -fsS --noproxy '*' --max-time 1 -o /dev/null "$origin/health" 2>/dev/null
+}
+
+# NAME=URL when NAME is up and answers.
+up_line() {
+  local url
+  our_pid "$1" >/dev/null || return 1
+  url=$(cat "$dir/$1.url" 2>/dev/null) || return 1
+  healthy "$url" || return 1
+  echo "$1=$url"
+}
+
+forget() {
+  rm -f "$dir/$1.pid" "$dir/$1.url" "$dir/$1.out"
+}
+
+# SIGTERM to the service's process group (it leads one), SIGKILL if it outlives the wait.
+stop_one() {
+  local pid tries
+  if pid=$(our_pid "$1"); then
+    kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+    tries=$((wait_seconds * 10))
+    while running "$pid" && ((tries-- > 0)); do sleep 0.1; done
+    if running "$pid"; then
+      echo "services: $1 (pid $pid) did not stop within $wait_seconds s; killing it" >&2
+      kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+      tries=50
+      while running "$pid" && ((tries-- > 0)); do sleep 0.1; done
+    fi
+  fi
+  forget "$1"
+}
+
+# Starts NAME in a session of its own (a Ctrl-C meant for the game does not reach it) and
+# waits until it answers; on failure stops it again and says why.
+start_one() {
+  local name=$1 pid url='' line deadline
+  "${name}_command"
+  [[ -x ${argv[0]} ]] || fail "$name: no program at ${argv[0]} (build it first)"
+  forget "$name"
+  # fd 9 holds the folder's lock: the service must not keep it.
+  setsid "${argv[@]}" </dev/null >"$dir/$name.out" 2>>"$dir/$name.log" 9<&- &
+  pid=$!
+  echo "$pid" >"$dir/$name.pid"
+  deadline=$(($(now_ms) + wait_seconds * 1000))
+  while (($(now_ms) < deadline)); do
+    if ! running "$pid"; then
+      wait "$pid" && line=0 || line=$?
+      forget "$name"
+      tail -n 5 "$dir/$name.log" >&2 || true
+      fail "$name exited with code $line while starting; its log: $dir/$name.log"
+    fi
+    if [[ -z $url ]] && line=$(grep -m1 '^listening ' "$dir/$name.out"); then
+      url=${line#listening }
+      echo "$url" >"$dir/$name.url"
+    fi
+    if [[ -n $url ]] && healthy "$url"; then
+      echo "$name=$url"
+      return 0
+    fi
+    sleep 0.1
+  done
+  stop_one "$name"
+  if [[ -z $url ]]; then
+    fail "$name printed no address within $wait_seconds s; its log: $dir/$name.log"
+  fi
+  fail "$name at $url did not answer /health within $wait_seconds s; its log: $dir/$name.log"
+}
+
+start_all() {
+  local name earlier pid line started=() lines=()
+  for name in "${services[@]}"; do
+    if line=$(up_line "$name"); then
+      lines+=("$line")
+      continue
+    fi
+    if pid=$(our_pid "$name"); then
+      echo "services: $name (pid $pid) runs but does not answer; stop it with: $0 stop $dir" >&2
+    elif line=$(start_one "$name"); then
+      started+=("$name")
+      lines+=("$line")
+      continue
+    fi
+    # Leave nothing this call started running.
+    for earlier in "${started[@]}"; do stop_one "$earlier"; done
+    exit 1
+  done
+  printf '%s\n' "${lines[@]}"
+}
+
+status_all() {
+  local name all=0
+  for name in "${services[@]}"; do up_line "$name" || all=1; done
+  return "$all"
+}
+
+stop_all() {
+  local i
+  for ((i = ${#services[@]} - 1; i >= 0; i--)); do stop_one "${services[i]}"; done
+}
+
+# One start or stop at a time per folder.
+lock_folder() {
+  exec 9<"$dir"
+  if command -v flock >/dev/null 2>&1; then
+    flock -w "$((wait_seconds * (${#services[@]} + 1)))" 9 || fail "$dir is locked by another start or stop"
+  fi
+}
+
+[[ $# -eq 2 ]] || fail "usage: $0 start|status|stop DIR"
+[[ $wait_seconds =~ ^[1-9][0-9]{0,3}$ ]] || fail "TRAMBOLT_SERVICES_WAIT needs whole seconds, got $wait_seconds"
+case $1 in
+  start)
+    command -v curl >/dev/null 2>&1 || fail "needs curl (scripts/install-deps.sh installs it)"
+    mkdir -p "$2"
+    dir=$(cd "$2" && pwd -P)
+    lock_folder
+    start_all
+    ;;
+  status)
+    [[ -d $2 ]] || exit 1
+    dir=$(cd "$2" && pwd -P)
+    status_all
+    ;;
+  stop)
+    [[ -d $2 ]] || exit 0
+    dir=$(cd "$2" && pwd -P)
+    lock_folder
+    stop_all
+    ;;
+  *) fail "usage: $0 start|status|stop DIR" ;;
+esac

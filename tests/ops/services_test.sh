@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# scripts/services.sh as make run and a person use it.
+#   services_test.sh SERVICES_SH up SERVER   start, reuse, restart after a crash, stop
+#   services_test.sh SERVICES_SH failures    starts that fail leave nothing behind
+set -uo pipefail
+
+services=$1
+mode=$2
+work=$(mktemp -d)
+failed=0
+
+# shellcheck disable=SC2317 # called by the trap
+cleanup() {
+  "$services" stop "$work/data" >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() { # WHAT, then a command that must succeed
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else
+    echo "FAILED: $what"
+    failed=1
+  fi
+}
+
+health() { # BASE_URL: prints the body of its origin's /health on a 200
+  curl -fsS --noproxy '*' --max-time 2 "${1%/}/health" 2>/dev/null
+}
+
+# Processes (not zombies) whose command line names the folder; the pattern comes from a file
+# so that grep's own command line does not match it.
+left_running() {
+  grep -slF -f <(printf '%s\n' "$1") /proc/[0-9]*/cmdline | tr -cd '0-9\n'
+  return 0
+}
+
+up() {
+  local dir=$work/data first second again pid
+  export TRAMBOLT_SERVER=$1
+  first=$("$services" start "$dir")
+  check "start prints score=http://127.0.0.1:PORT/ and nothing else ($first)" \
+    grep -qxE 'score=http://127\.0\.0\.1:[0-9]+/' <<<"$first"
+  check "the score service answers /health with ok" test "$(health "${first#score=}")" = ok
+  check "its data is in the folder" test -e "$dir/scores.sqlite"
+  pid=$(cat "$dir/score.pid")
+
+  second=$("$services" start "$dir")
+  check "a second start reuses it: same line" test "$second" = "$first"
+  check "a second start reuses it: same process" test "$(cat "$dir/score.pid")" = "$pid"
+  check "status prints the same line" test "$("$services" status "$dir")" = "$first"
+
+  # A crashed service leaves its files; the next start replaces it.
+  kill -KILL "$pid"
+  again=$("$services" start "$dir")
+  check "after a crash start brings up a fresh one ($again)" \
+    test "$(health "${again#score=}")" = ok
+  check "the fresh one has a new process" test "$(cat "$dir/score.pid")" != "$pid"
+
+  "$services" stop "$dir"
+  check "stop succeeds" test $? -eq 0
+  check "stop leaves nothing running" test -z "$(left_running "$dir/")"
+  check "stop removes its files" test ! -e "$dir/score.pid" -a ! -e "$dir/score.url"
+  check "the address no longer answers" test -z "$(health "${again#score=}")"
+  check "status of a stopped folder fails" test -z "$("$services" status "$dir")"
+  check "a stop of nothing succeeds" "$services" stop "$dir"
+  check "a stop of a folder never used succeeds" "$services" stop "$work/never"
+}
+
+# A start that fails: exit code non-zero, a reason, no address, nothing left behind.
+failed_start() { # WHAT SERVER EXPECTED_REASON
+  local dir=$work/$1 out err code
+  out=$(TRAMBOLT_SERVICES_WAIT=1 TRAMBOLT_SERVER=$2 "$services" start "$dir" 2>"$work/err")
+  code=$?
+  err=$(cat "$work/err")
+  check "$1: start fails" test "$code" -ne 0
+  check "$1: no address printed" test -z "$out"
+  check "$1: says why ($err)" grep -qF -- "$3" <<<"$err"
+  check "$1: nothing left running" test -z "$(left_running "$dir/")"
+  check "$1: no pid file" test ! -e "$dir/score.pid"
+}
+
+failures() {
+  # One that never answers and ignores SIGTERM, one that dies at once.
+  printf '#!/bin/sh\ntrap "" TERM\nwhile :; do sleep 1; done\n' >"$work/hangs.sh"
+  printf '#!/bin/sh\necho "cannot open the store" >&2\nexit 4\n' >"$work/dies.sh"
+  chmod +x "$work/hangs.sh" "$work/dies.sh"
+  failed_start hangs "$work/hangs.sh" "printed no address within 1 s"
+  failed_start dies "$work/dies.sh" "exited with code 4"
+  check "dies: its log keeps its words" grep -qF "cannot open the store" "$work/dies/score.log"
+  failed_start missing "$work/nothing-here" "no program at $work/nothing-here"
+}
+
+case $mode in
+  up) up "$3" ;;
+  failures) failures ;;
+  *) echo "usage: $0 SERVICES_SH up SERVER | failures" >&2 && exit 2 ;;
+esac
+exit "$failed"
