@@ -31,12 +31,20 @@ run: build
 	@data="$${XDG_DATA_HOME:-$${HOME:-.}/.local/share}"/trambolt; take=; \
 	for arg in $(ARGS); do [ -z "$$take" ] || data=$$arg; take=; [ "$$arg" != --data-dir ] || take=1; done; \
 	was_up=$$($(SERVICES) status "$$data" 2>/dev/null); \
-	lines=$$($(SERVICES) start "$$data") || exit 1; \
-	echo "make run: services for $$data: $$lines" >&2; \
-	score=$$(printf '%s\n' "$$lines" | sed -n 's/^score=//p'); \
+	score=; \
+	if lines=$$($(SERVICES) start "$$data"); then \
+	  echo "make run: services for $$data: $$lines" >&2; \
+	  score=$$(printf '%s\n' "$$lines" | sed -n 's/^score=//p'); \
+	else \
+	  echo "make run: the local services did not start (see above): playing without online scores" >&2; \
+	fi; \
 	trap : INT; \
-	TRAMBOLT_SERVICE_ADDRESS="$$score" $(GAME) --service-address "$$score" $(ARGS); code=$$?; \
-	[ -n "$$was_up" ] || $(SERVICES) stop "$$data"; \
+	if [ -n "$$score" ]; then \
+	  TRAMBOLT_SERVICE_ADDRESS="$$score" $(GAME) --service-address "$$score" $(ARGS); \
+	else \
+	  $(GAME) $(ARGS); \
+	fi; code=$$?; \
+	[ -n "$$was_up" ] || [ -z "$$score" ] || $(SERVICES) stop "$$data"; \
 	exit $$code
 
 test: build
