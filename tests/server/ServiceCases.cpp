@@ -189,7 +189,7 @@ TEST_P(ServiceTest, RateLimitsAnswer429PerAddressAndPerPlayer) {
   EXPECT_EQ(client.Request("GET", "/health", "").status, 200);      // health is not limited
 }
 
-TEST_P(ServiceTest, HealthAnswersOkAndSigtermExitsCleanly) {
+TEST_P(ServiceTest, HealthAnswersOkAndSigtermFinishesTheRequestsInFlight) {
   auto service = Start();
   HttpTestClient idle(service->port());
   HttpTestClient client(service->port());
@@ -197,7 +197,24 @@ TEST_P(ServiceTest, HealthAnswersOkAndSigtermExitsCleanly) {
   EXPECT_EQ(health.status, 200);
   EXPECT_EQ(health.body, "ok");
   EXPECT_EQ(idle.Request("GET", "/health", "").body, "ok");  // now waiting on keep-alive
-  EXPECT_EQ(service->Stop(SIGTERM), 0);
+  // Half a post is on its way when the service is told to stop: it is still answered.
+  const std::string form = PostForm("late", "Lou", 77);
+  const std::string head = "POST /PostScoreQZ.php HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                           std::to_string(form.size()) + "\r\n\r\n";
+  client.SendRaw(head + form.substr(0, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it start reading
+  service->Signal(SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  client.SendRaw(form.substr(10));
+  const Answer late = client.ReadAnswer();
+  EXPECT_EQ(late.status, 200);
+  EXPECT_EQ(late.body, "Done");
+  EXPECT_TRUE(idle.ClosedByPeer(5));
+  EXPECT_EQ(service->Wait(), 0);
+
+  auto restarted = Start();
+  HttpTestClient after(restarted->port());
+  EXPECT_EQ(List(after, kWorld), "Lou;Null;77\n");
 }
 
 TEST_P(ServiceTest, SlowAndIdleConnectionsAreDroppedWithoutHoldingOthers) {

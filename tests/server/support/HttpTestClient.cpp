@@ -40,6 +40,12 @@ Answer HttpTestClient::Request(const std::string& method, const std::string& tar
   stream_.expires_after(std::chrono::seconds(5));
   http::write(stream_, request, error);
   // A refused request may be answered before all of it is written: read the answer anyway.
+  return ReadAnswer();
+}
+
+Answer HttpTestClient::ReadAnswer() {
+  if (!connected_) return {};
+  stream_.expires_after(std::chrono::seconds(5));
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
   parser.body_limit(1 << 22);

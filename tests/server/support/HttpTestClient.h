@@ -27,8 +27,9 @@ class HttpTestClient {
   }
   // Whether the service has closed this connection (waits at most `seconds` for it).
   bool ClosedByPeer(double seconds);
-  // Sends raw bytes without waiting for any answer.
+  // Sends raw bytes without waiting for any answer; ReadAnswer() then reads one.
   void SendRaw(const std::string& bytes);
+  Answer ReadAnswer();
 
  private:
   bool Connect();

@@ -69,8 +69,16 @@ ServiceProcess::~ServiceProcess() {
 }
 
 int ServiceProcess::Stop(int signal) {
+  Signal(signal);
+  return Wait();
+}
+
+void ServiceProcess::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+int ServiceProcess::Wait() {
   if (pid_ <= 0) return -1;
-  kill(pid_, signal);
   int status = 0;
   pid_t done = 0;
   for (int waited = 0; waited < 1000 && done == 0; ++waited) {

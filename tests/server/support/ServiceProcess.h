@@ -24,6 +24,9 @@ class ServiceProcess {
   // Sends the signal and waits (at most ten seconds) for the exit: its exit code, or -1 when
   // it was killed by a signal or did not exit in time (then it is killed).
   int Stop(int signal);
+  // Sends a signal without waiting; Wait() then waits for the exit as Stop does.
+  void Signal(int signal);
+  int Wait();
 
  private:
   pid_t pid_ = -1;
