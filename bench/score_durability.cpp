@@ -92,6 +92,7 @@ class Client {
       stream_.expires_after(2s);
       stream_.async_connect(endpoint_, [&](beast::error_code e) { ec = e; });
       if (!Run(ec, why)) return std::nullopt;
+      stream_.socket().set_option(tcp::no_delay(true), ec);
     }
     const std::string request = score::FormPost(parsed_, script, body);
     stream_.expires_after(5s);
@@ -192,9 +193,11 @@ struct Check {
   std::vector<std::string> findings;
 };
 
-// Reads back every acknowledged player's best from the service at one address.
+// Reads back every acknowledged player's best from the service at one address. The floor is
+// what was acknowledged before the check began; the ceiling is what had been sent by the
+// time the answer came, since posts go on meanwhile.
 Check CheckAll(Client& client, const std::string& url, const std::vector<long>& acknowledged,
-               const std::vector<long>& sent) {
+               Ledger& ledger) {
   Check check;
   for (int player = 0; player < static_cast<int>(acknowledged.size()); ++player) {
     if (acknowledged[player] < 0) continue;
@@ -202,13 +205,19 @@ Check CheckAll(Client& client, const std::string& url, const std::vector<long>& 
     const std::string body = "table=useTrambolt&limit=1&country=" + score::CountryOf(player);
     const auto answer = client.Request(url, "GetScoreCountryQZ.php", body, why);
     if (!answer) return check;
+    long sent = 0;
+    {
+      std::lock_guard lock(ledger.mutex);
+      sent = ledger.sent[player];
+    }
     const auto best = BestFromList(*answer, player);
-    if (best && *best >= acknowledged[player] && *best <= sent[player]) continue;
+    if (best && *best >= acknowledged[player] && *best <= sent) continue;
     std::ostringstream line;
     line << "player " << player << ": acknowledged best " << acknowledged[player] << ", most sent "
-         << sent[player] << ", service answers \"" << *answer << "\"";
+         << sent << ", service answers \"" << answer->substr(0, answer->find_last_not_of('\n') + 1)
+         << "\"";
     check.findings.push_back(line.str());
-    if (best && *best > sent[player])
+    if (best && *best > sent)
       ++check.wrong;
     else
       ++check.lost;
@@ -232,13 +241,12 @@ void CheckGeneration(Client& client, const Options& o, Ledger& ledger, Totals& t
       std::this_thread::sleep_for(20ms);
       continue;
     }
-    std::vector<long> acknowledged, sent;
+    std::vector<long> acknowledged;
     {
       std::lock_guard lock(ledger.mutex);
       acknowledged = ledger.acknowledged;
-      sent = ledger.sent;
     }
-    Check check = CheckAll(client, address.url, acknowledged, sent);
+    Check check = CheckAll(client, address.url, acknowledged, ledger);
     if (!check.complete) {
       std::this_thread::sleep_for(20ms);
       continue;
