@@ -124,6 +124,28 @@ measure php-top30 --url "$peer_url" --top30 100 --post 0 --warmup 1 --seconds "$
 measure nginx-static --url "$peer_url" --top30 0 --post 0 --static 100 --static-path /static/top30.txt \
   --warmup 1 --seconds "$seconds"
 
+# A second opinion on the closed-loop rates from wrk, when it is there (WRK=0 skips it).
+wrk_rps() {
+  local label=$1
+  shift
+  wrk -t"$threads" -c"$connections" -d"${seconds}s" "$@" >"$work/$label" 2>&1 || true
+  local rps
+  rps=$(sed -n 's/^Requests\/sec: *//p' "$work/$label")
+  grep -q 'Non-2xx' "$work/$label" && echo "warning: $label: $(grep 'Non-2xx' "$work/$label")" >&2
+  printf '%-16s %s req/s\n' "$label" "${rps:--}"
+  echo "$rps" >"$work/$label.rps"
+}
+if [ "${WRK:-1}" != 0 ] && command -v wrk >/dev/null; then
+  echo "== wrk, $threads threads, $connections connections (closed loop)"
+  wrk_rps wrk-php-mix -s "$root/bench/score_mix.lua" "$peer_url" -- 80 "$players"
+  if [ $with_ours = 1 ]; then
+    wrk_rps wrk-ours-mix -s "$root/bench/score_mix.lua" "$ours_url" -- 80 "$players"
+    wrk_rps wrk-ours-top30 -s "$root/bench/score_mix.lua" "$ours_url" -- 100 "$players"
+  fi
+  wrk_rps wrk-nginx-static "${peer_url}static/top30.txt"
+fi
+wrk_get() { cat "$work/$1.rps" 2>/dev/null || true; }
+
 # The table; a figure that could not be measured shows as "-".
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v g="$2" -v dir="$3" 'BEGIN {
@@ -142,6 +164,12 @@ printf '%-44s %12s %12s %10s   %s\n' "mix, open loop at half the max, p99 ms" "$
 printf '%-44s %12s %12s %10s\n' "top-30 reads only, req/s" "$(get php-top30 rps)" "${ours_top:--}" ""
 printf '%-44s %12s %12s %10s   %s\n' "nginx static top-30 file, req/s; ours/nginx" "${nginx_rps:--}" "" "$static_share" \
   ">= 0.5x: $(verdict "$static_share" 0.5 '>=')"
+if [ -f "$work/wrk-php-mix.rps" ]; then
+  printf '%-44s %12s %12s %10s\n' "wrk: mix, req/s" "$(wrk_get wrk-php-mix)" "$(wrk_get wrk-ours-mix)" \
+    "$(ratio "$(wrk_get wrk-ours-mix)" "$(wrk_get wrk-php-mix)")"
+  printf '%-44s %12s %12s %10s\n' "wrk: ours top-30 vs nginx static, req/s" "$(wrk_get wrk-nginx-static)" \
+    "$(wrk_get wrk-ours-top30)" "$(ratio "$(wrk_get wrk-ours-top30)" "$(wrk_get wrk-nginx-static)")"
+fi
 errors=0
 for f in "$work"/*-mix "$work"/*-open "$work"/*-top30 "$work"/nginx-static; do
   [ -f "$f" ] || continue
