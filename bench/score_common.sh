@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034,SC2154
 # Shared by bench/score_bench.sh and bench/score_durability.sh (sourced, not run): finding the
 # programs and starting the score service on a free loopback port.
 #   needs: build (the build folder); sets: load, server, server_flags

@@ -82,7 +82,10 @@ driver_pid=
 
 result=$(cat "$work/driver.out")
 echo "driver: $result"
-[ ! -s "$work/driver.err" ] && [ $status = 0 ] || { echo "driver's findings:"; head -n 50 "$work/driver.err"; }
+if [ -s "$work/driver.err" ] || [ $status != 0 ]; then
+  echo "driver's findings:"
+  head -n 50 "$work/driver.err"
+fi
 acknowledged=$(printf '%s\n' "$result" | tr ' ' '\n' | sed -n 's/^acknowledged=//p')
 lost=$(printf '%s\n' "$result" | tr ' ' '\n' | sed -n 's/^lost=//p')
 wrong=$(printf '%s\n' "$result" | tr ' ' '\n' | sed -n 's/^wrong=//p')
