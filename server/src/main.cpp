@@ -50,6 +50,10 @@ int Serve(const score::Options& options) {
   const std::string shownDb = score::RedactUrl(options.db);
   std::unique_ptr<score::Store> store = score::OpenStore(options.db, &error);
   if (!store) {
+    // The reason may quote the URL, password and all.
+    for (size_t at = error.find(options.db); at != std::string::npos;
+         at = error.find(options.db, at + shownDb.size()))
+      error.replace(at, options.db.size(), shownDb);
     score::LogLine("error: cannot open the store " + shownDb + ": " + error);
     return 1;
   }
