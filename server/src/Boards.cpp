@@ -1,5 +1,7 @@
 #include "Boards.h"
 
+#include <set>
+
 #include <mutex>
 
 namespace score {
@@ -11,22 +13,29 @@ bool Boards::Ranked::operator()(const RankKey& a, const RankKey& b) const {
 }
 
 void Boards::Put(const PlayerRecord& record) {
-  std::unique_lock lock(mutex_);
-  std::string oldCountry;
-  bool multiplayer = record.win > 0;
-  if (const auto it = players_.find(record.idUser); it != players_.end()) {
-    oldCountry = it->second.country;
-    multiplayer = multiplayer || it->second.win > 0;
-    Remove(it->second);
-  }
-  Insert(record);
-  players_[record.idUser] = record;
-  if (!oldCountry.empty() && oldCountry != record.country) Refresh(oldCountry, false);
-  Refresh(record.country, multiplayer);
+  PutAll(std::span(&record, 1));
 }
 
-void Boards::PutAll(const std::vector<PlayerRecord>& records) {
-  for (const PlayerRecord& record : records) Put(record);
+// Under one lock, and each answer rendered once for the lot: a commit brings many posts.
+void Boards::PutAll(std::span<const PlayerRecord> records) {
+  if (records.empty()) return;
+  std::unique_lock lock(mutex_);
+  std::set<std::string, std::less<>> countries;
+  bool multiplayer = false;
+  for (const PlayerRecord& record : records) {
+    multiplayer = multiplayer || record.win > 0;
+    if (const auto it = players_.find(record.idUser); it != players_.end()) {
+      countries.insert(it->second.country);
+      multiplayer = multiplayer || it->second.win > 0;
+      Remove(it->second);
+    }
+    Insert(record);
+    players_[record.idUser] = record;
+    countries.insert(record.country);
+  }
+  worldText_ = Render(world_, cachedRows_, false);
+  for (const std::string& country : countries) RefreshCountry(country);
+  if (multiplayer) multiplayerText_ = Render(multiplayer_, cachedRows_, true);
 }
 
 void Boards::Remove(const PlayerRecord& old) {
@@ -44,13 +53,11 @@ void Boards::Insert(const PlayerRecord& record) {
   if (record.win > 0) multiplayer_.insert(WinKey(record));
 }
 
-void Boards::Refresh(std::string_view country, bool multiplayer) {
-  worldText_ = Render(world_, cachedRows_, false);
+void Boards::RefreshCountry(std::string_view country) {
   if (const auto it = byCountry_.find(country); it != byCountry_.end())
     countryText_[std::string(country)] = Render(it->second, cachedRows_, false);
   else if (const auto text = countryText_.find(country); text != countryText_.end())
     countryText_.erase(text);
-  if (multiplayer) multiplayerText_ = Render(multiplayer_, cachedRows_, true);
 }
 
 std::string Boards::Render(const Ranking& ranking, int limit, bool showWins) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -24,7 +25,7 @@ class Boards {
 
   // Puts a record in (or replaces the one with its idUser).
   void Put(const PlayerRecord& record);
-  void PutAll(const std::vector<PlayerRecord>& records);
+  void PutAll(std::span<const PlayerRecord> records);
 
   // The answers: rows "name;avatar;score\n", "null" when there are none.
   std::string World(int limit) const;
@@ -41,7 +42,7 @@ class Boards {
 
   void Remove(const PlayerRecord& old);
   void Insert(const PlayerRecord& record);
-  void Refresh(std::string_view country, bool multiplayer);
+  void RefreshCountry(std::string_view country);
   std::string Render(const Ranking& ranking, int limit, bool showWins) const;
   static RankKey ScoreKey(const PlayerRecord& r) { return {r.score, r.scoreOrder, r.idUser}; }
   static RankKey WinKey(const PlayerRecord& r) { return {r.win, r.winOrder, r.idUser}; }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <vector>
 
 #include "Log.h"
 
@@ -9,7 +10,8 @@ namespace score {
 
 namespace {
 constexpr auto kChangesEvery = std::chrono::milliseconds(250);
-}
+constexpr size_t kMostTogether = 256;  // posts in one commit
+}  // namespace
 
 PostWriter::PostWriter(Store& store, Boards& boards)
     : store_(store), boards_(boards), thread_([this] { Run(); }) {}
@@ -33,31 +35,41 @@ void PostWriter::Submit(ScorePost post, Done done) {
 
 void PostWriter::Run() {
   auto nextChanges = std::chrono::steady_clock::now() + kChangesEvery;
+  std::vector<Job> batch;
+  std::vector<ScorePost> posts;
+  std::vector<PlayerRecord> committed;
   for (;;) {
-    std::optional<Job> job;
+    batch.clear();
     {
       std::unique_lock lock(mutex_);
       wake_.wait_until(lock, nextChanges, [&] { return stopping_ || !jobs_.empty(); });
-      if (!jobs_.empty()) {
-        job.emplace(std::move(jobs_.front()));
+      // Whatever waits goes together: posts that came while the last commit ran share the next.
+      while (!jobs_.empty() && batch.size() < kMostTogether) {
+        batch.push_back(std::move(jobs_.front()));
         jobs_.pop_front();
-      } else if (stopping_) {
-        return;
       }
+      if (batch.empty() && stopping_) return;
     }
     if (std::chrono::steady_clock::now() >= nextChanges) {
       TakeChangesElsewhere();
       nextChanges = std::chrono::steady_clock::now() + kChangesEvery;
     }
-    if (!job) continue;
-    std::optional<PlayerRecord> record;
+    if (batch.empty()) continue;
+    posts.clear();
+    for (Job& job : batch) posts.push_back(std::move(job.post));
+    std::vector<std::optional<PlayerRecord>> records;
     try {
-      record = store_.Apply(job->post);
+      records = store_.ApplyAll(posts);
     } catch (const std::exception& error) {
       LogLine(std::string("error: the store threw on a post: ") + error.what());
     }
-    if (record) boards_.Put(*record);
-    job->done(std::move(record));
+    records.resize(batch.size());
+    committed.clear();
+    for (const auto& record : records) {
+      if (record) committed.push_back(*record);
+    }
+    boards_.PutAll(committed);
+    for (size_t i = 0; i < batch.size(); ++i) batch[i].done(std::move(records[i]));
   }
 }
 

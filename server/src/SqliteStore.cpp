@@ -141,6 +141,29 @@ class SqliteStore : public Store {
     return std::nullopt;
   }
 
+  // One transaction, one commit for them all; should one fail, each goes on its own so the
+  // others are not lost with it.
+  std::vector<std::optional<PlayerRecord>> ApplyAll(std::span<const ScorePost> posts) override {
+    if (posts.size() <= 1) return Store::ApplyAll(posts);
+    std::vector<std::optional<PlayerRecord>> records;
+    std::vector<long long> changes;
+    records.reserve(posts.size());
+    changes.reserve(posts.size());
+    bool ok = Run(begin_);
+    for (size_t i = 0; ok && i < posts.size(); ++i) {
+      long long change = 0;
+      records.push_back(ApplyInTransaction(posts[i], change));
+      changes.push_back(change);
+      ok = records.back().has_value();
+    }
+    if (ok && Run(commit_)) {
+      ownChanges_.insert(changes.begin(), changes.end());
+      return records;
+    }
+    Run(rollback_);
+    return Store::ApplyAll(posts);
+  }
+
   std::vector<PlayerRecord> LoadAll() override {
     ownChanges_.clear();
     return Read(selectAll_);

@@ -11,6 +11,13 @@ std::map<std::string, StoreOpener, std::less<>>& Openers() {
 }
 }  // namespace
 
+std::vector<std::optional<PlayerRecord>> Store::ApplyAll(std::span<const ScorePost> posts) {
+  std::vector<std::optional<PlayerRecord>> records;
+  records.reserve(posts.size());
+  for (const ScorePost& post : posts) records.push_back(Apply(post));
+  return records;
+}
+
 bool RegisterStore(std::string scheme, StoreOpener open) {
   Openers()[std::move(scheme)] = std::move(open);
   return true;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ class Store {
   // and country follow the post, the counters add. The record as stored once committed, or
   // nothing when it could not be committed (the service then does not answer "Done").
   virtual std::optional<PlayerRecord> Apply(const ScorePost& post) = 0;
+  // Applies posts that came together, in their order, one result each as Apply gives it. A
+  // store that can commits them in one transaction, so a burst of posts pays for one commit
+  // rather than one each; this default applies them one by one.
+  virtual std::vector<std::optional<PlayerRecord>> ApplyAll(std::span<const ScorePost> posts);
   // Every record, for building the lists in memory at start.
   virtual std::vector<PlayerRecord> LoadAll() = 0;
   // Records that other processes sharing the store changed since the last call (or since
