@@ -42,6 +42,7 @@ struct Options {
   int connections = 4;
   int players = 600;
   double seconds = 600;  // the whole run's bound
+  double rate = 0;       // posts a second, spread so that the kills fall among them; 0: flat out
   unsigned seed = 1;
 };
 
@@ -288,6 +289,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
         o.players = std::stoi(value);
       else if (arg == "--seconds")
         o.seconds = std::stod(value);
+      else if (arg == "--rate")
+        o.rate = std::stod(value);
       else if (arg == "--seed")
         o.seed = static_cast<unsigned>(std::stoul(value));
       else
@@ -298,7 +301,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   }
   if (argc % 2 == 0 || o.addressFile.empty() || o.posts < 1 || o.posts > 10'000'000 ||
       o.connections < 1 || o.connections > 256 || o.players < 1 || o.players > 676 ||
-      o.seconds <= 0) {
+      o.seconds <= 0 || o.rate < 0) {
     return std::nullopt;
   }
   return o;
@@ -311,7 +314,7 @@ int main(int argc, char** argv) {
   if (!parsed) {
     std::fputs(
         "score_durability --address-file FILE [--posts N] [--connections C] [--players P<=676]\n"
-        "                 [--seconds S] [--seed N]\n"
+        "                 [--seconds S] [--rate POSTS_A_SECOND] [--seed N]\n"
         "FILE holds one line \"GENERATION http://127.0.0.1:PORT/\", rewritten at every restart.\n",
         stderr);
     return 2;
@@ -333,6 +336,11 @@ int main(int argc, char** argv) {
     }
   });
 
+  const auto start = Clock::now();
+  const auto due = [&](long i) {
+    return start + std::chrono::duration_cast<Clock::duration>(
+                       std::chrono::duration<double>(o.rate > 0 ? i / o.rate : 0.0));
+  };
   std::atomic<long> next{0};
   std::atomic<bool> timedOut{false};
   std::vector<std::thread> posters;
@@ -343,6 +351,7 @@ int main(int argc, char** argv) {
       for (long i = next++; i < o.posts; i = next++) {
         const int player = static_cast<int>(random() % o.players);
         const long score = static_cast<long>(random() % 1'000'000);
+        std::this_thread::sleep_until(due(i));
         if (!PostUntilAnswered(client, o, ledger, player, score, deadline)) {
           timedOut = true;
           return;

@@ -6,7 +6,9 @@
 # Prints the kills, the posts acknowledged and any loss; exits non-zero on a loss.
 #   bench/score_durability.sh [BUILD_DIR]     (from the repository root, BUILD_DIR=build)
 # Settings from the environment: POSTS (10000), CONNECTIONS (4), PLAYERS (600, at most 676),
-# MIN_GAP_MS (500), MAX_GAP_MS (2000), SERVER (our program), SERVER_FLAGS ("--rate-limit off"),
+# RATE (posts a second, 250: the posts take about 40 s, so some twenty kills fall among them;
+# 0 posts flat out), MIN_GAP_MS (500), MAX_GAP_MS (2000), SERVER (our program),
+# SERVER_FLAGS ("--rate-limit off"),
 # KEEP=1 keeps the work folder with the database and the logs.
 set -euo pipefail
 
@@ -20,6 +22,7 @@ connections=${CONNECTIONS:-4}
 players=${PLAYERS:-600}
 min_gap=${MIN_GAP_MS:-500}
 max_gap=${MAX_GAP_MS:-2000}
+rate=${RATE:-250}
 need_program "$driver" "cmake --build $build --target score_durability"
 need_program "$server" "cmake --build $build --target trambolt-server"
 
@@ -55,7 +58,7 @@ kill_server() {
 restart
 echo "service at $server_url, database $db"
 "$driver" --address-file "$address" --posts "$posts" --connections "$connections" \
-  --players "$players" --seconds 900 >"$work/driver.out" 2>"$work/driver.err" &
+  --players "$players" --rate "$rate" --seconds 900 >"$work/driver.out" 2>"$work/driver.err" &
 driver_pid=$!
 
 # The watcher: a kill at a random moment, then a restart; after the driver's last post, one
