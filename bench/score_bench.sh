@@ -8,6 +8,7 @@
 #   bench/score_bench.sh [BUILD_DIR]          (from the repository root, BUILD_DIR=build)
 # Settings from the environment: RUN_SECONDS (10), CONNECTIONS (64), PLAYERS (10000),
 # THREADS (load threads, 4), SERVER (our program), SERVER_FLAGS ("--rate-limit off"),
+# SQLITE_OPTION (our store's option, "synchronous=normal" as the peer's),
 # PEER_DIR (the PHP peer's folder), KEEP=1 keeps the work folder with the logs.
 # Without our program it measures the PHP side alone.
 set -euo pipefail
@@ -20,6 +21,9 @@ seconds=${RUN_SECONDS:-10}
 connections=${CONNECTIONS:-64}
 players=${PLAYERS:-10000}
 threads=${THREADS:-4}
+# The PHP peer commits with synchronous=NORMAL; ours is measured at the same durability unless
+# told (SQLITE_OPTION=synchronous=full, our default for a deployment, or empty).
+db_option=${SQLITE_OPTION-synchronous=normal}
 peer_dir=${PEER_DIR:-$root/../shared/peers/score-php}
 [ -d "$peer_dir" ] || peer_dir=/work/shared/peers/score-php
 
@@ -155,7 +159,7 @@ ours_p99=$(get ours-open p99_ms); php_p99=$(get php-open p99_ms)
 ours_top=$(get ours-top30 rps); nginx_rps=$(get nginx-static rps)
 speedup=$(ratio "$ours_rps" "$php_rps"); static_share=$(ratio "$ours_top" "$nginx_rps")
 echo
-echo "== score service, $connections connections, $players players, ${seconds} s a run, $(nproc) CPUs"
+echo "== score service, $connections connections, $players players, ${seconds} s a run, $(nproc) CPUs, our store ${db_option:-synchronous=full}"
 printf '%-44s %12s %12s %10s   %s\n' "" "PHP peer" "ours" "ratio" "goal"
 printf '%-44s %12s %12s %10s   %s\n' "mix 80/20, closed loop, req/s" "${php_rps:--}" "${ours_rps:--}" "$speedup" \
   ">= 10x: $(verdict "$speedup" 10 '>=')"

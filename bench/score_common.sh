@@ -15,12 +15,13 @@ need_program() {
   fi
 }
 
-# start_server DB OUT LOG: starts the service on SQLite file DB, its stdout in OUT and stderr
-# appended to LOG; waits (15 s at most) for its listening line. Sets server_pid, server_url.
+# start_server DB OUT LOG: starts the service on SQLite file DB (with the store option in
+# db_option, when set), its stdout in OUT and stderr appended to LOG; waits (15 s at most) for
+# its listening line. Sets server_pid, server_url.
 start_server() {
   : >"$2"
   # shellcheck disable=SC2086
-  "$server" --listen 127.0.0.1:0 --db "sqlite:$1" $server_flags >"$2" 2>>"$3" &
+  "$server" --listen 127.0.0.1:0 --db "sqlite:$1${db_option:+?$db_option}" $server_flags >"$2" 2>>"$3" &
   server_pid=$!
   server_url=
   local tries=0

@@ -7,7 +7,6 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -198,11 +197,13 @@ class Session : public std::enable_shared_from_this<Session> {
   bool reading_ = false;
 };
 
-HttpServer::HttpServer(net::io_context& ioc, ServiceState& state)
-    : ioc_(ioc),
+HttpServer::HttpServer(std::vector<std::unique_ptr<net::io_context>>& contexts, ServiceState& state)
+    : contexts_(contexts),
       state_(state),
-      acceptor_(net::make_strand(ioc)),
-      retry_(acceptor_.get_executor()) {}
+      acceptor_(*contexts.front()),
+      retry_(acceptor_.get_executor()) {
+  for (size_t i = 1; i < contexts.size(); ++i) keep_.push_back(net::make_work_guard(*contexts[i]));
+}
 
 bool HttpServer::Open(const tcp::endpoint& endpoint, std::string* error) {
   boost::system::error_code code;
@@ -227,8 +228,8 @@ void HttpServer::Start() {
 }
 
 void HttpServer::Accept() {
-  acceptor_.async_accept(net::make_strand(ioc_),
-                         beast::bind_front_handler(&HttpServer::OnAccept, this));
+  net::io_context& context = *contexts_[next_++ % contexts_.size()];
+  acceptor_.async_accept(context, beast::bind_front_handler(&HttpServer::OnAccept, this));
 }
 
 void HttpServer::OnAccept(boost::system::error_code error, tcp::socket socket) {
@@ -264,6 +265,7 @@ void HttpServer::Stop() {
         if (auto session = weak.lock()) open.push_back(std::move(session));
     }
     for (auto& session : open) session->PostStop();
+    keep_.clear();  // each context ends once its connections have
   });
 }
 

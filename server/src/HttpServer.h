@@ -1,5 +1,10 @@
 #pragma once
 
+#include <boost/asio/executor_work_guard.hpp>
+
+#include <memory>
+#include <vector>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -36,11 +41,13 @@ struct ServiceState {
   std::unordered_map<const Session*, std::weak_ptr<Session>> sessions;
 };
 
-// The listening socket and its connections (HTTP/1.1, keep-alive), on a shared io_context
-// run by several threads; each connection is served on a strand of its own.
+// The listening socket and its connections (HTTP/1.1, keep-alive). Each io_context is run by
+// one thread of its own and connections are dealt out among them, so that no two threads
+// share a scheduler: under load its locking cost more than the requests. The listening
+// socket lives on the first; the others are kept running until Stop.
 class HttpServer {
  public:
-  HttpServer(boost::asio::io_context& ioc, ServiceState& state);
+  HttpServer(std::vector<std::unique_ptr<boost::asio::io_context>>& contexts, ServiceState& state);
 
   // Binds and listens; false with the reason when the address cannot be taken.
   bool Open(const boost::asio::ip::tcp::endpoint& endpoint, std::string* error);
@@ -53,7 +60,9 @@ class HttpServer {
   void Accept();
   void OnAccept(boost::system::error_code error, boost::asio::ip::tcp::socket socket);
 
-  boost::asio::io_context& ioc_;
+  std::vector<std::unique_ptr<boost::asio::io_context>>& contexts_;
+  std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keep_;
+  size_t next_ = 0;  // the context the next connection goes to
   ServiceState& state_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer retry_;

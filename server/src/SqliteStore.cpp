@@ -1,5 +1,7 @@
 // The embedded store: one SQLite file in WAL mode. synchronous=FULL makes every commit
-// durable before Apply returns, so a "Done" survives a power cut, not just a crash. Several
+// durable before Apply returns, so a "Done" survives a power cut, not just a crash;
+// "sqlite:PATH?synchronous=normal" trades that for speed (a commit then survives the service
+// crashing, not the machine), as a deployment may choose. Several
 // services may share the file: each row carries the number of its last change, so each sees
 // what the others committed.
 #include <sqlite3.h>
@@ -107,7 +109,7 @@ class SqliteStore : public Store {
   // close_v2 waits for the statements, which the members finalise right after.
   ~SqliteStore() override { sqlite3_close_v2(db_); }
 
-  bool Open(const std::string& path, std::string* error) {
+  bool Open(const std::string& path, bool full, std::string* error) {
     auto fail = [&](const std::string& what) {
       if (error) *error = what + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
       return false;
@@ -116,7 +118,8 @@ class SqliteStore : public Store {
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
       return fail("cannot open " + path);
     sqlite3_busy_timeout(db_, 5000);
-    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA synchronous=FULL") ||
+    if (!Execute("PRAGMA journal_mode=WAL") ||
+        !Execute(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") ||
         !Execute(kSchema))
       return fail("cannot set up " + path);
     const bool prepared =
@@ -254,13 +257,25 @@ class SqliteStore : public Store {
 };
 
 std::unique_ptr<Store> OpenSqlite(std::string_view url, std::string* error) {
-  const std::string path(url.substr(url.find(':') + 1));
+  std::string_view path = url.substr(url.find(':') + 1);
+  bool full = true;
+  if (const size_t query = path.find('?'); query != std::string_view::npos) {
+    const std::string_view option = path.substr(query + 1);
+    if (option != "synchronous=normal" && option != "synchronous=full") {
+      if (error)
+        *error = "sqlite: unknown option \"" + std::string(option) +
+                 "\" (synchronous=full or synchronous=normal)";
+      return nullptr;
+    }
+    full = option == "synchronous=full";
+    path = path.substr(0, query);
+  }
   if (path.empty()) {
     if (error) *error = "sqlite: needs a file path (sqlite:PATH)";
     return nullptr;
   }
   auto store = std::make_unique<SqliteStore>();
-  if (!store->Open(path, error)) return nullptr;
+  if (!store->Open(std::string(path), full, error)) return nullptr;
   return store;
 }
 

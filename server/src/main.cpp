@@ -75,14 +75,15 @@ int Serve(const score::Options& options) {
 
   score::PostWriter writer(*store, boards);
   score::ServiceState state(options, boards, writer);
-  net::io_context ioc(threads);
-  score::HttpServer server(ioc, state);
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
+  score::HttpServer server(contexts, state);
   if (!server.Open(endpoint, &error)) {
     score::LogLine("error: cannot listen on " + options.host + ":" + std::to_string(options.port) +
                    ": " + error);
     return 1;
   }
-  net::signal_set signals(ioc, SIGINT, SIGTERM);
+  net::signal_set signals(*contexts.front(), SIGINT, SIGTERM);
   signals.async_wait([&](boost::system::error_code waited, int signal) {
     if (waited) return;
     score::LogLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
@@ -95,8 +96,8 @@ int Serve(const score::Options& options) {
                  std::to_string(threads) + " threads");
 
   std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) pool.emplace_back([&ioc] { ioc.run(); });
-  ioc.run();
+  for (int i = 1; i < threads; ++i) pool.emplace_back([&context = *contexts[i]] { context.run(); });
+  contexts.front()->run();
   for (std::thread& thread : pool) thread.join();
   score::LogLine("stopped");
   return 0;

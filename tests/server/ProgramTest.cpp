@@ -33,6 +33,9 @@ TEST(ProgramTest, HelpAndBadCommandLinesExitWithoutServing) {
   const ProgramRun bad = RunServer("--listen 127.0.0.1:0 --threads zero");
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_EQ(bad.output.find("listening http://127"), std::string::npos) << bad.output;
+  const ProgramRun option = RunServer("--listen 127.0.0.1:0 --db 'sqlite:/tmp/x.sqlite?fast=1'");
+  EXPECT_EQ(option.exitCode, 1);
+  EXPECT_NE(option.output.find("unknown option \"fast=1\""), std::string::npos) << option.output;
 }
 
 TEST(ProgramTest, AStoreThatDoesNotOpenIsLoggedWithoutItsPassword) {
