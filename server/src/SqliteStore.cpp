@@ -7,8 +7,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "Store.h"
 
@@ -107,7 +113,18 @@ void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
 class SqliteStore : public Store {
  public:
   // close_v2 waits for the statements, which the members finalise right after.
-  ~SqliteStore() override { sqlite3_close_v2(db_); }
+  ~SqliteStore() override {
+    if (checkpointer_.joinable()) {
+      {
+        std::lock_guard lock(checkpointMutex_);
+        stopCheckpoints_ = true;
+      }
+      checkpointWake_.notify_one();
+      checkpointer_.join();
+    }
+    sqlite3_close_v2(checkpointDb_);
+    sqlite3_close_v2(db_);
+  }
 
   bool Open(const std::string& path, bool full, std::string* error) {
     auto fail = [&](const std::string& what) {
@@ -118,7 +135,7 @@ class SqliteStore : public Store {
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
       return fail("cannot open " + path);
     sqlite3_busy_timeout(db_, 5000);
-    if (!Execute("PRAGMA journal_mode=WAL") ||
+    if (!Execute("PRAGMA journal_mode=WAL") || !Execute("PRAGMA wal_autocheckpoint=0") ||
         !Execute(full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL") ||
         !Execute(kSchema))
       return fail("cannot set up " + path);
@@ -129,6 +146,12 @@ class SqliteStore : public Store {
         nextOrder_.Prepare(db_, kNextOrder) && takeOrder_.Prepare(db_, kTakeOrder) &&
         selectChanged_.Prepare(db_, kSelectChanged);
     if (!prepared) return fail("cannot prepare the statements of " + path);
+    if (sqlite3_open_v2(path.c_str(), &checkpointDb_, flags, nullptr) != SQLITE_OK)
+      return fail("cannot open " + path + " for its checkpoints");
+    sqlite3_exec(checkpointDb_, full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                 nullptr, nullptr, nullptr);
+    sqlite3_wal_hook(db_, &SqliteStore::AfterCommit, this);
+    checkpointer_ = std::thread([this] { Checkpoints(); });
     return true;
   }
 
@@ -249,7 +272,46 @@ class SqliteStore : public Store {
     return records;
   }
 
+  // Checkpoints copy the log into the file and flush it. Run by the writer after its commits,
+  // as SQLite does by default, they stall every post waiting behind one. Here a connection of
+  // their own copies the log as it grows, ten times a second; once the log is long, the writer
+  // copies the little that is left right after such a pass, so that the log starts over from
+  // its beginning, and only when it is far too long whatever is left.
+  static int AfterCommit(void* self, sqlite3* db, const char* name, int frames) {
+    const std::uint64_t progress = static_cast<SqliteStore*>(self)->progress_.load();
+    const auto log = static_cast<int>(progress >> 32);
+    const auto copied = static_cast<int>(progress & 0xffffffffu);
+    const bool littleLeft = log <= frames && frames - copied <= kLittleLeft;
+    if ((frames >= kLongLog && littleLeft) || frames >= kFarTooLong)
+      sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+  }
+
+  void Checkpoints() {
+    std::unique_lock lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(50),
+                                     [this] { return stopCheckpoints_; })) {
+      lock.unlock();
+      int log = 0, copied = 0;
+      if (sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log,
+                                    &copied) == SQLITE_OK &&
+          log >= 0 && copied >= 0) {
+        progress_.store(static_cast<std::uint64_t>(log) << 32 | static_cast<std::uint32_t>(copied));
+      }
+      lock.lock();
+    }
+  }
+
+  static constexpr int kLongLog = 4000;  // frames (pages): about 16 MB
+  static constexpr int kLittleLeft = 300;
+  static constexpr int kFarTooLong = 32000;
   sqlite3* db_ = nullptr;
+  sqlite3* checkpointDb_ = nullptr;
+  std::thread checkpointer_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopCheckpoints_ = false;
+  std::atomic<std::uint64_t> progress_{0};  // the last pass: log length << 32 | frames copied
   Statement begin_, commit_, rollback_, select_, selectAll_, upsert_, nextOrder_, takeOrder_,
       selectChanged_;
   long long lastSeen_ = 0;
