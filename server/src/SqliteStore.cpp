@@ -58,7 +58,7 @@ constexpr const char* kUpsert =
     "ON CONFLICT (idUser) DO UPDATE SET name = ?2, avatar = ?3, country = ?4, score = ?5, "
     "win = ?6, lose = ?7, fail = ?8, scoreOrder = ?9, winOrder = ?10, changeNo = ?11";
 constexpr const char* kNextOrder = "SELECT next FROM orders WHERE id = 0";
-constexpr const char* kTakeOrder = "UPDATE orders SET next = next + 1 WHERE id = 0";
+constexpr const char* kTakeOrder = "UPDATE orders SET next = ?1 WHERE id = 0";
 
 // A prepared statement, reset after every use.
 class Statement {
@@ -143,7 +143,7 @@ class SqliteStore : public Store {
         begin_.Prepare(db_, "BEGIN IMMEDIATE") && commit_.Prepare(db_, "COMMIT") &&
         rollback_.Prepare(db_, "ROLLBACK") && select_.Prepare(db_, kSelectPlayer) &&
         selectAll_.Prepare(db_, kSelectAll) && upsert_.Prepare(db_, kUpsert) &&
-        nextOrder_.Prepare(db_, kNextOrder) && takeOrder_.Prepare(db_, kTakeOrder) &&
+        readOrder_.Prepare(db_, kNextOrder) && takeOrder_.Prepare(db_, kTakeOrder) &&
         selectChanged_.Prepare(db_, kSelectChanged);
     if (!prepared) return fail("cannot prepare the statements of " + path);
     if (sqlite3_open_v2(path.c_str(), &checkpointDb_, flags, nullptr) != SQLITE_OK)
@@ -159,11 +159,11 @@ class SqliteStore : public Store {
     if (!Run(begin_)) return std::nullopt;
     long long change = 0;
     std::optional<PlayerRecord> record = ApplyInTransaction(post, change);
-    if (record && Run(commit_)) {
+    if (record && TakeOrders() && Run(commit_)) {
       ownChanges_.insert(change);
       return record;
     }
-    Run(rollback_);
+    Rollback();
     return std::nullopt;
   }
 
@@ -182,11 +182,11 @@ class SqliteStore : public Store {
       changes.push_back(change);
       ok = records.back().has_value();
     }
-    if (ok && Run(commit_)) {
+    if (ok && TakeOrders() && Run(commit_)) {
       ownChanges_.insert(changes.begin(), changes.end());
       return records;
     }
-    Run(rollback_);
+    Rollback();
     return Store::ApplyAll(posts);
   }
 
@@ -208,6 +208,19 @@ class SqliteStore : public Store {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 
+  // Writes back the counter the transaction handed orders out from.
+  bool TakeOrders() {
+    if (nextOrder_ == 0) return true;
+    sqlite3_bind_int64(takeOrder_.get(), 1, nextOrder_);
+    nextOrder_ = 0;
+    return Run(takeOrder_);
+  }
+
+  void Rollback() {
+    nextOrder_ = 0;
+    Run(rollback_);
+  }
+
   static bool Run(Statement& statement) {
     const int result = statement.Step();
     statement.Reset();
@@ -222,10 +235,14 @@ class SqliteStore : public Store {
     select_.Reset();
     if (found != SQLITE_ROW && found != SQLITE_DONE) return std::nullopt;
 
-    long long order = 0;
-    if (nextOrder_.Step() == SQLITE_ROW) order = sqlite3_column_int64(nextOrder_.get(), 0);
-    nextOrder_.Reset();
-    if (order == 0) return std::nullopt;
+    // The transaction holds the file's write lock, so the counter is read once and written
+    // once, at the commit, however many posts it takes.
+    if (nextOrder_ == 0) {
+      if (readOrder_.Step() == SQLITE_ROW) nextOrder_ = sqlite3_column_int64(readOrder_.get(), 0);
+      readOrder_.Reset();
+      if (nextOrder_ == 0) return std::nullopt;
+    }
+    const long long order = nextOrder_++;
 
     PlayerRecord record = old.value_or(PlayerRecord{});
     record.idUser = post.idUser;
@@ -240,7 +257,6 @@ class SqliteStore : public Store {
     record.win += post.win;
     record.lose += post.lose;
     record.fail += post.fail;
-    if (!Run(takeOrder_)) return std::nullopt;
     change = order;
 
     sqlite3_stmt* upsert = upsert_.get();
@@ -312,9 +328,10 @@ class SqliteStore : public Store {
   std::condition_variable checkpointWake_;
   bool stopCheckpoints_ = false;
   std::atomic<std::uint64_t> progress_{0};  // the last pass: log length << 32 | frames copied
-  Statement begin_, commit_, rollback_, select_, selectAll_, upsert_, nextOrder_, takeOrder_,
+  Statement begin_, commit_, rollback_, select_, selectAll_, upsert_, readOrder_, takeOrder_,
       selectChanged_;
   long long lastSeen_ = 0;
+  long long nextOrder_ = 0;         // within a transaction, the next order to hand out; 0 outside
   std::set<long long> ownChanges_;  // our posts' change numbers not yet passed by lastSeen_
 };
 
