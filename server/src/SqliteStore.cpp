@@ -290,7 +290,7 @@ class SqliteStore : public Store {
 
   // Checkpoints copy the log into the file and flush it. Run by the writer after its commits,
   // as SQLite does by default, they stall every post waiting behind one. Here a connection of
-  // their own copies the log as it grows, ten times a second; once the log is long, the writer
+  // their own copies the log as it grows, forty times a second; once the log is long, the writer
   // copies the little that is left right after such a pass, so that the log starts over from
   // its beginning, and only when it is far too long whatever is left.
   static int AfterCommit(void* self, sqlite3* db, const char* name, int frames) {
@@ -305,7 +305,7 @@ class SqliteStore : public Store {
 
   void Checkpoints() {
     std::unique_lock lock(checkpointMutex_);
-    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(50),
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(25),
                                      [this] { return stopCheckpoints_; })) {
       lock.unlock();
       int log = 0, copied = 0;
@@ -319,7 +319,7 @@ class SqliteStore : public Store {
   }
 
   static constexpr int kLongLog = 4000;  // frames (pages): about 16 MB
-  static constexpr int kLittleLeft = 300;
+  static constexpr int kLittleLeft = 100;
   static constexpr int kFarTooLong = 32000;
   sqlite3* db_ = nullptr;
   sqlite3* checkpointDb_ = nullptr;
