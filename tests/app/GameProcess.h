@@ -1,33 +1,16 @@
 #pragma once
 
 // Runs the real executable on a test's own data folder.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Command.h"
 #include "support/TestWorld.h"
 
-struct GameRun {
-  int exitCode = -1;
-  std::string out;
-};
-
-// Runs a shell command, keeping what it writes to stdout and how it exited.
-inline GameRun RunCommand(const std::string& command) {
-  GameRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using GameRun = CommandRun;
 
 class GameProcess : public ::testing::Test {
  protected:
