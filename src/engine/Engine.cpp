@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Template.h"
 #include "engine/UI.h"
 
 namespace engine {
@@ -148,6 +149,18 @@ void Engine::Keep(GameObject* object) {
   if (!object || object->destroyRequested_) return;
   object->SetActive(false);
   object->kept_ = true;
+}
+
+GameObject* Engine::TakeKeptAsNew(GameObject* place, const GameObject& original,
+                                  const glm::vec3& position, const glm::quat& rotation) {
+  GameObject* copy = TakeKept(place, original);
+  if (!copy) return nullptr;
+  Transform& t = copy->transform();
+  t.SetSiblingIndex(static_cast<int>(place ? place->transform().children().size() : roots_.size()));
+  t.setPosition(position);
+  t.setRotation(rotation);
+  if (const auto& source = copy->sourceTemplate()) t.localScale = source->scale;
+  return copy;
 }
 
 bool Engine::HasShelf(const GameObject& object) const {

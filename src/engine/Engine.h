@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/Http.h"
@@ -76,10 +79,14 @@ class Engine {
   // Hides a spare built ahead of need and keeps it at once, as Recycle does at a frame's end.
   void Keep(GameObject* object);
   // The last kept object under place (among the roots when null) made as like was, and with
-  // that name when one is given. It is no longer kept and still hidden: the caller places and shows it.
-  // One recycled earlier this frame, without a shelf, is finished and taken at once, so a
+  // that name when one is given. It is no longer kept and still hidden: the caller places and shows
+  // it. One recycled earlier this frame, without a shelf, is finished and taken at once, so a
   // holder can put its contents away and build them again in one frame.
   GameObject* TakeKept(GameObject* place, const GameObject& like, std::string_view name = {});
+  // A kept copy of original under place, placed as Instantiate places a new one: last among
+  // its siblings, at that position and rotation, at its template's scale. Still hidden.
+  GameObject* TakeKeptAsNew(GameObject* place, const GameObject& original,
+                            const glm::vec3& position, const glm::quat& rotation);
   void DontDestroyOnLoad(GameObject* object);
   // Operations and the timed calls that name them come from a small fixed set of names: each
   // is kept once, for the whole process, so defining, scheduling and firing copy no text.

@@ -212,13 +212,9 @@ void Modules::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location, G
   GameObject* original = panelEffectAddPoint.get();
   if (!original) return;
   // A "+n" that has floated away waits hidden for the next one, so points in play build nothing.
-  GameObject* copy = engine::Engine::Get().TakeKept(parent, *original);
+  GameObject* copy =
+      engine::Engine::Get().TakeKeptAsNew(parent, *original, location, glm::quat(1, 0, 0, 0));
   if (copy) {
-    const int after = parent ? parent->transform().childCount()
-                             : static_cast<int>(engine::Engine::Get().rootTransforms().size());
-    copy->transform().SetSiblingIndex(after);
-    copy->transform().setPosition(location);
-    copy->transform().setRotation(glm::quat(1, 0, 0, 0));
     copy->SetActive(true);
   } else {
     copy = engine::Instantiate(original, location, glm::quat(1, 0, 0, 0), parent);

@@ -58,6 +58,13 @@ bool FlightKind(TypeItems kind) {
   return kind == TypeItems::jetpack || kind == TypeItems::hoverbike;
 }
 
+// A kept copy's place in its holder, as the template it was made from lays it out.
+void LayOutAsTemplate(GameObject& copy, const GameObject& source) {
+  const auto* from = source.GetComponent<engine::UIRect>();
+  auto* rect = copy.GetComponent<engine::UIRect>();
+  if (from && rect) rect->anchoredPosition = from->anchoredPosition;
+}
+
 // Falls at speed towards target, never rises; true once there.
 bool Settle(engine::UIRect* rect, float target, float speed) {
   if (!rect) return true;
@@ -144,17 +151,16 @@ void SetPanelShowItem(TypeItems codeItem, const Picture& icon) {
   GameObject* source =
       (left ? Modules::panelShowEatItemsLeft : Modules::panelShowEatItemsRight).get();
   PanelShowUseItem* panel = nullptr;
-  GameObject* copy = source ? engine::Engine::Get().TakeKept(holder, *source) : nullptr;
+  GameObject* copy =
+      source ? engine::Engine::Get().TakeKeptAsNew(holder, *source, holder->transform().position(),
+                                                   glm::quat(1, 0, 0, 0))
+             : nullptr;
   if (copy) {
     // Drawn over the others and laid out from the template, as a new copy would be.
-    copy->transform().SetSiblingIndex(holder->transform().childCount());
     copy->SetActive(true);
     panel = copy->GetComponent<PanelShowUseItem>();
     panel->TakeOut();
-    const auto* from = source ? source->GetComponent<engine::UIRect>() : nullptr;
-    auto* rect = copy->GetComponent<engine::UIRect>();
-    if (from && rect) rect->anchoredPosition = from->anchoredPosition;
-    if (source) copy->transform().localScale = source->transform().localScale;
+    LayOutAsTemplate(*copy, *source);
   } else {
     copy =
         engine::Instantiate(source, holder->transform().position(), glm::quat(1, 0, 0, 0), holder);
@@ -400,16 +406,11 @@ GameObject* CallButtonItemBuy(GameObject* buttonTemplate, glm::vec2 point, const
   }
   if (!buttonTemplate) return nullptr;
   // A button put away earlier comes back laid out from the template, as a new copy would be.
-  GameObject* button = engine::Engine::Get().TakeKept(holder, *buttonTemplate);
+  GameObject* button = engine::Engine::Get().TakeKeptAsNew(
+      holder, *buttonTemplate, holder->transform().position(), glm::quat(1, 0, 0, 0));
   ButtonItemBuy* booster = nullptr;
   if (button) {
-    button->transform().SetSiblingIndex(holder->transform().childCount());
-    button->transform().setPosition(holder->transform().position());
-    button->transform().setRotation(glm::quat(1, 0, 0, 0));
-    button->transform().localScale = buttonTemplate->transform().localScale;
-    const auto* from = buttonTemplate->GetComponent<engine::UIRect>();
-    auto* rect = button->GetComponent<engine::UIRect>();
-    if (from && rect) rect->anchoredPosition = from->anchoredPosition;
+    LayOutAsTemplate(*button, *buttonTemplate);
     button->SetActive(true);
     booster = button->GetComponent<ButtonItemBuy>();
     booster->TakeOut();
@@ -757,8 +758,8 @@ ItemWidgets BuildItemPanels(GameObject* canvas) {
   for (GameObject* source :
        {Modules::panelShowEatItemsLeft.get(), Modules::panelShowEatItemsRight.get()}) {
     for (int i = 0; i < kSparePanels; ++i) {
-      GameObject* copy =
-          engine::Instantiate(source, panels->transform().position(), glm::quat(1, 0, 0, 0), panels);
+      GameObject* copy = engine::Instantiate(source, panels->transform().position(),
+                                             glm::quat(1, 0, 0, 0), panels);
       if (copy) copy->AddComponent<PanelShowUseItem>()->PutAway();
     }
   }
