@@ -1,23 +1,8 @@
 #include "BenchGame.h"
 
-#include <random>
-#include <string>
-
 #include "engine/Engine.h"
 #include "game/core/GameContent.h"
 #include "game/core/Modules.h"
-
-BenchFolder::BenchFolder(std::string_view prefix) {
-  std::random_device entropy;
-  path_ = std::filesystem::temp_directory_path() /
-          (std::string(prefix) + "-" + std::to_string(entropy()));
-  std::filesystem::create_directories(path_);
-}
-
-BenchFolder::~BenchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 bool EnterGame(bool play) {
   constexpr float kStep = 1.0f / 60.0f;

@@ -29,7 +29,7 @@ struct TempStore {
         platform::SqlitePreferences::Open(folder.path() / "prefs.sqlite3")));
   }
   ~TempStore() { engine::Engine::Reset(); }  // the store closes before its folder goes
-  BenchFolder folder{"trambolt-bench"};
+  TempDir folder{"trambolt-bench"};
 };
 
 void BM_FrameWithComponents(benchmark::State& state) {

@@ -52,7 +52,7 @@ class FreshInstall {
   FreshInstall& operator=(const FreshInstall&) = delete;
 
  private:
-  BenchFolder folder_{"trambolt-play"};
+  TempDir folder_{"trambolt-play"};
 };
 
 // Per tick of the game scene, bot included: simulated seconds per wall second, heap

@@ -22,7 +22,7 @@ struct StoreOnDisk {
     store->Flush();  // a session's first flush waits in any case
   }
 
-  BenchFolder folder{"trambolt-store"};  // first: it goes after the store has closed
+  TempDir folder{"trambolt-store"};  // first: it goes after the store has closed
   std::unique_ptr<engine::PreferenceStore> store;
 };
 

@@ -1,25 +1,10 @@
 #include "support/TestWorld.h"
 
-#include <random>
-#include <string>
-
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/core/Modules.h"
 #include "game/core/SaveLoadData.h"
 #include "platform/SqlitePreferences.h"
-
-TempDir::TempDir() {
-  std::random_device entropy;
-  path_ = std::filesystem::temp_directory_path() /
-          ("trambolt-test-" + std::to_string(entropy()) + std::to_string(entropy()));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 void TestWorld::SetUp() {
   engine::Log::SetEcho(false);

@@ -5,19 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Clock.h"
-
-// A temporary data folder that removes itself.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+#include "support/TempDir.h"
 
 // A fresh engine, hub and save store for every test. The store is the real SQLite one in a
 // temporary folder; the device identifier, language and clock are pinned.
