@@ -13,7 +13,7 @@ const char* const kUsageText =
     "                [--seconds S] [--autoplay] [--dump-state] [--system-language NAME]\n"
     "                [--prefs-list] [--prefs-set KEY=VALUE]... [--grant FIELD=VALUE]...\n"
     "                [--screenshot FILE.png --frames N] [--frame-log FILE]\n"
-    "                [--service-address URL]\n"
+    "                [--service-address URL] [--today YYYY-MM-DD]\n"
     "\n"
     "  --headless          run without a window, at a fixed frame step, as fast as possible\n"
     "  --data-dir DIR      where the save store, log and install identifier live\n"
@@ -28,6 +28,8 @@ const char* const kUsageText =
     "  --service-address URL  the score service's base address for this run, http(s) and\n"
     "                      ending in '/' (default from content/settings.json; the\n"
     "                      environment variable TRAMBOLT_SERVICE_ADDRESS does the same)\n"
+    "  --today YYYY-MM-DD  take this as the device's date (the time of day runs on):\n"
+    "                      the day the missions and challenges count by\n"
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
     "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n"
@@ -71,6 +73,29 @@ bool SplitAssignment(std::string_view text, std::pair<std::string, std::string>&
 }
 
 }  // namespace
+
+std::optional<engine::LocalDateTime> ParseDay(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int parts[3] = {0, 0, 0};
+  const std::string_view pieces[3] = {text.substr(0, 4), text.substr(5, 2), text.substr(8, 2)};
+  for (int i = 0; i < 3; ++i) {
+    const auto [end, ec] =
+        std::from_chars(pieces[i].data(), pieces[i].data() + pieces[i].size(), parts[i]);
+    if (ec != std::errc() || end != pieces[i].data() + pieces[i].size() || pieces[i][0] == '-' ||
+        pieces[i][0] == '+')
+      return std::nullopt;
+  }
+  const int year = parts[0], month = parts[1], day = parts[2];
+  if (year < 1970 || month < 1 || month > 12 || day < 1) return std::nullopt;
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return std::nullopt;
+  engine::LocalDateTime date;
+  date.year = year;
+  date.month = month;
+  date.day = day;
+  return date;
+}
 
 std::string Usage() {
   return std::string(kUsageText) + "key names:\n" + Wrapped(ScriptKeyNames(), "  ") +
@@ -155,6 +180,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         options.contentDir = std::string(*v);
       else
         options.systemLanguage = std::string(*v);
+    } else if (arg == "--today") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (!ParseDay(*v)) {
+        error = "--today needs a date as YYYY-MM-DD, got " + std::string(*v);
+        return std::nullopt;
+      }
+      options.today = std::string(*v);
     } else if (arg == "--seed") {
       auto v = value();
       if (!v) return std::nullopt;

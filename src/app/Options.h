@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/Clock.h"
 
 // What the command line asked for.
 struct Options {
@@ -24,6 +27,7 @@ struct Options {
   std::filesystem::path frameLog;  // window build: one line of timings per frame
   std::optional<std::string> systemLanguage;
   std::optional<std::string> serviceAddress;  // the score service for this run
+  std::optional<std::string> today;           // YYYY-MM-DD: the device's date for this run
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
 
@@ -42,6 +46,9 @@ struct Options {
            !screenshot.empty() || !frameLog.empty() || (!prefsList && prefsSet.empty());
   }
 };
+
+// "YYYY-MM-DD" as a date of the calendar; nothing for anything else.
+std::optional<engine::LocalDateTime> ParseDay(std::string_view text);
 
 // Parses argv; on a mistake (or a combination that cannot work together) returns nothing and
 // fills error.

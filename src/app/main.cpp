@@ -191,6 +191,27 @@ nlohmann::json ScoresState() {
   return scores;
 }
 
+// The two dialogs as the player sees them and the run's progress beyond the hub's scalars: the
+// word's letters and those collected, and the mission and challenge panels.
+nlohmann::json MissionsState() {
+  const auto shown = [](const SceneObject& object) {
+    const engine::GameObject* o = object.get();
+    return o != nullptr && o->activeInHierarchy();
+  };
+  nlohmann::json missions = {{"letters", Modules::listTextRequire},
+                             {"collected", Modules::listTextColect},
+                             {"panelMissions", shown(Modules::panelMissions)},
+                             {"panelChallenge", shown(Modules::panelChallenge)},
+                             {"missionKinds", Modules::listMissions.size()},
+                             {"letterModels", Modules::listChallenge.size()}};
+  const PageMainGame* page = PageMainGame::Find();
+  const MissionDialog* mission = page ? page->MissionsDialog() : nullptr;
+  const MissionDialog* challenge = page ? page->ChallengeDialog() : nullptr;
+  missions["missionsBox"] = mission ? mission->DescribeState() : nlohmann::json();
+  missions["challengeBox"] = challenge ? challenge->DescribeState() : nlohmann::json();
+  return missions;
+}
+
 // SDL would otherwise fall back to drivers that draw nowhere and run forever unseen.
 bool HasDisplay() {
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -291,6 +312,7 @@ int main(int argc, char** argv) {
   engine.random.Seed(options.seed ? *options.seed : std::random_device{}());
   engine.device.UseDataFolder(dataDir);
   if (options.systemLanguage) engine.device.OverrideSystemLanguage(options.systemLanguage);
+  if (options.today) engine.device.clock.PinDate(ParseDay(*options.today));
   // Saving under a stand-in identifier would write over progress guarded by the real one.
   std::unique_ptr<platform::SqlitePreferences> saveFile;
   if (!engine.device.identifierUnreadable())
@@ -401,6 +423,7 @@ int main(int argc, char** argv) {
     state["track"] = TrackState();
     state["scenery"] = SceneryState();
     state["scores"] = ScoresState();
+    state["missions"] = MissionsState();
     if (bot) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},

@@ -19,9 +19,12 @@ class Clock {
  public:
   LocalDateTime Now() const;
   void Pin(std::optional<LocalDateTime> moment) { pinned_ = moment; }
+  // Keeps the time of day running on another date (its year, month and day are taken).
+  void PinDate(std::optional<LocalDateTime> date) { pinnedDate_ = date; }
 
  private:
   std::optional<LocalDateTime> pinned_;
+  std::optional<LocalDateTime> pinnedDate_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -306,6 +307,39 @@ const std::map<std::string_view, Recipe>& Recipes() {
          s.Cylinder(Place({0, 0.12f, 0}, {0.62f, 0.48f, 0.62f}), 14, 1.0f, 0.28f, 0.5f);
          for (float x : {-0.36f, 0.36f}) s.Box({x, 0.16f, 0}, {0.08f, 0.26f, 0.08f});
        }},
+      // The other mission pickups: a cut gem, a heart, a crown and a star.
+      {"missiongem",
+       [](Shape& s) {
+         s.Cylinder(Place({0, -0.12f, 0}, {0.9f, 0.56f, 0.9f}), 6, 1.0f, 0.0f, 0.5f);
+         s.Cylinder(Place({0, 0.28f, 0}, {0.9f, 0.24f, 0.9f}), 6, kWhite * 0.7f, 0.5f, 0.3f);
+       }},
+      {"missionheart",
+       [](Shape& s) {
+         s.Box(Place({0, -0.06f, 0}, {0.56f, 0.56f, 0.34f}, {0, 0, 45}));
+         for (float x : {-0.2f, 0.2f}) s.Sphere(Place({x, 0.16f, 0}, {0.44f, 0.44f, 0.34f}), 12, 6);
+       }},
+      {"missioncrown",
+       [](Shape& s) {
+         s.Cylinder(Place({0, -0.22f, 0}, {0.9f, 0.36f, 0.9f}), 12);
+         for (int i = 0; i < 5; ++i) {
+           const float a = 2.0f * kPi * static_cast<float>(i) / 5.0f;
+           s.Cylinder(Place({0.36f * std::cos(a), 0.18f, 0.36f * std::sin(a)}, {0.2f, 0.44f, 0.2f}),
+                      4, 1.0f, 0.5f, 0.0f);
+           s.Sphere(Place({0.36f * std::cos(a), 0.42f, 0.36f * std::sin(a)}, glm::vec3(0.1f)), 6, 4,
+                    kWhite);
+         }
+       }},
+      {"missionstar",
+       [](Shape& s) {
+         s.Cylinder(Place({0, 0, 0}, {0.42f, 0.24f, 0.42f}, {90, 0, 0}), 5);
+         for (int i = 0; i < 5; ++i) {
+           const float turn = 72.0f * static_cast<float>(i);
+           const float a = glm::radians(turn);
+           s.Cylinder(Place({-0.3f * std::sin(a), 0.3f * std::cos(a), 0}, {0.3f, 0.4f, 0.22f},
+                            {0, 0, turn}),
+                      4, 1.0f, 0.5f, 0.0f);
+         }
+       }},
       // Rising bars under an arrow.
       {"scorebooster",
        [](Shape& s) {
@@ -328,6 +362,62 @@ const std::map<std::string_view, Recipe>& Recipes() {
   return recipes;
 }
 
+// The capitals on a 5 x 7 grid, top row first, the leftmost column in the highest bit.
+constexpr std::array<std::array<unsigned char, 7>, 26> kLetterRows{{
+    {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},
+    {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}, {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},
+    {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}, {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},
+    {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}, {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},
+    {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}, {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},
+    {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},
+    {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}, {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},
+    {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},
+    {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}, {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},
+    {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}, {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},
+    {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},
+    {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}, {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},
+    {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F},
+}};
+
+// "letterA" ... "letterZ": the challenge pickups, one a letter.
+const std::vector<std::string>& LetterNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (char c = 'A'; c <= 'Z'; ++c) list.push_back(std::string("letter") + c);
+    return list;
+  }();
+  return names;
+}
+
+int LetterOf(std::string_view name) {
+  constexpr std::string_view kPrefix = "letter";
+  if (name.size() != kPrefix.size() + 1 || name.substr(0, kPrefix.size()) != kPrefix) return -1;
+  const char c = name.back();
+  return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
+}
+
+// A tile with the letter raised through it, so it reads from both faces; each run of lit
+// cells in a row is one box.
+void LetterTile(Shape& s, int letter) {
+  constexpr float kCell = 0.12f;
+  s.Box({0, 0, 0}, {0.86f, 1.08f, 0.14f}, 0.8f);
+  const auto& rows = kLetterRows[static_cast<size_t>(letter)];
+  for (int row = 0; row < 7; ++row) {
+    const float y = (3.0f - static_cast<float>(row)) * kCell;
+    for (int column = 0; column < 5;) {
+      if (!(rows[static_cast<size_t>(row)] & (0x10 >> column))) {
+        ++column;
+        continue;
+      }
+      int end = column;
+      while (end < 5 && (rows[static_cast<size_t>(row)] & (0x10 >> end))) ++end;
+      const float x = (0.5f * static_cast<float>(column + end - 1) - 2.0f) * kCell;
+      s.Box({x, y, 0}, {kCell * static_cast<float>(end - column), kCell, 0.26f}, kWhite);
+      column = end;
+    }
+  }
+}
+
 // Primitives are already exactly the unit cube; combined shapes are fitted into it.
 bool IsPrimitive(std::string_view name) {
   return name == "box" || name == "cylinder" || name == "sphere" || name == "ramp";
@@ -336,6 +426,12 @@ bool IsPrimitive(std::string_view name) {
 }  // namespace
 
 bool BuildMesh(std::string_view name, std::vector<MeshVertex>& out) {
+  if (const int letter = LetterOf(name); letter >= 0) {
+    Shape shape(out);
+    LetterTile(shape, letter);
+    shape.Fit();
+    return true;
+  }
   const auto& recipes = Recipes();
   const auto it = recipes.find(name);
   if (it == recipes.end()) return false;
@@ -351,6 +447,7 @@ const std::vector<std::string_view>& MeshNames() {
     for (const auto& [name, recipe] : Recipes()) {
       if (name != "box") list.push_back(name);
     }
+    for (const std::string& name : LetterNames()) list.push_back(name);
     return list;
   }();
   return names;

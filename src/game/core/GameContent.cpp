@@ -259,7 +259,8 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
   AdSettings::Current() = AdSettings::Load(folder / "ads.json");
   LoadShop(folder / "shop.json", current);
   // Characters, boards, their items, the chaser and the scenery, for the scenes that build them.
-  for (const char* art : {"hero", "characters", "boards", "items", "police", "ui", "scenery"}) {
+  for (const char* art : {"hero", "characters", "boards", "items", "police", "ui", "scenery",
+                          "missions"}) {
     if (std::filesystem::is_directory(folder / art)) engine::LoadTemplateFolder(folder / art);
   }
   for (const char* file : {"settings.json", "ads.json", "fonts.json"})

@@ -22,6 +22,7 @@
 #include "game/core/Modules.h"
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
+#include "game/progression/MissionPickupModels.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
 #include "game/runner/ListCharacterUse.h"
@@ -140,6 +141,12 @@ void BuildLoadingScene() {
   lists->iconHeadStart = Modules::iconHeadStart;
   lists->iconScoreBooster = Modules::iconScoreBooster;
   lists->iconAvatarNull = Modules::iconAvatarNull;
+  // The pickups' models of the mission kinds and the letters, hidden under the holder that
+  // outlives the scene.
+  GameObject* missionModels = Make("MissionModels", resources);
+  missionModels->SetActive(false);
+  lists->listMissions = BuildMissionModels(missionModels, MissionKindIcons());
+  lists->listChallenge = BuildLetterModels(missionModels);
   resources->SetActive(true);
 
   // Saved progress loads before anything else reads it.

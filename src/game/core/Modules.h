@@ -96,6 +96,12 @@ struct Modules {
   // boosters) and shows it on the bonus panel (Rewards.cpp).
   static void BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
                                      const glm::vec3& pointShow);
+  // Missions and challenges (progression/MissionsHub.cpp): the active record read into the
+  // run's progress, started over; the in-run panels refreshed from that progress.
+  static void ResetMissions();
+  static void ResetChallenge();
+  static void UpdateValueMissions();
+  static void UpdateValueChallenge();
   // The banner of the bonus road: 2 when the road turns round and runs forwards.
   static void ShowMessageBonusRoad(int typeMessage);
 

@@ -80,6 +80,8 @@ void Modules::ResetGame() {
   showScorePlay = false;
   runGameOverEffect = false;
   getPointFirst = false;
+  ResetMissions();  // progress never carries from one run into the next
+  ResetChallenge();
   // Missions and the rival list come with their own screens.
   Hide(panelCrackGlass);
   for (const SceneObject* panel :

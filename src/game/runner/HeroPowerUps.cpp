@@ -199,6 +199,7 @@ void HeroController::TakeMissionItem() {
     Modules::BonusMissionsChallenge(Modules::indexBonusMissions, "", Modules::totalBonusMissions,
                                     glm::vec3(0.0f));
   } else {
+    Modules::UpdateValueMissions();
     Show(Modules::panelMissions, true);
   }
 }
@@ -220,6 +221,7 @@ void HeroController::TakeChallengeLetter() {
     Modules::BonusMissionsChallenge(Modules::indexBonusChallenge, "", Modules::totalBonusChallenge,
                                     glm::vec3(0.0f));
   } else {
+    Modules::UpdateValueChallenge();
     Show(Modules::panelChallenge, true);
     Invoke("AudoHideChallenge", 2.0f);
   }

@@ -362,3 +362,72 @@ std::shared_ptr<const engine::Texture> ArrowIcon(int quarterTurns) {
   }();
   return arrows[static_cast<size_t>(((quarterTurns % 4) + 4) % 4)];
 }
+
+namespace {
+
+// Distance to the segment from a to b, less half its thickness.
+float Stroke(glm::vec2 p, glm::vec2 a, glm::vec2 b, float thickness) {
+  const glm::vec2 ab = b - a;
+  const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+  return glm::length(p - (a + t * ab)) - 0.5f * thickness;
+}
+
+// A spike from a base at y `bottom`, half `half` wide, up to a point at `top`.
+float Spike(glm::vec2 p, float x, float bottom, float top, float half) {
+  const float slope = half / (top - bottom);
+  return std::max(bottom - p.y, (std::abs(p.x - x) - (top - p.y) * slope) * 0.95f);
+}
+
+}  // namespace
+
+std::vector<Picture> MissionKindIcons() {
+  static const std::vector<Picture> icons = [] {
+    const auto trophy = [](glm::vec2 p) {
+      const float cup = std::max(Circle(p, {32, 40}, 13), p.y - 40.0f);
+      return std::min(
+          {cup, Box(p, {32, 41}, {14, 3}), Box(p, {32, 22}, {3, 6}), Box(p, {32, 14}, {10, 3})});
+    };
+    const auto gem = [](glm::vec2 p) {
+      const glm::vec2 d = glm::abs(p - glm::vec2(32, 30));
+      return std::max((d.x * 20.0f + d.y * 16.0f - 320.0f) / 25.6f, p.y - 42.0f);
+    };
+    const auto heart = [](glm::vec2 p) {
+      const glm::vec2 q{(p.x - 32) * 0.7071f + (p.y - 30) * 0.7071f,
+                        -(p.x - 32) * 0.7071f + (p.y - 30) * 0.7071f};
+      return std::min({Circle(p, {24, 37}, 9), Circle(p, {40, 37}, 9), Box(q, {0, 0}, {9, 9})});
+    };
+    const auto crown = [](glm::vec2 p) {
+      return std::min({Box(p, {32, 22}, {16, 5}), Spike(p, 18, 24, 44, 6), Spike(p, 32, 24, 48, 6),
+                       Spike(p, 46, 24, 44, 6)});
+    };
+    const auto star = [](glm::vec2 p) {
+      const glm::vec2 q = p - glm::vec2(32, 31);
+      const float angle = std::atan2(q.y, q.x);
+      return glm::length(q) - (12.0f + 8.0f * std::cos(5.0f * (angle - 1.5708f)));
+    };
+    // In the colours of their models on the track.
+    return std::vector<Picture>{Draw("icon_mission_trophy", {0.9f, 0.65f, 0.1f}, trophy),
+                                Draw("icon_mission_gem", {0.15f, 0.65f, 0.8f}, gem),
+                                Draw("icon_mission_heart", {0.9f, 0.2f, 0.35f}, heart),
+                                Draw("icon_mission_crown", {0.6f, 0.3f, 0.85f}, crown),
+                                Draw("icon_mission_star", {0.95f, 0.5f, 0.1f}, star)};
+  }();
+  return icons;
+}
+
+Picture MissionsButtonIcon() {
+  // A tick: the day's task.
+  static const Picture icon = Draw("icon_missions", {0.2f, 0.65f, 0.3f}, [](glm::vec2 p) {
+    return std::min(Stroke(p, {18, 33}, {28, 22}, 7), Stroke(p, {28, 22}, {47, 43}, 7));
+  });
+  return icon;
+}
+
+Picture ChallengeButtonIcon() {
+  // A capital A: a word to spell.
+  static const Picture icon = Draw("icon_challenge", {0.2f, 0.45f, 0.95f}, [](glm::vec2 p) {
+    return std::min({Stroke(p, {20, 14}, {32, 48}, 6), Stroke(p, {32, 48}, {44, 14}, 6),
+                     Stroke(p, {25, 27}, {39, 27}, 5)});
+  });
+  return icon;
+}

@@ -37,3 +37,9 @@ std::shared_ptr<const engine::Texture> CloseIcon();
 
 // A gold arrow pointing left, turned anticlockwise by quarter turns (1 down, 2 right, 3 up).
 std::shared_ptr<const engine::Texture> ArrowIcon(int quarterTurns);
+
+// The mission kinds' pickups, by kind (trophy, gem, heart, crown, star), and the menu's
+// missions and challenge buttons.
+std::vector<std::shared_ptr<const engine::Texture>> MissionKindIcons();
+std::shared_ptr<const engine::Texture> MissionsButtonIcon();
+std::shared_ptr<const engine::Texture> ChallengeButtonIcon();

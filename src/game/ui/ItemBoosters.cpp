@@ -473,11 +473,12 @@ void ShowGuideIcon(bool show) {
 
 void RemoveGameGuide(engine::Component& timer) {
   if (GameObject* guide = Modules::panelGameGuide.get()) guide->SetActive(false);
-  // The banners' contents are refreshed by the missions code when it shows them.
   if (!Modules::dataMissionsUse.empty()) {
+    Modules::UpdateValueMissions();
     if (GameObject* panel = Modules::panelMissions.get()) panel->SetActive(true);
   }
   if (!Modules::dataChallengeUse.empty()) {
+    Modules::UpdateValueChallenge();
     if (GameObject* panel = Modules::panelChallenge.get()) panel->SetActive(true);
     timer.Invoke("AudoHideChallenge", 2.0f);
   }

@@ -15,6 +15,8 @@
 #include "engine/UI.h"
 #include "game/ads/ADSController.h"
 #include "game/ads/AdManager.h"
+#include "game/progression/ChallengeController.h"
+#include "game/progression/MissionsController.h"
 #include "game/runner/BuildHero.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
@@ -137,6 +139,16 @@ void PageMainGame::Awake() {
     OpenPage(Modules::containShopItem);
     PageAdverts();
   });
+  // The dialog's captions are written as it opens.
+  const auto openDialog = [this](MissionDialog* dialog, const engine::Weak<engine::GameObject>& box) {
+    Modules::PlayAudioClipFree(Modules::audioButton, false);
+    if (dialog) dialog->UpdateLanguage();
+    boxes::Open(box.get());
+  };
+  DefineOperation("ButtonMissionsClick",
+                  [this, openDialog] { openDialog(MissionsDialog(), missionsBox); });
+  DefineOperation("ButtonChallengeClick",
+                  [this, openDialog] { openDialog(ChallengeDialog(), challengeBox); });
   DefineOperation("ButtonSettingClick", [this] {
     Modules::PlayAudioClipFree(Modules::audioButton, false);
     boxes::Open(mesSetting.get());
@@ -183,6 +195,8 @@ void PageMainGame::ResetGame() {
        {&Modules::containHeroConstruct, &Modules::containAchievement, &Modules::containShopItem,
         &Modules::containHighScore, &Modules::containOpenBox})
     Show(*page, false);
+  for (MissionDialog* dialog : {MissionsDialog(), ChallengeDialog()})
+    if (dialog) dialog->StartShowMessage(false);
   SetText(textTotalSkis, std::to_string(Modules::totalSkis));
   SetText(textTotalKeys, std::to_string(Modules::totalKey));
   Modules::ResetGame();
@@ -395,12 +409,23 @@ void PageMainGame::UpdateAvatarEnemy() {
 }
 
 void PageMainGame::ShowMissionsChallenge() {
-  // The banners fill in once missions and challenges exist.
-  if (!Modules::dataMissionsUse.empty()) Show(Modules::panelMissions, true);
+  if (!Modules::dataMissionsUse.empty()) {
+    Modules::UpdateValueMissions();
+    Show(Modules::panelMissions, true);
+  }
   if (!Modules::dataChallengeUse.empty()) {
+    Modules::UpdateValueChallenge();
     Show(Modules::panelChallenge, true);
     Invoke("AudoHideChallenge", 2.0f);
   }
+}
+
+MissionDialog* PageMainGame::MissionsDialog() const {
+  return gameObject().GetComponentInChildren<MissionsController>(true);
+}
+
+MissionDialog* PageMainGame::ChallengeDialog() const {
+  return gameObject().GetComponentInChildren<ChallengeController>(true);
 }
 
 bool PageMainGame::RunCanPause() {
@@ -469,6 +494,8 @@ void PageMainGame::ChangeAllLanguage() {
   ui::FollowReadingDirection(containUIMenu.get());
   SetText(textTapToPlay, AllLanguages::menuTapToPlay.Now());
   const std::pair<const engine::Weak<engine::Text>*, const AllLanguages::Texts*> captions[] = {
+      {&textButMission, &AllLanguages::menuMissions},
+      {&textButChallenge, &AllLanguages::menuChallenge},
       {&textButTopRun, &AllLanguages::menuTopRun},
       {&textButHero, &AllLanguages::menuHero},
       {&textButShop, &AllLanguages::menuShop},

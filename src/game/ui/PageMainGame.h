@@ -11,6 +11,7 @@
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "game/core/Modules.h"
+#include "game/progression/MissionDialog.h"
 
 class HeroController;
 
@@ -47,6 +48,11 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   engine::Weak<engine::Text> textTitleBonusFirst;
   engine::Weak<engine::Text> textContentBonusFirst;
   engine::Weak<engine::Text> textButtonBonusFirst;
+  // The missions and challenge dialogs and the menu buttons that open them.
+  engine::Weak<engine::Text> textButMission;
+  engine::Weak<engine::Text> textButChallenge;
+  MissionDialog* MissionsDialog() const;
+  MissionDialog* ChallengeDialog() const;
 #define TRAMBOLT_BOX_FIELD(name) engine::Weak<engine::GameObject> name;
   TRAMBOLT_PAGE_BOXES(TRAMBOLT_BOX_FIELD)
 #undef TRAMBOLT_BOX_FIELD

@@ -20,6 +20,7 @@
 #include "game/ui/ItemBoosters.h"
 #include "game/ui/LocalisedText.h"
 #include "game/ui/MessageSetting.h"
+#include "game/ui/MissionScreens.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunMessages.h"
@@ -454,6 +455,7 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   BuildMenu(page, canvas, camera);
   BuildPlay(page, canvas, camera);
   BuildBoxes(page, canvas);
+  BuildMissionScreens(page, canvas);
   page.mesSetting = BuildSettingsBox(canvas);
   if (auto* setting = page.mesSetting->GetComponent<MessageSetting>()) {
     page.listLanguageBox = setting->listLanguages;
