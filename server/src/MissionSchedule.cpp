@@ -8,6 +8,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The schedule needs three levels; a deeper text would only cost stack in what walks it.
+constexpr int kScheduleDepth = 16;
+struct TooDeep {};
+
 // An entry's text for a log line: short, and without what could break the line.
 std::string Shown(const Json& value) {
   std::string text = value.dump(-1, ' ', true, Json::error_handler_t::replace);
@@ -87,9 +91,15 @@ ScheduleRead ReadSchedule(std::string_view text) {
   }
   Json root;
   try {
-    root = Json::parse(text);
+    root = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
+      if (depth > kScheduleDepth) throw TooDeep();
+      return true;
+    });
   } catch (const Json::exception& failure) {
     read.error = failure.what();
+    return read;
+  } catch (const TooDeep&) {
+    read.error = "nested deeper than " + std::to_string(kScheduleDepth) + " levels";
     return read;
   }
   if (!root.is_object()) {

@@ -42,7 +42,8 @@ struct ScheduleRead {
   std::vector<std::string> refused;         // each entry left out, named, with its reason
 };
 
-// Reads a schedule's text: a text that is not a JSON object of that shape gives no schedule;
+// Reads a schedule's text: a text that is not a JSON object (or is nested deeper than a schedule
+// needs) gives no schedule;
 // an entry that is not fit (a bad day, a record that is not a string or not a valid record of
 // its kind, an unknown key) is left out and named in `refused`, and the rest is kept.
 ScheduleRead ReadSchedule(std::string_view text);

@@ -98,6 +98,11 @@ std::optional<Json> CurrentFile(const std::string& path, std::string* error) {
   if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return Json::object();
   const auto text = ReadSmallFile(path, kScheduleBytes, error);
   if (!text) return std::nullopt;
+  // The service's own reading first: what it would not read is not edited either.
+  if (const ScheduleRead read = ReadSchedule(*text); !read.schedule) {
+    *error = path + " is not a schedule: " + read.error;
+    return std::nullopt;
+  }
   try {
     Json root = Json::parse(*text);
     if (root.is_object()) return root;

@@ -119,7 +119,10 @@ TEST(MissionScheduleTest, ATextThatIsNotAScheduleGivesNone) {
   for (const std::string& text :
        {std::string(""), std::string("[1,2]"), std::string("{\"missions\": "), std::string("\"x\""),
         std::string("{\"missions\": {}} trailing"), std::string("{\"a\": \"\xC3\"}"),
-        "{\"x\": \"" + std::string(kScheduleBytes, 'x') + "\"}"}) {
+        "{\"x\": \"" + std::string(kScheduleBytes, 'x') + "\"}",
+        // Deep nesting is refused before anything walks it.
+        "{\"missions\": {\"rotation\": [" + std::string(100000, '[') + std::string(100000, ']') +
+            "]}}"}) {
     const ScheduleRead read = ReadSchedule(text);
     EXPECT_FALSE(read.schedule) << text.substr(0, 40);
     EXPECT_FALSE(read.error.empty()) << text.substr(0, 40);
