@@ -13,6 +13,7 @@ packages=(
   fonts-noto-core fonts-noto-cjk
   xvfb xauth
   libboost1.81-dev libcurl4-openssl-dev libpq-dev
+  # The score service reads its missions schedule with nlohmann-json3-dev (listed above).
   # The service tests start a throwaway PostgreSQL cluster of their own.
   postgresql
   # scripts/services.sh asks each service for its health with curl.

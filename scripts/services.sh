@@ -3,7 +3,8 @@
 #   scripts/services.sh start DIR   start what is not up yet, print NAME=URL one a line
 #   scripts/services.sh status DIR  print NAME=URL of those up; exit 1 unless all are
 #   scripts/services.sh stop DIR    stop what start started there and remove its files
-# For each service NAME, DIR holds NAME.pid, NAME.url, NAME.out (its stdout) and NAME.log.
+# For each service NAME, DIR holds NAME.pid, NAME.url, NAME.out (its stdout) and NAME.log;
+# the score service's missions schedule is DIR/missions.json.
 # TRAMBOLT_SERVER names the score server (default build/trambolt-server);
 # TRAMBOLT_SERVICES_WAIT bounds, in seconds, each wait for a service to answer or to stop.
 set -euo pipefail
@@ -18,8 +19,10 @@ argv=()
 services=(score)
 
 score_command() {
+  # The missions schedule starts as the shipped one; after that it is the operator's.
+  [[ -e $dir/missions.json ]] || cp "$root/server/data/missions.json" "$dir/missions.json"
   argv=("${TRAMBOLT_SERVER:-$root/build/trambolt-server}"
-    --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite")
+    --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite" --missions "$dir/missions.json")
 }
 
 # Milliseconds on the wall clock: waits end at a deadline however long each try takes.

@@ -113,6 +113,9 @@ class Session : public std::enable_shared_from_this<Session> {
         return Answer(200, boards.Country(checked.country, checked.limit), keepAlive_);
       case RequestKind::Multiplayer:
         return Answer(200, boards.Multiplayer(checked.limit), keepAlive_);
+      case RequestKind::Missions:
+      case RequestKind::Challenge:
+        return Answer(200, MissionsAnswer(checked.kind), keepAlive_);
       case RequestKind::Post:
         if (limited && !state_.userLimiter.Allow(checked.post.idUser))
           return Answer(429, "Too many requests", keepAlive_);
@@ -120,6 +123,12 @@ class Session : public std::enable_shared_from_this<Session> {
       case RequestKind::Health:
         break;
     }
+  }
+
+  std::string MissionsAnswer(RequestKind kind) {
+    if (!state_.missions) return "null";
+    return state_.missions->Answer(kind == RequestKind::Missions ? MissionKind::Mission
+                                                                 : MissionKind::Challenge);
   }
 
   void SubmitPost(ScorePost post) {

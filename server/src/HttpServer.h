@@ -16,6 +16,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "Boards.h"
+#include "MissionsSource.h"
 #include "Options.h"
 #include "PostWriter.h"
 #include "RateLimiter.h"
@@ -32,6 +33,7 @@ struct ServiceState {
   const Options& options;
   Boards& boards;
   PostWriter& writer;
+  MissionsSource* missions = nullptr;  // nothing: the missions scripts answer "null"
   RateLimiter addressLimiter;
   RateLimiter userLimiter;
   std::atomic<bool> stopping{false};

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "MissionDay.h"
+
 namespace score {
 
 namespace {
@@ -61,10 +63,22 @@ std::string UsageText() {
          "  --user-burst N          posts at once per idUser (default 10)\n"
          "  --timeout S             seconds to read a request or write an answer (default 10)\n"
          "  --idle-timeout S        seconds a kept-alive connection may wait (default 30)\n"
+         "  --missions FILE         the missions schedule (JSON), read again when it "
+         "changes\n"
+         "  --today YYYY-MM-DD      take this as today's date (default: today in UTC)\n"
          "  --help                  this text\n"
          "Once listening it prints \"listening http://HOST:PORT/BASE\" on stdout.\n"
          "GET /health answers \"ok\". SIGTERM or SIGINT stops it after the requests in "
-         "flight.\n";
+         "flight.\n"
+         "\n"
+         "Usage: trambolt-server missions show --missions FILE [--today YYYY-MM-DD]\n"
+         "       trambolt-server missions set mission|challenge RECORD --missions FILE "
+         "[--day YYYY-MM-DD]\n"
+         "  show prints the day's records as mission=RECORD and challenge=RECORD (or none);\n"
+         "  set checks RECORD and makes it the record of that day (default today) in FILE,\n"
+         "  keeping the rest of the file. A mission is 6 fields at ';' "
+         "(text;text;pickup 0-4;count;reward 0-4;amount),\n"
+         "  a challenge 5 (text;text;WORD of 1-12 capitals;reward 0-4;a,b with a < b).\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -99,6 +113,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--timeout", [&](const std::string& v) { return ParseNumber(v, options.timeoutSeconds); }},
       {"--idle-timeout",
        [&](const std::string& v) { return ParseNumber(v, options.idleTimeoutSeconds); }},
+      {"--missions",
+       [&](const std::string& v) {
+         options.missions = v;
+         return !v.empty();
+       }},
+      {"--today",
+       [&](const std::string& v) {
+         options.today = v;
+         return ParseDay(v).has_value();
+       }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];

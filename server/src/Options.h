@@ -20,6 +20,8 @@ struct Options {
   double userBurst = 10;
   double timeoutSeconds = 10;      // to read one request or write one answer
   double idleTimeoutSeconds = 30;  // a kept-alive connection waiting for its next request
+  std::string missions;            // the operator's schedule file; empty: none
+  std::string today;               // YYYY-MM-DD pinning today's date; empty: the UTC clock's
   bool help = false;
 };
 

@@ -54,7 +54,15 @@ std::optional<RequestKind> ScriptKind(std::string_view script) {
   if (script == kWorldScript) return RequestKind::World;
   if (script == kCountryScript) return RequestKind::Country;
   if (script == kMultiplayerScript) return RequestKind::Multiplayer;
+  if (script == kMissionsScript) return RequestKind::Missions;
+  if (script == kChallengeScript) return RequestKind::Challenge;
   return std::nullopt;
+}
+
+std::string_view TableOf(RequestKind kind) {
+  if (kind == RequestKind::Missions) return kMissionsTable;
+  if (kind == RequestKind::Challenge) return kChallengeTable;
+  return kTable;
 }
 
 CheckedRequest CheckPost(const Form& form, const FieldLimits& limits) {
@@ -150,8 +158,13 @@ CheckedRequest CheckRequest(std::string_view method, std::string_view target, st
   const auto form = Form::Decode(body, &why);
   if (!form) return Refuse(400, "Bad form: " + why);
   const std::string* table = form->Find("table");
-  if (!table || *table != kTable) return Refuse(400, "Bad table");
+  if (!table || *table != TableOf(*kind)) return Refuse(400, "Bad table");
   if (*kind == RequestKind::Post) return CheckPost(*form, limits);
+  if (*kind == RequestKind::Missions || *kind == RequestKind::Challenge) {
+    CheckedRequest checked;
+    checked.kind = *kind;
+    return checked;
+  }
   return CheckList(*kind, *form, limits);
 }
 

@@ -12,7 +12,7 @@ inline constexpr size_t kHeaderLimit = 8 * 1024;
 inline constexpr size_t kBodyLimit = 16 * 1024;
 
 // What a request asks for, once it passed the one check every request goes through.
-enum class RequestKind { Health, Post, World, Country, Multiplayer, Refused };
+enum class RequestKind { Health, Post, World, Country, Multiplayer, Missions, Challenge, Refused };
 
 // Limits of the fields; a name or avatar past its length is cut, the others are refused.
 struct FieldLimits {
@@ -40,6 +40,11 @@ inline constexpr std::string_view kWorldScript = "GetScoreQZ.php";
 inline constexpr std::string_view kCountryScript = "GetScoreCountryQZ.php";
 inline constexpr std::string_view kMultiplayerScript = "GetDataMultiplayerQZ.php";
 inline constexpr std::string_view kTable = "useTrambolt";
+// The day's mission and challenge, each with a table of its own.
+inline constexpr std::string_view kMissionsScript = "GetMissions.php";
+inline constexpr std::string_view kChallengeScript = "GetChallenge.php";
+inline constexpr std::string_view kMissionsTable = "MissionsiRun";
+inline constexpr std::string_view kChallengeTable = "ChallengeiRun";
 
 // Checks a request's method, path and form; basePath starts and ends with '/'.
 CheckedRequest CheckRequest(std::string_view method, std::string_view target, std::string_view body,

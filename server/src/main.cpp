@@ -1,5 +1,6 @@
 // The score service: the four score scripts over HTTP, lists ranked in memory, posts
-// committed to the store named on the command line.
+// committed to the store named on the command line; the day's mission and challenge from the
+// operator's schedule file. `trambolt-server missions ...` shows or sets that schedule.
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -15,6 +16,9 @@
 #include "Boards.h"
 #include "HttpServer.h"
 #include "Log.h"
+#include "MissionDay.h"
+#include "MissionsCommand.h"
+#include "MissionsSource.h"
 #include "Options.h"
 #include "PostWriter.h"
 #include "Store.h"
@@ -75,6 +79,8 @@ int Serve(const score::Options& options) {
 
   score::PostWriter writer(*store, boards);
   score::ServiceState state(options, boards, writer);
+  score::MissionsSource missions(options.missions, score::ParseDay(options.today));
+  state.missions = &missions;
   std::vector<std::unique_ptr<net::io_context>> contexts;
   for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
   score::HttpServer server(contexts, state);
@@ -107,6 +113,8 @@ int Serve(const score::Options& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args.front() == "missions")
+    return score::RunMissionsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   std::string error;
   const auto options = score::ParseOptions(args, &error);
   if (!options) {

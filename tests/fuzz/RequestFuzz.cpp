@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)score::Form::Decode(bytes, &error);
   (void)score::CheckRequest("POST", "/PostScoreQZ.php", bytes, "/");
   (void)score::CheckRequest("POST", "/GetScoreCountryQZ.php", bytes, "/");
+  (void)score::CheckRequest("POST", "/GetMissions.php", bytes, "/");
   const std::string clean = score::CleanShownText(bytes, 64);
   if (clean.size() > 64) std::abort();
   return 0;

@@ -6,6 +6,7 @@ set -uo pipefail
 
 services=$1
 mode=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 failed=0
 
@@ -29,6 +30,20 @@ health() { # BASE_URL: prints the body of its origin's /health on a 200
   curl -fsS --noproxy '*' --max-time 2 "${1%/}/health" 2>/dev/null
 }
 
+# shellcheck disable=SC2317 # called through check
+mission() { # BASE_URL: the day's mission as the game fetches it
+  curl -fsS --noproxy '*' --max-time 2 -d table=MissionsiRun "${1%/}/GetMissions.php" 2>/dev/null
+}
+
+# shellcheck disable=SC2317 # called through check
+serves_mission() { # BASE_URL RECORD
+  [[ -n $2 && $(mission "$1") == "$2" ]]
+}
+
+expected_mission() { # FILE: today's mission by the server's own reading of the schedule
+  "$TRAMBOLT_SERVER" missions show --missions "$1" | sed -n 's/^mission=//p'
+}
+
 # Processes (not zombies) whose command line names the folder; the pattern comes from a file
 # so that grep's own command line does not match it.
 left_running() {
@@ -44,6 +59,10 @@ up() {
     grep -qxE 'score=http://127\.0\.0\.1:[0-9]+/' <<<"$first"
   check "the score service answers /health with ok" test "$(health "${first#score=}")" = ok
   check "its data is in the folder" test -e "$dir/scores.sqlite"
+  check "the shipped missions schedule is copied into the folder" \
+    cmp -s "$root/server/data/missions.json" "$dir/missions.json"
+  check "the score service serves the day's mission from it" \
+    serves_mission "${first#score=}" "$(expected_mission "$dir/missions.json")"
   pid=$(cat "$dir/score.pid")
 
   second=$("$services" start "$dir")
@@ -57,6 +76,13 @@ up() {
   check "after a crash start brings up a fresh one ($again)" \
     test "$(health "${again#score=}")" = ok
   check "the fresh one has a new process" test "$(cat "$dir/score.pid")" != "$pid"
+
+  # The operator's schedule is theirs: a restart keeps it.
+  "$1" missions set mission '1;Own;0;2;0;100' --missions "$dir/missions.json" >/dev/null
+  kill -KILL "$(cat "$dir/score.pid")"
+  again=$("$services" start "$dir")
+  check "a restart keeps the operator's schedule" \
+    serves_mission "${again#score=}" '1;Own;0;2;0;100'
 
   "$services" stop "$dir"
   check "stop succeeds" test $? -eq 0

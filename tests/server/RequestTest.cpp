@@ -160,6 +160,13 @@ TEST(RequestTest, RoutesByMethodAndPathUnderTheBasePath) {
       {"POST", "/s/GetScoreQZ.php/x", list + "30", RequestKind::Refused, 404, 0},
       {"POST", "/s/PostScoreQZ.php", kGoodPost, RequestKind::Post, 200, 30},
       {"POST", "/s/PostScoreQZ.php", "table=useTrambolt&a=%G1", RequestKind::Refused, 400, 0},
+      {"POST", "/s/GetMissions.php", "table=MissionsiRun", RequestKind::Missions, 200, 0},
+      {"POST", "/s/GetChallenge.php", "table=ChallengeiRun", RequestKind::Challenge, 200, 0},
+      {"POST", "/s/GetMissions.php", "table=ChallengeiRun", RequestKind::Refused, 400, 0},
+      {"POST", "/s/GetChallenge.php", "table=useTrambolt", RequestKind::Refused, 400, 0},
+      {"POST", "/s/PostScoreQZ.php", "table=MissionsiRun", RequestKind::Refused, 400, 0},
+      {"GET", "/s/GetMissions.php", "", RequestKind::Refused, 405, 0},
+      {"POST", "/GetChallenge.php", "table=ChallengeiRun", RequestKind::Refused, 404, 0},
   };
   for (const RouteCase& c : cases) {
     const CheckedRequest checked = CheckRequest(c.method, c.target, c.body, "/s/");

@@ -8,10 +8,11 @@
 namespace score_test {
 
 // The real trambolt-server, started with the given flags on an ephemeral loopback port. It is
-// up once its "listening" line has been read; the destructor kills it if still running.
+// up once its "listening" line has been read; the destructor kills it if still running. Its log
+// (stderr) goes to logPath when one is given, else to the test's stderr.
 class ServiceProcess {
  public:
-  explicit ServiceProcess(std::vector<std::string> args);
+  explicit ServiceProcess(std::vector<std::string> args, const std::string& logPath = "");
   ~ServiceProcess();
   ServiceProcess(const ServiceProcess&) = delete;
   ServiceProcess& operator=(const ServiceProcess&) = delete;
