@@ -49,7 +49,9 @@ const char* const kUsageText =
     "  <s> swipe left|right|up|down\n"
     "  <s> key <name>\n"
     "  <s> press <button operation> [object name]\n"
-    "  <s> spawn <kind> [units ahead]\n";
+    "  <s> spawn <kind> [units ahead]\n"
+    "  <s> spawn challenge <units ahead> <position>  (the word's letter at that position,\n"
+    "                      from 0, instead of the next one needed)\n";
 
 // "a, b, c", wrapped at the usage's width under an indent.
 std::string Wrapped(const std::vector<std::string_view>& names, std::string_view indent) {

@@ -368,13 +368,18 @@ int main(int argc, char** argv) {
     }
 
     std::optional<ScriptPlayer> script;
-    // "spawn <kind> [units ahead]"
+    // "spawn <kind> [units ahead]", "spawn challenge <units ahead> <letter's position>"
     ScriptPlayer::onSpawn = [](const std::string& argument) {
       std::istringstream words(argument);
       std::string kind;
       float ahead = 45.0f;
       words >> kind;
       if (!(words >> ahead)) ahead = 45.0f;
+      std::size_t position = 0;
+      if (kind == "challenge" && words >> position) {
+        SpawnLetterAhead(position, ahead);
+        return;
+      }
       SpawnPickupAhead(kind, ahead);
     };
     if (!options.script.empty()) {

@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/core/Modules.h"
+#include "game/core/RecordText.h"
 #include "game/core/SaveLoadData.h"
 #include "game/core/SavedNumbers.h"
 #include "game/core/TextList.h"
@@ -163,10 +164,10 @@ void Modules::LoadDataSave() {
 
   CheckNewDay();
 
-  dataMissionsUse = SaveLoadData::LoadData("SaveDataMissions", true);
-  dataChallengeUse = SaveLoadData::LoadData("SaveDataChallenge", true);
-  dataMissionsOld = SaveLoadData::LoadData("SaveDataMissionsOld", true);
-  dataChallengeOld = SaveLoadData::LoadData("SaveDataChallengeOld", true);
+  dataMissionsUse = record_text::FromStore(SaveLoadData::LoadData("SaveDataMissions", true));
+  dataChallengeUse = record_text::FromStore(SaveLoadData::LoadData("SaveDataChallenge", true));
+  dataMissionsOld = record_text::FromStore(SaveLoadData::LoadData("SaveDataMissionsOld", true));
+  dataChallengeOld = record_text::FromStore(SaveLoadData::LoadData("SaveDataChallengeOld", true));
 
   namePlayOnline = LoadName("NetworkNamePlay", "Play");
   nameRoomOnline = LoadName("NetworkNameRoom", "Room");
@@ -312,16 +313,16 @@ void Modules::SaveNetworkNameRoom() {
   SaveGuarded("NetworkNameRoom", nameRoomOnline);
 }
 void Modules::SaveDataMissions() {
-  SaveGuarded("SaveDataMissions", dataMissionsUse);
+  SaveGuarded("SaveDataMissions", record_text::ForStore(dataMissionsUse));
 }
 void Modules::SaveDataChallenge() {
-  SaveGuarded("SaveDataChallenge", dataChallengeUse);
+  SaveGuarded("SaveDataChallenge", record_text::ForStore(dataChallengeUse));
 }
 void Modules::SaveDataMissionsOld() {
-  SaveGuarded("SaveDataMissionsOld", dataMissionsOld);
+  SaveGuarded("SaveDataMissionsOld", record_text::ForStore(dataMissionsOld));
 }
 void Modules::SaveDataChallengeOld() {
-  SaveGuarded("SaveDataChallengeOld", dataChallengeOld);
+  SaveGuarded("SaveDataChallengeOld", record_text::ForStore(dataChallengeOld));
 }
 void Modules::SaveIndexTypeTerrain() {
   SaveGuarded("SaveIndexTypeTerrain", std::to_string(indexTypeTerrain));

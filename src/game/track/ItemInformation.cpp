@@ -44,25 +44,35 @@ void ItemInformation::CallStart() {
   }
 
   if (typeItem == TypeItems::challenge) {
-    const size_t collected = Modules::listTextColect.size();
-    if (collected >= Modules::listTextRequire.size()) return Hide();
-    valueText = Modules::listTextRequire[collected];
-    indexText = static_cast<int>(collected);
-    engine::GameObject* model = nullptr;
-    for (const auto& entry : Modules::listChallenge) {
-      if (entry.value == valueText) {
-        model = entry.model.get();
-        break;
-      }
-    }
-    if (!model) return Hide();
-    TakeModel(model);
+    if (!TakeLetter(Modules::listTextColect.size())) return;
   } else if (typeItem == TypeItems::missions) {
     const auto index = static_cast<size_t>(Modules::indexItemMissions);
     if (Modules::indexItemMissions < 0 || index >= Modules::listMissions.size()) return Hide();
     TakeModel(Modules::listMissions[index].model.get());
   }
   startNow = true;
+}
+
+bool ItemInformation::TakeLetter(std::size_t position) {
+  if (position >= Modules::listTextRequire.size()) {
+    Hide();
+    return false;
+  }
+  valueText = Modules::listTextRequire[position];
+  indexText = static_cast<int>(position);
+  engine::GameObject* model = nullptr;
+  for (const auto& entry : Modules::listChallenge) {
+    if (entry.value == valueText) {
+      model = entry.model.get();
+      break;
+    }
+  }
+  if (!model) {
+    Hide();
+    return false;
+  }
+  TakeModel(model);
+  return true;
 }
 
 void ItemInformation::TakeModel(engine::GameObject* model) {

@@ -30,6 +30,9 @@ class ItemInformation : public engine::Component {
 
   void CallStart();
   void ResetItem();
+  // A challenge pickup carries the word's letter at that position, with its model; false (the
+  // pickup hides) when the word has no such letter or the letter no model.
+  bool TakeLetter(std::size_t position);
   // A group whose coins hide until the hero comes near.
   bool IsCoinGroup() const { return typeItem == TypeItems::coin || heightItem; }
 

@@ -72,7 +72,23 @@ std::vector<std::string_view> SpawnKindNames() {
   return names;
 }
 
+namespace {
+engine::GameObject* lastSpawned = nullptr;  // for a letter to be put on it at once
+}  // namespace
+
+bool SpawnLetterAhead(std::size_t position, float ahead) {
+  if (!SpawnPickupAhead("challenge", ahead)) return false;
+  auto* item = lastSpawned ? lastSpawned->GetComponent<ItemInformation>() : nullptr;
+  if (!item || !item->startNow) return false;
+  if (!item->TakeLetter(position)) {
+    engine::Log::Warning("spawn: the challenge has no letter at ", position);
+    return false;
+  }
+  return true;
+}
+
 bool SpawnPickupAhead(std::string_view kindName, float ahead) {
+  lastSpawned = nullptr;
   const bool board = kindName == kBoard;
   if (!board && !TypeItemsFromName(kindName)) {
     engine::Log::Warning("spawn: no pickup kind \"", kindName, "\"");
@@ -111,6 +127,7 @@ bool SpawnPickupAhead(std::string_view kindName, float ahead) {
       engine::Instantiate(PickupTemplate(kindName, flight || at.y > 3.0f), carrier);
   pickup->transform().setPosition({at.x, y, ahead});
   if (auto* item = pickup->GetComponent<ItemInformation>()) item->CallStart();
+  lastSpawned = pickup;
   engine::Log::Info("spawn: a ", kindName, " ", ahead, " ahead in the hero's lane");
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -8,6 +9,8 @@
 // use it to meet a pickup on cue. False (and a log line) for an unknown kind or when no run is on
 // the track.
 bool SpawnPickupAhead(std::string_view kindName, float ahead = 45.0f);
+// A challenge letter: the one at that position of the word, instead of the next one needed.
+bool SpawnLetterAhead(std::size_t position, float ahead);
 
 // What a spawn may name: every pickup kind, then "board".
 std::vector<std::string_view> SpawnKindNames();
