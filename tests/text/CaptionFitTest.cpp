@@ -89,6 +89,8 @@ class CaptionFitTest : public TestWorld {
             &Modules::bonusFirstBox, &Modules::mesNotEnoughKey})
         if (GameObject* b = box->get()) b->SetActive(true);
       page->UpdateNeedKeys(12);
+      for (MissionDialog* dialog : {page->MissionsDialog(), page->ChallengeDialog()})
+        if (dialog) dialog->UpdateLanguage();
       engine::CallOn(*page->getSkisBox.get(), {}, "ShowMessageBox");
       engine::CallOn(*page->getKeysBox.get(), {}, "ShowMessageBox");
     }
@@ -178,6 +180,12 @@ class CaptionFitTest : public TestWorld {
         add(box->textNoteItem.get(), notes);
       }
     });
+    if (PageMainGame* page = PageMainGame::Find()) {
+      for (MissionDialog* dialog : {page->MissionsDialog(), page->ChallengeDialog()})
+        if (dialog)
+          add(dialog->textApplyCancel.get(),
+              {in(AllLanguages::menuApply), in(AllLanguages::menuCancel)});
+    }
     if (GameObject* guide = Modules::panelGameGuide.get()) {
       if (engine::Transform* text = guide->transform().Find("TextGuide"))
         add(text->gameObject().GetComponent<engine::Text>(),

@@ -96,6 +96,9 @@ struct Modules {
   // boosters) and shows it on the bonus panel (Rewards.cpp).
   static void BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
                                      const glm::vec3& pointShow);
+  // What a coin reward of that amount pays: at least 100, in whole hundreds, halves to the
+  // even hundred (Rewards.cpp).
+  static int CoinsPaidFor(int valueBonus);
   // Missions and challenges (progression/MissionsHub.cpp): the active record read into the
   // run's progress, started over; the in-run panels refreshed from that progress.
   static void ResetMissions();

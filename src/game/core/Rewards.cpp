@@ -10,14 +10,16 @@
 #include "game/core/Modules.h"
 #include "game/ui/PageMainGame.h"
 
+int Modules::CoinsPaidFor(int valueBonus) {
+  return static_cast<int>(std::nearbyint(std::max(valueBonus, 100) / 100.0)) * 100;
+}
+
 void Modules::BonusMissionsChallenge(int indexBonus, const std::string& title, int valueBonus,
                                      const glm::vec3& /*pointShow*/) {
   int paid = valueBonus;
   switch (indexBonus) {
     case 0: {
-      // Whole hundreds, halves to the even hundred.
-      const double hundreds = std::nearbyint(std::max(valueBonus, 100) / 100.0);
-      paid = static_cast<int>(hundreds) * 100;
+      paid = CoinsPaidFor(valueBonus);
       totalCoin = SaturatingAdd(totalCoin, paid);
       SaveCoin();
       break;

@@ -19,8 +19,10 @@ void MissionsController::SetValueContent(const std::string& record) {
   if (engine::Text* count = numRequire.get()) count->text = "x" + std::to_string(mission->count);
   if (engine::Image* icon = iconResult.get())
     icon->sprite = Modules::listIconBonus[static_cast<std::size_t>(mission->rewardKind)];
-  if (engine::Text* amount = numResult.get())
-    amount->text = "x" + std::to_string(mission->rewardAmount);
+  // Coins are paid in whole hundreds: the dialog promises what the player will get.
+  const int paid = mission->rewardKind == 0 ? Modules::CoinsPaidFor(mission->rewardAmount)
+                                            : mission->rewardAmount;
+  if (engine::Text* amount = numResult.get()) amount->text = "x" + std::to_string(paid);
 }
 
 namespace {

@@ -58,18 +58,18 @@ GameObject* DialogBox(GameObject* canvas, const char* name, MissionDialog& dialo
                       GameObject* controller, GameObject** content) {
   GameObject* box = Fill(canvas, name);
   Panel(box, {0.0f, 0.0f, 0.0f, 0.55f});
-  GameObject* panel = At(box, "Panel", {0.5f, 0.5f}, {480, 560});
+  GameObject* panel = At(box, "Panel", {0.5f, 0.5f}, {480, 620});
   Panel(panel, {0.12f, 0.16f, 0.3f, 1.0f});
   dialog.messageBox = box;
   dialog.textTitle =
-      Label(panel, "TextTitle", {0.5f, 0.91f}, {360, 60}, "", ui::kTitleSize, kButton);
-  dialog.textInfo = Label(panel, "TextInfo", {0.5f, 0.76f}, {440, 90}, "", ui::kBodySize);
-  *content = At(panel, "Content", {0.5f, 0.5f}, {440, 170});
+      Label(panel, "TextTitle", {0.5f, 0.915f}, {360, 60}, "", ui::kTitleSize, kButton);
+  dialog.textInfo = Label(panel, "TextInfo", {0.5f, 0.766f}, {450, 110}, "", ui::kBodySize);
+  *content = At(panel, "Content", {0.5f, 0.508f}, {440, 170});
   dialog.parentContent = *content;
   dialog.textNoContent =
-      Label(panel, "TextNoContent", {0.5f, 0.5f}, {420, 120}, "", 28.0f, {1, 1, 1, 0.85f});
-  dialog.textNote = Label(panel, "TextNote", {0.5f, 0.27f}, {440, 76}, "", 20.0f, kNote);
-  GameObject* button = At(panel, "ButtonApplyCancel", {0.5f, 0.1f}, {260, 70});
+      Label(panel, "TextNoContent", {0.5f, 0.508f}, {420, 140}, "", 28.0f, {1, 1, 1, 0.85f});
+  dialog.textNote = Label(panel, "TextNote", {0.5f, 0.277f}, {450, 96}, "", 20.0f, kNote);
+  GameObject* button = At(panel, "ButtonApplyCancel", {0.5f, 0.089f}, {260, 70});
   dialog.imageButApplyCancel = Panel(button, kApply);
   Tapping(button, controller, "ButtonApplyCancelClick");
   GameObject* caption = Fill(button, "Text");
@@ -83,9 +83,13 @@ GameObject* DialogBox(GameObject* canvas, const char* name, MissionDialog& dialo
   close->GetComponent<engine::UIRect>()->pivot = {1.0f, 1.0f};
   Panel(close, kWhite, CloseIcon());
   Tapping(close, controller, "ButtonCloseClick");
-  panel->AddComponent<MirrorInRightToLeft>();
   box->SetActive(false);
   return box;
+}
+
+// Once the record's display is laid out: the mirroring takes what the panel holds then.
+void FollowsReadingDirection(GameObject* box) {
+  box->transform().Find("Panel")->gameObject().AddComponent<MirrorInRightToLeft>();
 }
 
 // A card of the mission display: an icon and its "x" amount beside it.
@@ -105,6 +109,7 @@ GameObject* MissionsBox(GameObject* canvas, GameObject* camera) {
   Card(content, "Require", 0.24f, dialog->iconRequire, dialog->numRequire, kWhite);
   Label(content, "Arrow", {0.5f, 0.55f}, {60, 60}, ">", 44.0f, kButton);
   Card(content, "Result", 0.76f, dialog->iconResult, dialog->numResult, kButton);
+  FollowsReadingDirection(box);
   return box;
 }
 
@@ -117,6 +122,7 @@ GameObject* ChallengeBox(GameObject* canvas, GameObject* camera) {
   // The word is Latin capitals: it reads left to right in every language.
   dialog->textValueText =
       Label(content, "TextValueText", {0.5f, 0.5f}, {430, 90}, "", 60.0f, kButton);
+  FollowsReadingDirection(box);
   return box;
 }
 
