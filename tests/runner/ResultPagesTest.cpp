@@ -13,6 +13,7 @@
 #include "game/core/Modules.h"
 #include "game/core/SaveLoadData.h"
 #include "game/track/TerrainController.h"
+#include "game/ui/PageAchievement.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunScreen.h"
 #include "game/ui/ScreenEffects.h"
@@ -245,7 +246,7 @@ TEST_F(ResultPagesTest, EveryScreenRoundsTheScoreTheSameWay) {
   auto& engine = engine::Engine::Get();
   Modules::textScorePlay = engine.CreateObject("TextScore")->AddComponent<engine::Text>();
   engine.CreateObject("Track")->AddComponent<TerrainController>();
-  ranking_->textScoreRun = Label(ranking_);
+  ranking_->fbScore = Label(ranking_);
   ranking_->textHighScore = Label(ranking_);
   shop_->textHighScore = Label(shop_);
   shop_->textHighScore->gameObject().AddComponent<EffectUpScore>();
@@ -268,7 +269,7 @@ TEST_F(ResultPagesTest, EveryScreenRoundsTheScoreTheSameWay) {
     EXPECT_EQ(best_->textHighScore->text, shown);
     EXPECT_EQ(shop_->textHighScore->text, shown);
     EXPECT_EQ(ranking_->textHighScore->text, shown);
-    EXPECT_EQ(ranking_->textScoreRun->text, shown);
+    EXPECT_EQ(ranking_->fbScore->text, shown);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "game/core/Modules.h"
+#include "game/services/PictureDownloads.h"
 
 class HeroController;
 
@@ -121,10 +122,13 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   void ShowMissionsChallenge();
   void CheckAvatarEnemy();
   void UpdateAvatarEnemy();
+  // The rival's picture into the next-rival panel's "Avatar"; a failure keeps the old one.
+  void LoadImage(const std::string& url);
 
   static PageMainGame* Find();
 
  private:
+  PictureDownloads rivalPicture_;
   bool pageUp_ = false;  // a page covered the main screen in the last frame
   HeroController* Hero() const;
   void Swipe(const char* direction);
