@@ -232,8 +232,8 @@ void GlRenderer::DrawEveryMeshOnce() {
   std::vector<DrawItem> draws;
   draws.reserve(meshes.size());
   for (const MeshItem& mesh : meshes) draws.push_back({&mesh, inView, 0.0f, false});
-  instances_.assign(meshes.size(), MeshInstance{inView, glm::mat3(1.0f), glm::vec3(1.0f),
-                                                glm::vec4(1.0f), 0.0f});
+  instances_.assign(meshes.size(),
+                    MeshInstance{inView, glm::mat3(1.0f), glm::vec3(1.0f), glm::vec4(1.0f), 0.0f});
 
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -778,8 +778,8 @@ void GlRenderer::DrawInterface(const engine::GameObject& object, const Viewport&
     const engine::ScreenRect layout = engine::LayoutRect(object);
     const glm::vec2 low = glm::vec2(box.x, box.y) + layout.min * box.scale;
     const glm::vec2 high = glm::vec2(box.x, box.y) + layout.max * box.scale;
-    SetInterfaceClip({std::max(outer.x, low.x), std::max(outer.y, low.y),
-                      std::min(outer.z, high.x), std::min(outer.w, high.y)});
+    SetInterfaceClip({std::max(outer.x, low.x), std::max(outer.y, low.y), std::min(outer.z, high.x),
+                      std::min(outer.w, high.y)});
   }
   for (const engine::Transform* child : object.transform().children()) {
     DrawInterface(child->gameObject(), box, size);

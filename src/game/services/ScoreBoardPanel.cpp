@@ -102,9 +102,11 @@ engine::GameObject* BuildScoreBoard(ScoreBoardParts parts, std::string_view answ
     SetLabel(*row, "Name", entry.name);
     SetLabel(*row, "Score", entry.score);
     SetLabel(*row, "Index", std::to_string(entry.rank));
-    if (auto* avatar = Part<engine::Image>(*row, "Avatar")) avatar->sprite = Modules::iconAvatarNull;
+    if (auto* avatar = Part<engine::Image>(*row, "Avatar"))
+      avatar->sprite = Modules::iconAvatarNull;
     parts.listAvatar.push_back(nullptr);
-    if (pictures) pictures(entry.avatar, parts.listAvatar.size() - 1, Part<engine::Image>(*row, "Avatar"));
+    if (pictures)
+      pictures(entry.avatar, parts.listAvatar.size() - 1, Part<engine::Image>(*row, "Avatar"));
     ++placed;
   }
   if (list.cutShort) {

@@ -43,6 +43,6 @@ engine::GameObject* BuildScoreBoard(ScoreBoardParts parts, std::string_view answ
 engine::GameObject* BoardContent(const engine::GameObject& panel);
 
 // A board as a tester reads it: built or still loading, and its rows as shown.
-nlohmann::json DescribeScoreBoard(const engine::GameObject* panel,
-                                  const engine::GameObject* panelLoading,
-                                  const std::vector<std::shared_ptr<const engine::Texture>>& pictures);
+nlohmann::json DescribeScoreBoard(
+    const engine::GameObject* panel, const engine::GameObject* panelLoading,
+    const std::vector<std::shared_ptr<const engine::Texture>>& pictures);

@@ -262,8 +262,8 @@ void PageAchievement::CallReward(bool obj) {
   // Saved now, as every reward is: a player who quits next would lose it otherwise.
   Modules::SaveCoin();
   ui::SetText(textCoin, std::to_string(Modules::totalCoin));
-  CountUpScore(textHighCoin.get(),
-               static_cast<float>(Modules::SaturatingAdd(Modules::coinPlayer, Modules::coinPlayer)));
+  CountUpScore(textHighCoin.get(), static_cast<float>(Modules::SaturatingAdd(Modules::coinPlayer,
+                                                                             Modules::coinPlayer)));
   OfferDoubleCoins(false);
 }
 
@@ -316,8 +316,12 @@ void PageAchievement::BuildTopWorld(const std::string& answer) {
 
 void PageAchievement::BuildTopMultiplayer(const std::string& answer) {
   ScoreBoards::Store(TopListKind::multiplayer, answer);
-  ScoreBoardParts parts{listTempMultiplayer, parentListMultiplayer, pointListMultiplayer,
-                        panelTopMultiplayer, panelLoadingD,         listAvatarMultiPlayer,
+  ScoreBoardParts parts{listTempMultiplayer,
+                        parentListMultiplayer,
+                        pointListMultiplayer,
+                        panelTopMultiplayer,
+                        panelLoadingD,
+                        listAvatarMultiPlayer,
                         false};
   if (engine::GameObject* panel =
           BuildScoreBoard(parts, answer, RowPictures(listAvatarMultiPlayer)))
@@ -413,10 +417,11 @@ nlohmann::json PageAchievement::Describe() const {
   auto text = [](const Label& label) { return label ? label->text : std::string(); };
   return {
       {"tab", tab < 0 ? "" : kTabNames[tab]},
-      {"country", DescribeScoreBoard(panelTopCountry.get(), panelLoadingC.get(), listAvatarCountry)},
+      {"country",
+       DescribeScoreBoard(panelTopCountry.get(), panelLoadingC.get(), listAvatarCountry)},
       {"world", DescribeScoreBoard(panelTopWorld.get(), panelLoadingB.get(), listAvatarWorld)},
-      {"multiplayer", DescribeScoreBoard(panelTopMultiplayer.get(), panelLoadingD.get(),
-                                         listAvatarMultiPlayer)},
+      {"multiplayer",
+       DescribeScoreBoard(panelTopMultiplayer.get(), panelLoadingD.get(), listAvatarMultiPlayer)},
       {"friends", {{"login", shown(panelFBLogin)}, {"loading", shown(panelLoadingA)}}},
       {"doubleCoins",
        {{"shown", button && button->activeSelf()},
