@@ -232,8 +232,8 @@ void GlRenderer::DrawEveryMeshOnce() {
   std::vector<DrawItem> draws;
   draws.reserve(meshes.size());
   for (const MeshItem& mesh : meshes) draws.push_back({&mesh, inView, 0.0f, false});
-  instances_.assign(meshes.size(),
-                    MeshInstance{inView, glm::mat3(1.0f), glm::vec3(1.0f), glm::vec4(1.0f), 0.0f});
+  instances_.assign(meshes.size(), MeshInstance{inView, glm::mat3(1.0f), glm::vec3(1.0f),
+                                                glm::vec4(1.0f), 0.0f});
 
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);

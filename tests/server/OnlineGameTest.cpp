@@ -212,5 +212,42 @@ TEST_F(OnlineGameTest, TheOfferFollowsARunOnlyAndTheBackKeyActsAsHome) {
   }
 }
 
+// The rewarded video doubles the run's coins, but only when it is watched to the end while
+// the page is still shown.
+TEST_F(OnlineGameTest, TheRunsCoinsDoubleOnlyForAVideoWatchedOnThePage) {
+  struct Case {
+    const char* why;
+    const char* after;  // what the player does once the page shows
+    int times;          // how many times the run's coins are credited
+  };
+  int runCoins = -1;
+  for (const Case& c : {Case{"watched", "31 press DoubleCoins\n38 press CloseHouseAd\n", 2},
+                        Case{"left for the menu while it plays",
+                             "31 press DoubleCoins\n32 press ButtonGoHomeClick\n38 press "
+                             "CloseHouseAd\n",
+                             1}}) {
+    SCOPED_TRACE(c.why);
+    TempDir data;
+    data_ = data.path();
+    ASSERT_EQ(Game("--headless --grant gameGuide=NO --grant bonusFirst=1 --grant totalScore=100000 "
+                   "--grant totalCoin=1000")
+                  .exitCode,
+              0);
+    const nlohmann::json state = Play(std::string(kRunToGameOver) + c.after);
+    EXPECT_EQ(state["itemBonusViewAds"], "DoubleCoins");
+    if (c.times == 2) {
+      runCoins = state["coinPlayer"];
+      ASSERT_GT(runCoins, 0);
+      const nlohmann::json& offer = state["scores"]["page"]["doubleCoins"];
+      EXPECT_FALSE(offer["offered"]);
+      EXPECT_FALSE(offer["blinking"]);
+      EXPECT_EQ(state["scores"]["page"]["shownCoin"], std::to_string(2 * runCoins));
+    }
+    EXPECT_EQ(state["totalCoin"], 1000 + c.times * runCoins);
+    // Saved at once: the next start has them.
+    EXPECT_EQ(State()["totalCoin"], 1000 + c.times * runCoins);
+  }
+}
+
 }  // namespace
 }  // namespace score_test
