@@ -129,7 +129,7 @@ void BuildTabs(PageAchievement& page, GameObject* canvas) {
   for (const TabSpec& tab : tabs) {
     engine::Text* caption = nullptr;
     tab.button = PageButton(canvas, tab.name, {tab.x, 0.612f}, {128, 58}, page, tab.operation,
-                            kGrey, &caption, 19.0f);
+                            kGrey, &caption, 17.0f);
     tab.caption = caption;
   }
 }
@@ -193,7 +193,8 @@ void BuildExits(PageAchievement& page, GameObject* canvas) {
   caption->text = "<";
   PageButton(canvas, "ButtonPlay", {0.5f, 0.09f}, {230, 80}, page, "ButtonPlayClick", kButton,
              &caption, 34.0f);
-  page.textPlay = caption;
+  // Also kept in step with a language change while the page is up.
+  page.textPlay = ui::Localise(caption, AllLanguages::menuPlay);
   PageButton(canvas, "ButtonShop", {0.86f, 0.09f}, {120, 72}, page, "ButtonShopClick", kGrey,
              &caption, 22.0f);
   ui::Localise(caption, AllLanguages::menuShop);
