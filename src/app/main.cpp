@@ -21,6 +21,9 @@
 #include "engine/Engine.h"
 #include "engine/FieldReader.h"
 #include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "engine/Transform.h"
 #include "engine/Log.h"
 #include "game/ads/Adverts.h"
 #include "game/core/GameContent.h"
@@ -37,6 +40,7 @@
 #include "game/track/TerrainController.h"
 #include "game/track/TerrainInformation.h"
 #include "game/ui/CharacterPage.h"
+#include "game/ui/PageAchievement.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/ShopPage.h"
@@ -174,8 +178,12 @@ nlohmann::json ScoresState() {
   scores["statusPost"] = nullptr;
   engine::GameObject* holder = Modules::containAchievement.get();
   engine::Transform* camera = holder ? holder->transform().Find("MainCamera") : nullptr;
-  if (const auto* page = camera ? camera->gameObject().GetComponent<PageAchievement>() : nullptr)
+  scores["page"] = nullptr;
+  if (const auto* page = camera ? camera->gameObject().GetComponent<PageAchievement>() : nullptr) {
     scores["statusPost"] = page->requester.statusPost;
+    // The boards as built, the tab shown and the double-coins offer.
+    scores["page"] = page->Describe();
+  }
   scores["enemyStatusPost"] = nullptr;
   const PageMainGame* main = PageMainGame::Find();
   if (const auto* loader = main ? main->gameObject().GetComponent<LoadListEnemy>() : nullptr)
@@ -188,6 +196,18 @@ nlohmann::json ScoresState() {
          {"score", i < Modules::fbHighScore.size() ? Modules::fbHighScore[i] : 0.0f}});
   }
   scores["enemies"] = enemies;
+  // The next-rival panel of the run: who it shows and whether their picture arrived.
+  scores["rivalPanel"] = nullptr;
+  if (const engine::GameObject* rival = Modules::panelHighScoreNow.get()) {
+    const engine::Transform* avatar = rival->transform().Find("Avatar");
+    const auto* picture = avatar ? avatar->gameObject().GetComponent<engine::Image>() : nullptr;
+    const engine::Transform* name = rival->transform().Find("TextHighScore");
+    const auto* label = name ? name->gameObject().GetComponent<engine::Text>() : nullptr;
+    scores["rivalPanel"] = {
+        {"shown", rival->activeInHierarchy()},
+        {"name", label ? label->text : ""},
+        {"picture", picture && picture->sprite && picture->sprite != Modules::iconAvatarNull}};
+  }
   return scores;
 }
 

@@ -690,9 +690,7 @@ void GlRenderer::DrawParticles(const CameraView& view, unsigned cullingMask) {
 void GlRenderer::DrawCanvas(const engine::Canvas& canvas, glm::ivec2 size) {
   const Viewport box = Letterbox(glm::vec2(size), canvas.referenceResolution);
   gl::Viewport(0, 0, size.x, size.y);
-  gl::Scissor(static_cast<GLint>(std::lround(box.x)), static_cast<GLint>(std::lround(box.y)),
-              static_cast<GLsizei>(std::lround(box.width)),
-              static_cast<GLsizei>(std::lround(box.height)));
+  SetInterfaceClip({box.x, box.y, box.x + box.width, box.y + box.height});
   gl::Enable(GL_SCISSOR_TEST);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
@@ -773,9 +771,28 @@ void GlRenderer::DrawInterface(const engine::GameObject& object, const Viewport&
       }
     }
   }
+  // A scrolling list shows only what is inside its own rectangle.
+  const glm::vec4 outer = interfaceClip_;
+  const bool clips = object.GetComponent<engine::ScrollView>() != nullptr;
+  if (clips) {
+    const engine::ScreenRect layout = engine::LayoutRect(object);
+    const glm::vec2 low = glm::vec2(box.x, box.y) + layout.min * box.scale;
+    const glm::vec2 high = glm::vec2(box.x, box.y) + layout.max * box.scale;
+    SetInterfaceClip({std::max(outer.x, low.x), std::max(outer.y, low.y), std::min(outer.z, high.x),
+                      std::min(outer.w, high.y)});
+  }
   for (const engine::Transform* child : object.transform().children()) {
     DrawInterface(child->gameObject(), box, size);
   }
+  if (clips) SetInterfaceClip(outer);
+}
+
+void GlRenderer::SetInterfaceClip(glm::vec4 clip) {
+  interfaceClip_ = clip;
+  const auto x = static_cast<GLint>(std::lround(clip.x));
+  const auto y = static_cast<GLint>(std::lround(clip.y));
+  gl::Scissor(x, y, std::max<GLsizei>(0, static_cast<GLsizei>(std::lround(clip.z)) - x),
+              std::max<GLsizei>(0, static_cast<GLsizei>(std::lround(clip.w)) - y));
 }
 
 namespace {

@@ -200,6 +200,7 @@ class GlRenderer {
   void DrawParticles(const CameraView& view, unsigned cullingMask);
   void DrawCanvas(const engine::Canvas& canvas, glm::ivec2 size);
   void DrawInterface(const engine::GameObject& object, const Viewport& viewport, glm::ivec2 size);
+  void SetInterfaceClip(glm::vec4 clip);
   void DrawQuad(glm::vec4 rect, glm::vec4 uv, glm::vec4 color, GLuint texture, float radialFill,
                 glm::vec2 radialCentre);
   GLuint TextureFor(const std::shared_ptr<const engine::Texture>& texture);
@@ -212,6 +213,9 @@ class GlRenderer {
   GlProgram meshProgram_, skyProgram_, particleProgram_, uiProgram_;
   GLuint meshVao_ = 0, meshVbo_ = 0, instanceVbo_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0;
+  // Window pixels (low x, low y, high x, high y) the interface may draw in: the canvas's
+  // letterbox, narrowed inside a scrolling list.
+  glm::vec4 interfaceClip_{0.0f};
   GLuint quadVao_ = 0, quadVbo_ = 0;
   GLuint emptyVao_ = 0;
 

@@ -20,7 +20,7 @@ LoopbackServer::Reply Service(const std::string& postAnswer) {
     if (request.rfind("POST /PostScoreQZ.php", 0) == 0) return Http("200 OK", postAnswer);
     if (request.rfind("POST /GetDataMultiplayerQZ.php", 0) == 0)
       return Http("200 OK", "Rae;Null;12\n");
-    return Http("200 OK", "Ann;http://p.test/a.png;900000\n\nBo;Null;50\n");
+    return Http("200 OK", "Ann;http://127.0.0.1:1/a.png;900000\n\nBo;Null;50\n");
   };
 }
 
@@ -36,11 +36,19 @@ TEST_F(ScoreScenarioTest, GameOverPostsTheRecordAndFetchesTheBoardsOnceItIsAckno
   EXPECT_EQ(scores["enemyStatusPost"], true);
   const nlohmann::json country = scores["lists"]["country"];
   ASSERT_EQ(country.size(), 2u) << scores.dump();
-  EXPECT_EQ(
-      country[0],
-      (nlohmann::json{
-          {"name", "Ann"}, {"avatar", "http://p.test/a.png"}, {"score", "900000"}, {"rank", 1}}));
+  EXPECT_EQ(country[0], (nlohmann::json{{"name", "Ann"},
+                                        {"avatar", "http://127.0.0.1:1/a.png"},
+                                        {"score", "900000"},
+                                        {"rank", 1}}));
   EXPECT_EQ(country[1]["rank"], 3);
+  // The board as the page built it: the empty second row skipped, the third ranked 3 on the
+  // white of an even answer row; a picture that cannot be fetched leaves the default one.
+  const nlohmann::json& board = scores["page"]["country"];
+  ASSERT_TRUE(board["built"]) << board.dump();
+  EXPECT_FALSE(board["loading"]);
+  EXPECT_EQ(board["rows"], nlohmann::json::parse(R"([
+      {"rank": 1, "name": "Ann", "score": "900000", "grey": false, "picture": false},
+      {"rank": 3, "name": "Bo", "score": "50", "grey": false, "picture": false}])"));
   EXPECT_EQ(scores["lists"]["multiplayer"][0]["name"], "Rae");
   // The opponents to beat: only Ann is above the best score.
   ASSERT_EQ(scores["enemies"].size(), 1u);
@@ -55,6 +63,26 @@ TEST_F(ScoreScenarioTest, GameOverPostsTheRecordAndFetchesTheBoardsOnceItIsAckno
         << request;
   }
   EXPECT_TRUE(posted);
+}
+
+TEST_F(ScoreScenarioTest, ABoardAnsweredNullKeepsItsLoadingText) {
+  LoopbackServer service([](const std::string& request) -> std::optional<std::string> {
+    if (request.rfind("POST /PostScoreQZ.php", 0) == 0) return Http("200 OK", "Done");
+    return Http("200 OK", "null");
+  });
+  Grant("--grant gameGuide=NO --grant bonusFirst=1 --grant totalScore=100000");
+  const nlohmann::json state = Play(kRunToGameOver, "--service-address " + service.base());
+  const nlohmann::json& page = state["scores"]["page"];
+  ASSERT_EQ(state["scores"]["statusPost"], true);
+  for (const char* board : {"country", "multiplayer"}) {
+    SCOPED_TRACE(board);
+    EXPECT_FALSE(page[board]["built"]);
+    EXPECT_TRUE(page[board]["loading"]);
+  }
+  bool asked = false;
+  for (const std::string& request : service.requests())
+    asked = asked || request.rfind("POST /GetScoreCountryQZ.php", 0) == 0;
+  EXPECT_TRUE(asked);
 }
 
 TEST_F(ScoreScenarioTest, WithoutAnAcknowledgedPostTheGamePlaysOnAndFetchesNoList) {
@@ -72,6 +100,7 @@ TEST_F(ScoreScenarioTest, WithoutAnAcknowledgedPostTheGamePlaysOnAndFetchesNoLis
     EXPECT_TRUE(state["screen"]["rankingPage"]);
     EXPECT_EQ(state["scores"]["statusPost"], false);
     EXPECT_EQ(state["scores"]["lists"]["country"].size(), 0u);
+    EXPECT_TRUE(state["scores"]["page"]["country"]["loading"]);
     EXPECT_EQ(state["scores"]["enemies"].size(), 0u);
   }
   for (const std::string& request : refusing.requests())

@@ -6,13 +6,16 @@
 #include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+#include "engine/UI.h"
 #include "game/core/GameContent.h"
 #include "game/core/Modules.h"
 #include "game/core/SaveLoadData.h"
 #include "game/track/TerrainController.h"
+#include "game/ui/PageAchievement.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunScreen.h"
 #include "game/ui/ScreenEffects.h"
@@ -245,7 +248,7 @@ TEST_F(ResultPagesTest, EveryScreenRoundsTheScoreTheSameWay) {
   auto& engine = engine::Engine::Get();
   Modules::textScorePlay = engine.CreateObject("TextScore")->AddComponent<engine::Text>();
   engine.CreateObject("Track")->AddComponent<TerrainController>();
-  ranking_->textScoreRun = Label(ranking_);
+  ranking_->fbScore = Label(ranking_);
   ranking_->textHighScore = Label(ranking_);
   shop_->textHighScore = Label(shop_);
   shop_->textHighScore->gameObject().AddComponent<EffectUpScore>();
@@ -268,8 +271,45 @@ TEST_F(ResultPagesTest, EveryScreenRoundsTheScoreTheSameWay) {
     EXPECT_EQ(best_->textHighScore->text, shown);
     EXPECT_EQ(shop_->textHighScore->text, shown);
     EXPECT_EQ(ranking_->textHighScore->text, shown);
-    EXPECT_EQ(ranking_->textScoreRun->text, shown);
+    EXPECT_EQ(ranking_->fbScore->text, shown);
   }
+}
+
+// After a run the offer blinks every half second; the page going, by any way, takes every
+// timed call of it along (the blink, the post's checks, the friends' retries).
+TEST_F(ResultPagesTest, TheDoubleCoinsOfferBlinksUntilThePageGoes) {
+  auto& engine = engine::Engine::Get();
+  engine::GameObject* offer = engine.CreateObject("DoubleCoin", &ranking_->gameObject());
+  auto* picture = offer->AddComponent<engine::Image>();
+  auto* button = offer->AddComponent<engine::Button>();
+  ranking_->doubleCoin = offer;
+  ranking_->textDoubleCoin = Label(ranking_);
+  Modules::statusGame = StatusGame::over;
+  Modules::showScorePlay = true;
+  StartPage(Modules::containAchievement.get());
+  EXPECT_TRUE(button->interactable);
+  Seconds(0.25f);  // between two swaps
+  for (const auto& [coin, text] : {std::pair{ranking_->colorBlinkCoinA, ranking_->colorBlinkTextA},
+                                   {ranking_->colorBlinkCoinB, ranking_->colorBlinkTextB},
+                                   {ranking_->colorBlinkCoinA, ranking_->colorBlinkTextA}}) {
+    EXPECT_EQ(picture->color, coin);
+    EXPECT_EQ(ranking_->textDoubleCoin->color, text);
+    Seconds(0.5f);
+  }
+  for (const char* call : {"BlinkDoubleCoin", "PostScoreFacebook", "GetBoardScoreFacebook"})
+    EXPECT_TRUE(ranking_->IsInvoking(call)) << call;
+
+  Modules::containAchievement->SetActive(false);
+  for (const char* call : {"BlinkDoubleCoin", "PostScoreFacebook", "GetScoreFacebook",
+                           "GetBoardScoreFacebook", "CheckPostScore", "PollScoreRequests"})
+    EXPECT_FALSE(ranking_->IsInvoking(call)) << call;
+
+  // From the menu: nothing to double, nothing blinking.
+  Modules::statusGame = StatusGame::menu;
+  StartPage(Modules::containAchievement.get());
+  EXPECT_FALSE(button->interactable);
+  EXPECT_FALSE(offer->activeSelf());
+  EXPECT_FALSE(ranking_->IsInvoking("BlinkDoubleCoin"));
 }
 
 }  // namespace

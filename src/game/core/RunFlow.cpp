@@ -13,6 +13,7 @@
 #include "game/ads/ADSController.h"
 #include "game/core/Modules.h"
 #include "game/runner/HeroController.h"
+#include "game/services/LoadListEnemy.h"
 #include "game/track/HighItemsController.h"
 #include "game/ui/ItemBoosters.h"
 #include "game/ui/PageMainGame.h"
@@ -84,6 +85,10 @@ void Modules::ResetGame() {
   ResetChallenge();
   // Missions and the rival list come with their own screens.
   Hide(panelCrackGlass);
+  // The opponents the coming run is about to beat, from the main screen's loader.
+  if (PageMainGame* page = PageMainGame::Find()) {
+    if (auto* enemies = page->gameObject().GetComponent<LoadListEnemy>()) enemies->CallStart();
+  }
   for (const SceneObject* panel :
        {&panelHighScoreNow, &panelViewEnemy, &panelBonus, &panelBGEffectBonus,
         &panelTextEffectBonus, &panelTextEffectWinLose, &parentResultOnline})

@@ -1,6 +1,7 @@
 #include "game/services/LoadListEnemy.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "game/core/Modules.h"
 
@@ -34,10 +35,14 @@ void LoadListEnemy::CallStart() {
 
 void LoadListEnemy::AppendEnemies(std::string_view answer, float totalScore) {
   const TopList list = ParseTopList(answer);
+  // The player's own record, just posted, is no opponent: beating it is the best-score target
+  // the panel shows when there are no rivals.
+  const long long posted = std::llround(totalScore);
   for (const ScoreRow& row : list.rows) {
     long long score = 0;
     if (!WholeNumber(row.score, score)) return;
     if (static_cast<double>(score) < static_cast<double>(totalScore)) continue;
+    if (score == posted && row.name == Modules::fbName) continue;
     Modules::fbNameEnemy.push_back(row.name);
     Modules::fbHighScore.push_back(static_cast<float>(score));
     Modules::fbAvatarEnemy.push_back(row.avatar);

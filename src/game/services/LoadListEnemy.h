@@ -14,6 +14,7 @@ class LoadListEnemy : public engine::Component {
   void CallStart();
 
   // Appends the country list's rows scoring at least totalScore to the hub's opponents, in
-  // answer order; a score that is not a whole number ends the reading there.
+  // answer order, but for the player's own record (its name and posted score); a score that
+  // is not a whole number ends the reading there.
   static void AppendEnemies(std::string_view answer, float totalScore);
 };

@@ -25,7 +25,6 @@
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/ChangeHeightFog.h"
 #include "game/scenery/ShadowFixed.h"
-#include "game/services/LoadListEnemy.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
@@ -116,6 +115,7 @@ void PageMainGame::Awake() {
   Modules::swipeThresholdTarget = this;
   Modules::UpdateValueSensitivity();
   DefineOperation("ResetDoubleTap", [this] { oldTap = kNoTap; });
+  rivalPicture_.Attach(*this);
   DefineOperation("ClickPlayGame", [this] { ClickPlayGame(true); });
   DefineOperation("StartMainGame", [this] { StartMainGame(); });
   DefineOperation("ButtonPauseGameClick", [this] { ButtonPauseGameClick(); });
@@ -200,7 +200,6 @@ void PageMainGame::ResetGame() {
   SetText(textTotalSkis, std::to_string(Modules::totalSkis));
   SetText(textTotalKeys, std::to_string(Modules::totalKey));
   Modules::ResetGame();
-  if (auto* enemies = gameObject().GetComponent<LoadListEnemy>()) enemies->CallStart();
   if (auto* fog = ChangeHeightFog::Find()) fog->ResetValue();
   if (auto* track = TerrainController::Find()) track->ResetTerrain();
   if (auto* camera = CameraController::Find()) camera->CallStart();
@@ -396,16 +395,26 @@ void PageMainGame::UpdateAvatarEnemy() {
       shown = AllLanguages::playHighScore.Now();
     }
   } else {
-    // Rival pictures come with the leaderboards' downloads; until then the empty face.
     shown = Modules::fbNameEnemy.empty() ? std::string() : upper(Modules::fbNameEnemy.back());
     Modules::totalScoreNow = Modules::fbHighScore.back();
   }
   if (engine::Transform* avatar = panel->transform().Find("Avatar")) {
     if (auto* picture = avatar->gameObject().GetComponent<engine::Image>()) picture->sprite = face;
   }
+  if (!Modules::fbHighScore.empty() && !Modules::fbAvatarEnemy.empty())
+    LoadImage(Modules::fbAvatarEnemy.back());
   if (engine::Transform* name = panel->transform().Find("TextHighScore")) {
     if (auto* label = name->gameObject().GetComponent<engine::Text>()) label->text = shown;
   }
+}
+
+void PageMainGame::LoadImage(const std::string& url) {
+  rivalPicture_.Download(url, [](std::shared_ptr<const engine::Texture> picture) {
+    engine::GameObject* panel = Modules::panelHighScoreNow.get();
+    engine::Transform* avatar = panel ? panel->transform().Find("Avatar") : nullptr;
+    if (auto* image = avatar ? avatar->gameObject().GetComponent<engine::Image>() : nullptr)
+      image->sprite = std::move(picture);
+  });
 }
 
 void PageMainGame::ShowMissionsChallenge() {

@@ -12,6 +12,7 @@
 #include "engine/Text.h"
 #include "game/core/Modules.h"
 #include "game/progression/MissionDialog.h"
+#include "game/services/PictureDownloads.h"
 
 class HeroController;
 
@@ -127,10 +128,13 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   void ShowMissionsChallenge();
   void CheckAvatarEnemy();
   void UpdateAvatarEnemy();
+  // The rival's picture into the next-rival panel's "Avatar"; a failure keeps the old one.
+  void LoadImage(const std::string& url);
 
   static PageMainGame* Find();
 
  private:
+  PictureDownloads rivalPicture_;
   bool pageUp_ = false;  // a page covered the main screen in the last frame
   HeroController* Hero() const;
   void Swipe(const char* direction);

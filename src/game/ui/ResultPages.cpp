@@ -17,7 +17,6 @@
 #include "game/runner/BuildHero.h"
 #include "game/runner/HeroController.h"
 #include "game/scenery/ShadowFixed.h"
-#include "game/services/ScoreBoards.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/RightToLeft.h"
@@ -142,33 +141,6 @@ void PageWithExits::ButtonHomeClick() {
   if (Modules::statusGame == StatusGame::over) {
     if (PageMainGame* page = PageMainGame::Find()) page->ResetGame();
   }
-}
-
-void PageAchievement::Awake() {
-  PageWithExits::Awake();
-  requester.Attach(*this);
-}
-
-void PageAchievement::CallStart() {
-  ui::FollowReadingDirection(Holder());
-  SetText(textBestCaption, AllLanguages::playHighScore.Now());
-  SetText(textHighScore, ScoreText(Modules::totalScore));
-  SetText(textCoin, std::to_string(Modules::totalCoin));
-  SetText(textScoreRun, ScoreText(Modules::scorePlayer));
-  const engine::GameObject* container = Modules::containAchievement.get();
-  if (container && container->activeInHierarchy()) requester.PostScore();
-  PostScoreWorld();
-}
-
-void PageAchievement::PostScoreWorld() {
-  requester.AfterPost([this] {
-    const engine::GameObject* container = Modules::containAchievement.get();
-    if (!container || !container->activeInHierarchy()) return;
-    for (TopListKind kind : {TopListKind::country, TopListKind::multiplayer}) {
-      requester.RequestList(
-          kind, [kind](const std::string& answer) { ScoreBoards::Store(kind, answer); });
-    }
-  });
 }
 
 void PageHighScore::Awake() {

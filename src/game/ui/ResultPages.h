@@ -9,15 +9,13 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Text.h"
-#include "game/services/ScoreRequester.h"
 
 namespace engine {
 struct AudioClip;
 }
 
-// The pages around a run, each on the "MainCamera" child of its holder. The ranking page shows
-// the totals until its leaderboards arrive; the high-score and box pages hand on to the next
-// page; the character page and the shop are holders with their way back for now.
+// The pages around a run, each on the "MainCamera" child of its holder. The high-score and box
+// pages hand on to the next page; the ranking page is PageAchievement.
 
 // Shared by every page: "play" starts the next run, "home" goes back to the menu.
 class PageWithExits : public engine::Component {
@@ -31,21 +29,6 @@ class PageWithExits : public engine::Component {
   engine::GameObject* Holder() const;
   // "play" with the page's own sound: the character page's button clicks, the others' cheer.
   void LeaveForRun(const std::shared_ptr<const engine::AudioClip>& sound);
-};
-
-class PageAchievement : public PageWithExits {
- public:
-  engine::Weak<engine::Text> textHighScore;
-  engine::Weak<engine::Text> textCoin;
-  engine::Weak<engine::Text> textScoreRun;
-  engine::Weak<engine::Text> textBestCaption;
-  // Not cleared when the page opens: after one acknowledged post the lists come at once.
-  ScoreRequester requester;
-
-  void Awake() override;
-  void CallStart() override;
-  // Once the record is acknowledged, the country and multiplayer boards are fetched.
-  void PostScoreWorld();
 };
 
 class PageHighScore : public PageWithExits {

@@ -13,6 +13,7 @@
 #include "engine/UI.h"
 #include "game/core/Modules.h"
 #include "game/runner/PowerUpParts.h"
+#include "game/ui/AchievementPageLayout.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/BonusPanels.h"
 #include "game/ui/CharacterPage.h"
@@ -314,13 +315,6 @@ Page* Holder(const char* name, SceneObject& published, GameObject** canvasOut,
   return page;
 }
 
-void AddExits(GameObject* canvas, GameObject* camera) {
-  ui::Localise(CaptionOf(MakeButton(canvas, "ButtonPlay", {0.5f, 0.2f}, {260, 80}, "", camera,
-                                    "ButtonPlayClick", kButton, 36.0f)),
-               AllLanguages::menuPlay);
-  MakeButton(canvas, "ButtonHome", {0.5f, 0.09f}, {200, 60}, "<", camera, "ButtonHomeClick", kGrey);
-}
-
 // A tap anywhere on the page calls operation on the page.
 void FullScreenTap(GameObject* canvas, GameObject* page, const char* operation) {
   GameObject* tap = Fill(canvas, "TapScreen");
@@ -341,25 +335,9 @@ GameObject* FromTemplate(const char* name, GameObject* parent) {
 }
 
 void BuildPages() {
-  GameObject* canvas = nullptr;
-  auto* ranking =
-      Holder<PageAchievement>("ContainAchievement", Modules::containAchievement, &canvas);
-  ui::Localise(Label(canvas, "Title", {0.5f, 0.85f}, {500, 70}, "", 48.0f, kButton),
-               AllLanguages::menuTopRun)
-      ->secondFont = true;
-  // The run's score under a glow, then the best and the run's coins, each with its picture.
-  Panel(At(canvas, "Glow", {0.5f, 0.66f}, {320, 320}), {1.0f, 1.0f, 1.0f, 0.5f})->sprite =
-      GlowIcon();
-  ranking->textScoreRun = Label(canvas, "ScoreRun", {0.5f, 0.66f}, {400, 80}, "0", 72.0f);
-  Panel(At(canvas, "Band", {0.5f, 0.495f}, {360, 150}), {0.0f, 0.0f, 0.0f, 0.3f});
-  ranking->textBestCaption = Label(canvas, "BestCaption", {0.5f, 0.545f}, {300, 30}, "", 20.0f);
-  Panel(At(canvas, "Cup", {0.36f, 0.505f}, {40, 40}), kWhite)->sprite = TrophyIcon();
-  ranking->textHighScore = Label(canvas, "Best", {0.55f, 0.505f}, {220, 50}, "0", 34.0f, kButton);
-  if (!Modules::listIconBonus.empty())
-    Panel(At(canvas, "Coin", {0.36f, 0.45f}, {36, 36}), kWhite)->sprite = Modules::listIconBonus[0];
-  ranking->textCoin = Label(canvas, "Coins", {0.55f, 0.45f}, {220, 50}, "0", 30.0f, kButton);
-  AddExits(canvas, &ranking->gameObject());
+  BuildAchievementPage();
 
+  GameObject* canvas = nullptr;
   // Clear, so the page's own stage (its camera, backdrop and stand) shows under the texts.
   auto* best = Holder<PageHighScore>("ContainHighScore", Modules::containHighScore, &canvas,
                                      {0.0f, 0.0f, 0.0f, 0.0f});
