@@ -13,6 +13,9 @@ packages=(
   fonts-noto-core fonts-noto-cjk
   xvfb xauth
   libboost1.81-dev libcurl4-openssl-dev libpq-dev
+  # The geocoding answer: the country boundaries, read with the netCDF library; the game
+  # reads the answer with pugixml and asks GeoClue for the position over D-Bus with GIO.
+  gmt-dcw libnetcdf-dev libpugixml-dev libglib2.0-dev
   # The service tests start a throwaway PostgreSQL cluster of their own.
   postgresql
   # scripts/services.sh asks each service for its health with curl.

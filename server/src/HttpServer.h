@@ -16,6 +16,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "Boards.h"
+#include "Geocoder.h"
 #include "Options.h"
 #include "PostWriter.h"
 #include "RateLimiter.h"
@@ -35,6 +36,7 @@ struct ServiceState {
   RateLimiter addressLimiter;
   RateLimiter userLimiter;
   std::atomic<bool> stopping{false};
+  const Geocoder* geocoder = nullptr;  // null: geocoding is off
 
   // The open connections, so that a stop can close the idle ones.
   std::mutex sessionsMutex;

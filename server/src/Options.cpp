@@ -61,9 +61,12 @@ std::string UsageText() {
          "  --user-burst N          posts at once per idUser (default 10)\n"
          "  --timeout S             seconds to read a request or write an answer (default 10)\n"
          "  --idle-timeout S        seconds a kept-alive connection may wait (default 30)\n"
+         "  --geocode-data PATH|off country boundaries for GET /maps/api/geocode/xml\n"
+         "                          (default /usr/share/gmt-dcw/dcw-gmt.nc, from gmt-dcw)\n"
          "  --help                  this text\n"
          "Once listening it prints \"listening http://HOST:PORT/BASE\" on stdout.\n"
-         "GET /health answers \"ok\". SIGTERM or SIGINT stops it after the requests in "
+         "GET /health answers \"ok\"; GET /maps/api/geocode/xml?latlng=LAT,LON answers the\n"
+         "country there. SIGTERM or SIGINT stops it after the requests in "
          "flight.\n";
 }
 
@@ -97,6 +100,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--user-rate", [&](const std::string& v) { return ParseNumber(v, options.userRate); }},
       {"--user-burst", [&](const std::string& v) { return ParseNumber(v, options.userBurst); }},
       {"--timeout", [&](const std::string& v) { return ParseNumber(v, options.timeoutSeconds); }},
+      {"--geocode-data",
+       [&](const std::string& v) {
+         options.geocodeData = v == "off" ? "" : v;
+         return !v.empty();
+       }},
       {"--idle-timeout",
        [&](const std::string& v) { return ParseNumber(v, options.idleTimeoutSeconds); }},
   };

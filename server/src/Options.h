@@ -20,6 +20,8 @@ struct Options {
   double userBurst = 10;
   double timeoutSeconds = 10;      // to read one request or write one answer
   double idleTimeoutSeconds = 30;  // a kept-alive connection waiting for its next request
+  // The country boundaries for the geocoding answer (Debian's gmt-dcw); "" turns it off.
+  std::string geocodeData = "/usr/share/gmt-dcw/dcw-gmt.nc";
   bool help = false;
 };
 
