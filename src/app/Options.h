@@ -24,6 +24,8 @@ struct Options {
   std::filesystem::path frameLog;  // window build: one line of timings per frame
   std::optional<std::string> systemLanguage;
   std::optional<std::string> serviceAddress;  // the score service for this run
+  std::optional<std::string> geocodeAddress;  // the reverse-geocoding service for this run
+  std::optional<std::string> location;        // "LAT,LON", already checked
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
 
