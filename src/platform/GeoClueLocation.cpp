@@ -27,6 +27,7 @@ constexpr guint32 kCityAccuracy = 4;  // enough to tell the country
 constexpr int kCallTimeoutMs = 5000;
 constexpr auto kFixWait = std::chrono::seconds(25);
 constexpr auto kFixCheck = std::chrono::milliseconds(250);
+constexpr auto kCancelCheck = std::chrono::milliseconds(25);
 
 bool SystemBusPresent() {
   if (const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS"); address && *address)
@@ -64,24 +65,29 @@ class GeoClueLocation : public engine::LocationService {
  public:
   GeoClueLocation()
       : enabled_(SystemBusPresent() && GeoClueInstalled() && DesktopAllowsLocation()) {}
-  ~GeoClueLocation() override { Stop(); }
+  ~GeoClueLocation() override {
+    Stop();
+    Join();
+  }
 
   bool isEnabledByUser() const override { return enabled_; }
 
   void Start() override {
-    if (!enabled_ || worker_.joinable()) return;
+    if (!enabled_) return;
+    Join();
     status_ = engine::LocationStatus::Initializing;
     cancel_ = g_cancellable_new();
     worker_ = std::thread([this] { Ask(); });
   }
 
+  // Never waits: the conversation is cancelled and the thread is joined at the next start or
+  // at the end.
   void Stop() override {
-    if (!worker_.joinable()) return;
-    g_cancellable_cancel(cancel_);  // every call below returns at once
-    worker_.join();
-    g_object_unref(cancel_);
-    cancel_ = nullptr;
-    if (status_ != engine::LocationStatus::Failed) status_ = engine::LocationStatus::Stopped;
+    if (cancel_) g_cancellable_cancel(cancel_);
+    auto status = status_.load();
+    while (status != engine::LocationStatus::Failed &&
+           !status_.compare_exchange_weak(status, engine::LocationStatus::Stopped)) {
+    }
   }
 
   engine::LocationStatus status() const override { return status_; }
@@ -92,6 +98,18 @@ class GeoClueLocation : public engine::LocationService {
   }
 
  private:
+  void Join() {
+    if (worker_.joinable()) worker_.join();
+    if (cancel_) g_object_unref(cancel_);
+    cancel_ = nullptr;
+  }
+
+  // The worker's outcome, unless a stop came first.
+  void Finish(engine::LocationStatus outcome) {
+    auto expected = engine::LocationStatus::Initializing;
+    status_.compare_exchange_strong(expected, outcome);
+  }
+
   // One call on the bus; null (and the reason logged) on failure.
   GVariant* Call(GDBusConnection* bus, const char* path, const char* interface, const char* method,
                  GVariant* arguments, const char* replyType) {
@@ -156,12 +174,11 @@ class GeoClueLocation : public engine::LocationService {
     if (!bus) {
       engine::Log::Info("location: no system bus: ", error ? error->message : "?");
       g_clear_error(&error);
-      status_ = engine::LocationStatus::Failed;
-      return;
+      return Finish(engine::LocationStatus::Failed);
     }
     const bool found = AskOn(bus);
     g_object_unref(bus);
-    status_ = found ? engine::LocationStatus::Running : engine::LocationStatus::Failed;
+    Finish(found ? engine::LocationStatus::Running : engine::LocationStatus::Failed);
   }
 
   bool AskOn(GDBusConnection* bus) {
@@ -186,7 +203,10 @@ class GeoClueLocation : public engine::LocationService {
         found = ReadFix(bus, path);
         break;
       }
-      std::this_thread::sleep_for(kFixCheck);
+      // In short steps, so that a stop ends the thread soon.
+      for (auto slept = std::chrono::milliseconds(0);
+           slept < kFixCheck && !g_cancellable_is_cancelled(cancel_); slept += kCancelCheck)
+        std::this_thread::sleep_for(kCancelCheck);
     }
     if ((reply = Call(bus, client.c_str(), kClient, "Stop", nullptr, "()"))) g_variant_unref(reply);
     return found;
