@@ -37,12 +37,10 @@ bool SystemBusPresent() {
          std::filesystem::exists("/var/run/dbus/system_bus_socket", ignored);
 }
 
-bool GeoClueInstalled() {
+bool GeoClueInstalled(const std::vector<std::filesystem::path>& folders) {
   std::error_code ignored;
-  for (const char* folder :
-       {"/usr/share/dbus-1/system-services", "/usr/local/share/dbus-1/system-services"})
-    if (std::filesystem::exists(std::string(folder) + "/org.freedesktop.GeoClue2.service", ignored))
-      return true;
+  for (const auto& folder : folders)
+    if (std::filesystem::exists(folder / "org.freedesktop.GeoClue2.service", ignored)) return true;
   return false;
 }
 
@@ -63,8 +61,9 @@ bool DesktopAllowsLocation() {
 
 class GeoClueLocation : public engine::LocationService {
  public:
-  GeoClueLocation()
-      : enabled_(SystemBusPresent() && GeoClueInstalled() && DesktopAllowsLocation()) {}
+  explicit GeoClueLocation(const std::vector<std::filesystem::path>& serviceFolders)
+      : enabled_(SystemBusPresent() && GeoClueInstalled(serviceFolders) &&
+                 DesktopAllowsLocation()) {}
   ~GeoClueLocation() override {
     Stop();
     Join();
@@ -222,8 +221,9 @@ class GeoClueLocation : public engine::LocationService {
 
 }  // namespace
 
-std::unique_ptr<engine::LocationService> CreateGeoClueLocation() {
-  return std::make_unique<GeoClueLocation>();
+std::unique_ptr<engine::LocationService> CreateGeoClueLocation(
+    std::vector<std::filesystem::path> serviceFolders) {
+  return std::make_unique<GeoClueLocation>(serviceFolders);
 }
 
 }  // namespace platform
