@@ -168,9 +168,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       auto v = value();
       if (!v) return std::nullopt;
       if (arg == "--location" && !engine::ParseLocation(*v)) {
-        error = "--location needs LAT,LON: two decimal numbers, the latitude from -90 to 90 "
-                "and the longitude from -180 to 180, got " +
-                std::string(v->substr(0, 80));
+        error =
+            "--location needs LAT,LON: two decimal numbers, the latitude from -90 to 90 "
+            "and the longitude from -180 to 180, got " +
+            std::string(v->substr(0, 80));
         return std::nullopt;
       }
       (arg == "--location" ? options.location : options.geocodeAddress) = std::string(*v);

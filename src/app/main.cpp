@@ -210,7 +210,8 @@ nlohmann::json CountryState() {
 // The position the country lookup may use: the one given, else GeoClue's in a window.
 std::unique_ptr<engine::LocationService> LocationFor(const Options& options) {
   if (options.location)
-    return std::make_unique<engine::FixedLocationService>(*engine::ParseLocation(*options.location));
+    return std::make_unique<engine::FixedLocationService>(
+        *engine::ParseLocation(*options.location));
   if (options.windowed()) return platform::CreateGeoClueLocation();
   return std::make_unique<engine::NoLocationService>();
 }

@@ -27,7 +27,8 @@ TEST_F(OnlineGameTest, GameOverPostsTheRecordAndShowsTheBoardsFromTheService) {
                 .exitCode,
             0);
 
-  const nlohmann::json state = Play(kRunToGameOver, "--service-address " + service.baseAddress());
+  const nlohmann::json state =
+      Play(kRunToGameOver, "--service-address " + service.baseAddress());
   const nlohmann::json& scores = state["scores"];
   EXPECT_EQ(scores["statusPost"], true) << scores.dump();
   const nlohmann::json& country = scores["lists"]["country"];
