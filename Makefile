@@ -31,16 +31,18 @@ run: build
 	@data="$${XDG_DATA_HOME:-$${HOME:-.}/.local/share}"/trambolt; take=; \
 	for arg in $(ARGS); do [ -z "$$take" ] || data=$$arg; take=; [ "$$arg" != --data-dir ] || take=1; done; \
 	was_up=$$($(SERVICES) status "$$data" 2>/dev/null); \
-	score=; \
+	score=; geocode=; \
 	if lines=$$($(SERVICES) start "$$data"); then \
 	  echo "make run: services for $$data: $$lines" >&2; \
 	  score=$$(printf '%s\n' "$$lines" | sed -n 's/^score=//p'); \
+	  geocode=$$(printf '%s\n' "$$lines" | sed -n 's/^geocode=//p'); \
 	else \
 	  echo "make run: the local services did not start (see above): playing without online scores" >&2; \
 	fi; \
 	trap : INT; \
 	if [ -n "$$score" ]; then \
-	  TRAMBOLT_SERVICE_ADDRESS="$$score" $(GAME) --service-address "$$score" $(ARGS); \
+	  TRAMBOLT_SERVICE_ADDRESS="$$score" $(GAME) --service-address "$$score" \
+	    $${geocode:+--geocode-address "$$geocode"} $(ARGS); \
 	else \
 	  $(GAME) $(ARGS); \
 	fi; code=$$?; \

@@ -21,7 +21,8 @@ need_program() {
 start_server() {
   : >"$2"
   # shellcheck disable=SC2086
-  "$server" --listen 127.0.0.1:0 --db "sqlite:$1${db_option:+?$db_option}" $server_flags >"$2" 2>>"$3" &
+  # The geocoding boundaries are not what is measured: they stay unloaded.
+  "$server" --listen 127.0.0.1:0 --db "sqlite:$1${db_option:+?$db_option}" --geocode-data off $server_flags >"$2" 2>>"$3" &
   server_pid=$!
   server_url=
   local tries=0

@@ -14,6 +14,11 @@ packages=(
   xvfb xauth
   libboost1.81-dev libcurl4-openssl-dev libpq-dev
   # The score service reads its missions schedule with nlohmann-json3-dev (listed above).
+  # The geocoding answer: the country boundaries, read with the netCDF library; the game
+  # reads the answer with pugixml and asks GeoClue for the position over D-Bus with GIO.
+  gmt-dcw libnetcdf-dev libpugixml-dev libglib2.0-dev
+  # The GeoClue test runs a D-Bus of its own.
+  dbus-daemon
   # The service tests start a throwaway PostgreSQL cluster of their own.
   postgresql
   # scripts/services.sh asks each service for its health with curl.

@@ -5,6 +5,8 @@
 #   scripts/services.sh stop DIR    stop what start started there and remove its files
 # For each service NAME, DIR holds NAME.pid, NAME.url, NAME.out (its stdout) and NAME.log;
 # the score service's missions schedule is DIR/missions.json.
+# The score server also answers the reverse-geocoding requests at its root: start and status
+# print geocode=ORIGIN/ after score=URL.
 # TRAMBOLT_SERVER names the score server (default build/trambolt-server);
 # TRAMBOLT_SERVICES_WAIT bounds, in seconds, each wait for a service to answer or to stop.
 set -euo pipefail
@@ -23,6 +25,11 @@ score_command() {
   [[ -e $dir/missions.json ]] || cp "$root/server/data/missions.json" "$dir/missions.json"
   argv=("${TRAMBOLT_SERVER:-$root/build/trambolt-server}"
     --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite" --missions "$dir/missions.json")
+}
+
+# geocode=ORIGIN/ for a score=URL line, from the program that serves both.
+geocode_line() {
+  sed -n 's|^score=\(https\{0,1\}://[^/]*\).*|geocode=\1/|p' <<<"$1"
 }
 
 # Milliseconds on the wall clock: waits end at a deadline however long each try takes.
@@ -149,11 +156,20 @@ start_all() {
     exit 1
   done
   printf '%s\n' "${lines[@]}"
+  for line in "${lines[@]}"; do geocode_line "$line"; done
 }
 
 status_all() {
   local name all=0
-  for name in "${services[@]}"; do up_line "$name" || all=1; done
+  local line
+  for name in "${services[@]}"; do
+    if line=$(up_line "$name"); then
+      echo "$line"
+      geocode_line "$line"
+    else
+      all=1
+    fi
+  done
   return "$all"
 }
 

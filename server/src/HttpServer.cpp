@@ -24,6 +24,11 @@ namespace {
 // second) so that closing does not reset the connection before the answer is read.
 constexpr size_t kDrainLimit = 64 * 1024;
 
+// How long a geocoding request waits for the boundaries still loading at start-up.
+constexpr auto kGeocodeReadyWait = std::chrono::seconds(10);
+constexpr auto kGeocodeReadyCheck = std::chrono::milliseconds(20);
+constexpr const char* kXmlType = "application/xml; charset=UTF-8";
+
 std::chrono::steady_clock::duration Seconds(double seconds) {
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(seconds));
@@ -120,6 +125,8 @@ class Session : public std::enable_shared_from_this<Session> {
         if (limited && !state_.userLimiter.Allow(checked.post.idUser))
           return Answer(429, "Too many requests", keepAlive_);
         return SubmitPost(std::move(checked.post));
+      case RequestKind::Geocode:
+        return AnswerGeocode(checked.point, std::chrono::steady_clock::now() + kGeocodeReadyWait);
       case RequestKind::Health:
         break;
     }
@@ -148,11 +155,26 @@ class Session : public std::enable_shared_from_this<Session> {
     Answer(500, "Not saved", keepAlive_);
   }
 
-  void Answer(unsigned status, std::string body, bool keepAlive) {
+  // Waits on a timer, never on the connection's thread, while the boundaries still load.
+  void AnswerGeocode(std::optional<GeoPoint> point, std::chrono::steady_clock::time_point until) {
+    const Geocoder* geocoder = state_.geocoder;
+    if (point && geocoder && geocoder->state() == Geocoder::State::Loading &&
+        std::chrono::steady_clock::now() < until && !state_.stopping) {
+      geocodeWait_.expires_after(kGeocodeReadyCheck);
+      geocodeWait_.async_wait([self = shared_from_this(), point, until](beast::error_code) {
+        self->AnswerGeocode(point, until);
+      });
+      return;
+    }
+    Answer(200, GeocodeAnswer(point, geocoder), keepAlive_, kXmlType);
+  }
+
+  void Answer(unsigned status, std::string body, bool keepAlive,
+              const char* contentType = "text/plain; charset=utf-8") {
     auto response = std::make_unique<http::response<http::string_body>>(
         static_cast<http::status>(status), version_ ? version_ : 11);
     response->set(http::field::server, "trambolt-server");
-    response->set(http::field::content_type, "text/plain; charset=utf-8");
+    response->set(http::field::content_type, contentType);
     response->keep_alive(keepAlive && !state_.stopping);
     response->body() = std::move(body);
     response->prepare_payload();
@@ -204,6 +226,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool keepAlive_ = true;
   bool served_ = false;
   bool reading_ = false;
+  net::steady_timer geocodeWait_{stream_.get_executor()};
 };
 
 HttpServer::HttpServer(std::vector<std::unique_ptr<net::io_context>>& contexts, ServiceState& state)

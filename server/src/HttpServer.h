@@ -17,6 +17,7 @@
 
 #include "Boards.h"
 #include "MissionsSource.h"
+#include "Geocoder.h"
 #include "Options.h"
 #include "PostWriter.h"
 #include "RateLimiter.h"
@@ -37,6 +38,7 @@ struct ServiceState {
   RateLimiter addressLimiter;
   RateLimiter userLimiter;
   std::atomic<bool> stopping{false};
+  const Geocoder* geocoder = nullptr;  // null: geocoding is off
 
   // The open connections, so that a stop can close the idle ones.
   std::mutex sessionsMutex;

@@ -66,9 +66,12 @@ std::string UsageText() {
          "  --missions FILE         the missions schedule (JSON), read again when it "
          "changes\n"
          "  --today YYYY-MM-DD      take this as today's date (default: today in UTC)\n"
+         "  --geocode-data PATH|off country boundaries for GET /maps/api/geocode/xml\n"
+         "                          (default /usr/share/gmt-dcw/dcw-gmt.nc, from gmt-dcw)\n"
          "  --help                  this text\n"
          "Once listening it prints \"listening http://HOST:PORT/BASE\" on stdout.\n"
-         "GET /health answers \"ok\". SIGTERM or SIGINT stops it after the requests in "
+         "GET /health answers \"ok\"; GET /maps/api/geocode/xml?latlng=LAT,LON answers the\n"
+         "country there. SIGTERM or SIGINT stops it after the requests in "
          "flight.\n"
          "\n"
          "Usage: trambolt-server missions show --missions FILE [--today YYYY-MM-DD]\n"
@@ -111,6 +114,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       {"--user-rate", [&](const std::string& v) { return ParseNumber(v, options.userRate); }},
       {"--user-burst", [&](const std::string& v) { return ParseNumber(v, options.userBurst); }},
       {"--timeout", [&](const std::string& v) { return ParseNumber(v, options.timeoutSeconds); }},
+      {"--geocode-data",
+       [&](const std::string& v) {
+         options.geocodeData = v == "off" ? "" : v;
+         return !v.empty();
+       }},
       {"--idle-timeout",
        [&](const std::string& v) { return ParseNumber(v, options.idleTimeoutSeconds); }},
       {"--missions",

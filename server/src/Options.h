@@ -22,6 +22,8 @@ struct Options {
   double idleTimeoutSeconds = 30;  // a kept-alive connection waiting for its next request
   std::string missions;            // the operator's schedule file; empty: none
   std::string today;               // YYYY-MM-DD pinning today's date; empty: the UTC clock's
+  // The country boundaries for the geocoding answer (Debian's gmt-dcw); "" turns it off.
+  std::string geocodeData = "/usr/share/gmt-dcw/dcw-gmt.nc";
   bool help = false;
 };
 

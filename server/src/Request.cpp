@@ -107,6 +107,16 @@ CheckedRequest CheckPost(const Form& form, const FieldLimits& limits) {
   return checked;
 }
 
+// A reverse-geocoding query: read only, answered in its own format even when malformed.
+CheckedRequest CheckGeocode(std::string_view method, std::string_view target) {
+  if (method != "GET") return Refuse(405, "Method not allowed");
+  CheckedRequest geocode;
+  geocode.kind = RequestKind::Geocode;
+  const size_t mark = target.find('?');
+  if (mark != std::string_view::npos) geocode.point = ParseGeocodeQuery(target.substr(mark + 1));
+  return geocode;
+}
+
 CheckedRequest CheckList(RequestKind kind, const Form& form, const FieldLimits& limits) {
   CheckedRequest checked;
   checked.kind = kind;
@@ -149,6 +159,7 @@ CheckedRequest CheckRequest(std::string_view method, std::string_view target, st
     health.kind = RequestKind::Health;
     return health;
   }
+  if (path == kGeocodePath) return CheckGeocode(method, target);
   if (path.size() <= basePath.size() || path.substr(0, basePath.size()) != basePath)
     return Refuse(404, "Not found");
   const auto kind = ScriptKind(path.substr(basePath.size()));

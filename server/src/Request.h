@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "GeocodeQuery.h"
 #include "Store.h"
 
 namespace score {
@@ -12,7 +14,7 @@ inline constexpr size_t kHeaderLimit = 8 * 1024;
 inline constexpr size_t kBodyLimit = 16 * 1024;
 
 // What a request asks for, once it passed the one check every request goes through.
-enum class RequestKind { Health, Post, World, Country, Multiplayer, Missions, Challenge, Refused };
+enum class RequestKind { Health, Post, World, Country, Multiplayer, Missions, Challenge, Geocode, Refused };
 
 // Limits of the fields; a name or avatar past its length is cut, the others are refused.
 struct FieldLimits {
@@ -32,6 +34,8 @@ struct CheckedRequest {
   ScorePost post;       // for Post
   std::string country;  // for Country
   int limit = 30;       // for the lists
+  // For Geocode: the point asked for, nothing when latlng is missing or malformed.
+  std::optional<GeoPoint> point;
 };
 
 // The script names under the base path.

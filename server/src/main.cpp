@@ -14,6 +14,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "Boards.h"
+#include "Geocoder.h"
 #include "HttpServer.h"
 #include "Log.h"
 #include "MissionDay.h"
@@ -61,6 +62,8 @@ int Serve(const score::Options& options) {
     score::LogLine("error: cannot open the store " + shownDb + ": " + error);
     return 1;
   }
+  // Loads on a thread of its own while the store is read and the service starts.
+  score::Geocoder geocoder(options.geocodeData);
   score::Boards boards;
   try {
     boards.PutAll(store->LoadAll());
@@ -81,6 +84,7 @@ int Serve(const score::Options& options) {
   score::ServiceState state(options, boards, writer);
   score::MissionsSource missions(options.missions, score::ParseDay(options.today));
   state.missions = &missions;
+  if (!options.geocodeData.empty()) state.geocoder = &geocoder;
   std::vector<std::unique_ptr<net::io_context>> contexts;
   for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
   score::HttpServer server(contexts, state);

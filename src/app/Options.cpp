@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Script.h"
+#include "engine/Location.h"
 #include "game/track/PickupSpawner.h"
 
 namespace {
@@ -14,6 +15,7 @@ const char* const kUsageText =
     "                [--prefs-list] [--prefs-set KEY=VALUE]... [--grant FIELD=VALUE]...\n"
     "                [--screenshot FILE.png --frames N] [--frame-log FILE]\n"
     "                [--service-address URL] [--today YYYY-MM-DD]\n"
+    "                [--geocode-address URL] [--location LAT,LON]\n"
     "\n"
     "  --headless          run without a window, at a fixed frame step, as fast as possible\n"
     "  --data-dir DIR      where the save store, log and install identifier live\n"
@@ -30,6 +32,13 @@ const char* const kUsageText =
     "                      environment variable TRAMBOLT_SERVICE_ADDRESS does the same)\n"
     "  --today YYYY-MM-DD  take this as the device's date (the time of day runs on):\n"
     "                      the day the missions and challenges count by\n"
+    "  --geocode-address URL  the reverse-geocoding service's base address, http(s) and\n"
+    "                      ending in '/' (default geocodeAddress in content/settings.json;\n"
+    "                      the environment variable TRAMBOLT_GEOCODE_ADDRESS does the same)\n"
+    "  --location LAT,LON  the device is at this position and lets the game use it (the\n"
+    "                      country lookup asks the geocoding service for the country there);\n"
+    "                      without it a window asks GeoClue, where the desktop has it and\n"
+    "                      its location services are on, and headless runs have none\n"
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
     "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n"
@@ -190,6 +199,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       options.today = std::string(*v);
+    } else if (arg == "--geocode-address" || arg == "--location") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (arg == "--location" && !engine::ParseLocation(*v)) {
+        error =
+            "--location needs LAT,LON: two decimal numbers, the latitude from -90 to 90 "
+            "and the longitude from -180 to 180, got " +
+            std::string(v->substr(0, 80));
+        return std::nullopt;
+      }
+      (arg == "--location" ? options.location : options.geocodeAddress) = std::string(*v);
     } else if (arg == "--seed") {
       auto v = value();
       if (!v) return std::nullopt;

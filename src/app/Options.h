@@ -28,6 +28,8 @@ struct Options {
   std::optional<std::string> systemLanguage;
   std::optional<std::string> serviceAddress;  // the score service for this run
   std::optional<std::string> today;           // YYYY-MM-DD: the device's date for this run
+  std::optional<std::string> geocodeAddress;  // the reverse-geocoding service for this run
+  std::optional<std::string> location;        // "LAT,LON", already checked
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
 

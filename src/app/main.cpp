@@ -34,6 +34,7 @@
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
+#include "game/services/GetCountryPlayer.h"
 #include "game/services/LoadListEnemy.h"
 #include "game/services/ScoreBoards.h"
 #include "game/track/PickupSpawner.h"
@@ -46,6 +47,7 @@
 #include "game/ui/ShopPage.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/FontTable.h"
+#include "platform/GeoClueLocation.h"
 #include "platform/OpenAlAudio.h"
 #include "platform/SqlitePreferences.h"
 #include "platform/TextRasterizer.h"
@@ -232,6 +234,29 @@ nlohmann::json MissionsState() {
   return missions;
 }
 
+// The country lookup as a tester follows it: the saved code and how far the lookup went.
+nlohmann::json CountryState() {
+  nlohmann::json country = {{"savedCode", GetCountryPlayer::LoadCountryCode()},
+                            {"geocodeAddress", GameSettings::Applied().geocodeAddress},
+                            {"lookup", "not started"},
+                            {"link", ""}};
+  engine::GameObject* holder = engine::Engine::Get().Find("GetCountryPlayer");
+  if (const auto* lookup = holder ? holder->GetComponent<GetCountryPlayer>() : nullptr) {
+    country["lookup"] = lookup->DescribeLookup();
+    country["link"] = lookup->link;
+  }
+  return country;
+}
+
+// The position the country lookup may use: the one given, else GeoClue's in a window.
+std::unique_ptr<engine::LocationService> LocationFor(const Options& options) {
+  if (options.location)
+    return std::make_unique<engine::FixedLocationService>(
+        *engine::ParseLocation(*options.location));
+  if (options.windowed()) return platform::CreateGeoClueLocation();
+  return std::make_unique<engine::NoLocationService>();
+}
+
 // SDL would otherwise fall back to drivers that draw nowhere and run forever unseen.
 bool HasDisplay() {
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
@@ -370,6 +395,13 @@ int main(int argc, char** argv) {
     } else if (const char* address = std::getenv("TRAMBOLT_SERVICE_ADDRESS"); address && *address) {
       settings.OverrideServiceAddress(address, "TRAMBOLT_SERVICE_ADDRESS");
     }
+    // The geocoding service likewise.
+    if (options.geocodeAddress) {
+      settings.OverrideGeocodeAddress(*options.geocodeAddress, "--geocode-address");
+    } else if (const char* address = std::getenv("TRAMBOLT_GEOCODE_ADDRESS"); address && *address) {
+      settings.OverrideGeocodeAddress(address, "TRAMBOLT_GEOCODE_ADDRESS");
+    }
+    engine.SetLocationService(LocationFor(options));
     settings.Apply();
     engine.SetHttpClient(std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)));
     GameContent::Load(contentDir);
@@ -449,6 +481,7 @@ int main(int argc, char** argv) {
     state["scenery"] = SceneryState();
     state["scores"] = ScoresState();
     state["missions"] = MissionsState();
+    state["country"] = CountryState();
     if (bot) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},

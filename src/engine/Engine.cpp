@@ -76,6 +76,15 @@ void Engine::SetHttpClient(std::unique_ptr<HttpClient> client) {
   http_ = std::move(client);
 }
 
+LocationService& Engine::location() {
+  if (!location_) location_ = std::make_unique<NoLocationService>();
+  return *location_;
+}
+
+void Engine::SetLocationService(std::unique_ptr<LocationService> service) {
+  location_ = std::move(service);
+}
+
 void Engine::SetPreferenceStore(std::unique_ptr<PreferenceStore> store) {
   prefs_ = std::move(store);
 }

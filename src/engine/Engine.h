@@ -16,6 +16,7 @@
 #include "engine/Http.h"
 #include "engine/Layers.h"
 #include "engine/Library.h"
+#include "engine/Location.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/PreferenceStore.h"
@@ -64,6 +65,9 @@ class Engine {
   HttpClient& http();
   void SetHttpClient(std::unique_ptr<HttpClient> client);
   void SetPreferenceStore(std::unique_ptr<PreferenceStore> store);
+  // The position service; without one set, none (nothing enabled).
+  LocationService& location();
+  void SetLocationService(std::unique_ptr<LocationService> service);
 
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
   // Takes effect at the end of the frame (or after delay seconds of game time).
@@ -184,6 +188,7 @@ class Engine {
   std::string pendingScene_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<LocationService> location_;
   std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
 };
 
@@ -211,6 +216,9 @@ inline Input& input() {
 }
 inline HttpClient& http() {
   return Engine::Get().http();
+}
+inline LocationService& location() {
+  return Engine::Get().location();
 }
 void Destroy(Object* object, float delay = 0.0f);
 

@@ -1,20 +1,32 @@
 // Bytes from the network through the score service's request reading and checking: the
-// HTTP parser with the service's limits, then the one check (form decoder and fields). No
-// input may crash it or slip past it unchecked.
+// HTTP parser with the service's limits, then the one check (form decoder and fields, the
+// geocoding query). No input may crash it or slip past it unchecked.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http.hpp>
 
 #include "Form.h"
+#include "GeocodeQuery.h"
 #include "Request.h"
 
 namespace http = boost::beast::http;
 
 namespace {
+
+// A geocoding point that passed the check is two finite numbers in range.
+void CheckPoint(const score::CheckedRequest& checked) {
+  if (checked.kind != score::RequestKind::Geocode || !checked.point) return;
+  const score::GeoPoint& point = *checked.point;
+  if (!std::isfinite(point.latitude) || !std::isfinite(point.longitude) ||
+      std::fabs(point.latitude) > 90 || std::fabs(point.longitude) > 180)
+    std::abort();
+}
 
 // Feeds the bytes to the parser as the service's read does; each complete request is checked.
 void ReadRequests(std::string_view bytes) {
@@ -31,6 +43,7 @@ void ReadRequests(std::string_view bytes) {
     const auto& request = parser.get();
     const score::CheckedRequest checked =
         score::CheckRequest(request.method_string(), request.target(), request.body(), "/");
+    CheckPoint(checked);
     if (checked.kind == score::RequestKind::Post) {
       // What reaches the store is within the stated limits.
       const score::ScorePost& post = checked.post;
@@ -54,6 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)score::CheckRequest("POST", "/PostScoreQZ.php", bytes, "/");
   (void)score::CheckRequest("POST", "/GetScoreCountryQZ.php", bytes, "/");
   (void)score::CheckRequest("POST", "/GetMissions.php", bytes, "/");
+  // The geocoding query as the target's query string, and its latlng alone.
+  CheckPoint(score::CheckRequest("GET", std::string(score::kGeocodePath) + "?" + std::string(bytes),
+                                 "", "/"));
+  if (const auto point = score::ParseLatLng(bytes);
+      point && (!std::isfinite(point->latitude) || std::fabs(point->longitude) > 180))
+    std::abort();
   const std::string clean = score::CleanShownText(bytes, 64);
   if (clean.size() > 64) std::abort();
   return 0;

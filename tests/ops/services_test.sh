@@ -52,12 +52,17 @@ left_running() {
 }
 
 up() {
-  local dir=$work/data first second again pid
+  local dir=$work/data first score second again pid
   export TRAMBOLT_SERVER=$1
   first=$("$services" start "$dir")
-  check "start prints score=http://127.0.0.1:PORT/ and nothing else ($first)" \
-    grep -qxE 'score=http://127\.0\.0\.1:[0-9]+/' <<<"$first"
-  check "the score service answers /health with ok" test "$(health "${first#score=}")" = ok
+  score=$(sed -n 1p <<<"$first")
+  check "start prints score=http://127.0.0.1:PORT/ ($first)" \
+    grep -qxE 'score=http://127\.0\.0\.1:[0-9]+/' <<<"$score"
+  check "then geocode= at the same program, and nothing else" \
+    test "$first" = "$score"$'\n'"geocode=${score#score=}"
+  check "the score service answers /health with ok" test "$(health "${score#score=}")" = ok
+  check "it answers the geocoding path" \
+    curl -fsS --noproxy '*' --max-time 5 -o /dev/null "${score#score=}maps/api/geocode/xml?latlng=0,0"
   check "its data is in the folder" test -e "$dir/scores.sqlite"
   check "the shipped missions schedule is copied into the folder" \
     cmp -s "$root/server/data/missions.json" "$dir/missions.json"
@@ -74,7 +79,7 @@ up() {
   kill -KILL "$pid"
   again=$("$services" start "$dir")
   check "after a crash start brings up a fresh one ($again)" \
-    test "$(health "${again#score=}")" = ok
+    test "$(health "$(sed -n 's/^score=//p' <<<"$again")")" = ok
   check "the fresh one has a new process" test "$(cat "$dir/score.pid")" != "$pid"
 
   # The operator's schedule is theirs: a restart keeps it.
@@ -88,7 +93,7 @@ up() {
   check "stop succeeds" test $? -eq 0
   check "stop leaves nothing running" test -z "$(left_running "$dir/")"
   check "stop removes its files" test ! -e "$dir/score.pid" -a ! -e "$dir/score.url"
-  check "the address no longer answers" test -z "$(health "${again#score=}")"
+  check "the address no longer answers" test -z "$(health "$(sed -n 's/^score=//p' <<<"$again")")"
   check "status of a stopped folder fails" test -z "$("$services" status "$dir")"
   check "a stop of nothing succeeds" "$services" stop "$dir"
   check "a stop of a folder never used succeeds" "$services" stop "$work/never"

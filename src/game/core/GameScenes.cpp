@@ -29,6 +29,7 @@
 #include "game/scenery/PlayParticle.h"
 #include "game/scenery/Scenery.h"
 #include "game/services/CallNotifications.h"
+#include "game/services/GetCountryPlayer.h"
 #include "game/services/LoadListEnemy.h"
 #include "game/track/HighItemsController.h"
 #include "game/track/ItemInformation.h"
@@ -158,6 +159,11 @@ void BuildLoadingScene() {
   BuildNotifications();
   // The characters and boards the menus list, kept for the whole game.
   BuildListCharacterUse();
+  // Makes sure a country code is saved, and looks the position's country up when allowed;
+  // kept for the game, so a lookup outlives the loading screen.
+  GameObject* country = Make("GetCountryPlayer");
+  country->AddComponent<GetCountryPlayer>();
+  engine.DontDestroyOnLoad(country);
 
   GameObject* terrains = Make("PoolTerrains");
   terrains->SetActive(false);

@@ -72,6 +72,14 @@ GameSettings GameSettings::Load(const std::filesystem::path& file) {
                          DefaultServiceAddress());
     settings.serviceAddress = DefaultServiceAddress();
   }
+  ReadText(data, "geocodeAddress", settings.geocodeAddress);
+  if (!settings.geocodeAddress.empty() && settings.geocodeAddress.back() != '/')
+    settings.geocodeAddress += '/';
+  if (!ValidServiceAddress(settings.geocodeAddress)) {
+    engine::Log::Warning("settings: geocodeAddress is not an http(s) address; using ",
+                         GameSettings{}.geocodeAddress);
+    settings.geocodeAddress = GameSettings{}.geocodeAddress;
+  }
   if (auto http = data.find("http"); http != data.end() && http->is_object()) {
     ReadNumber(*http, "connectTimeoutMs", 1, 600000, settings.connectTimeoutMs);
     ReadNumber(*http, "totalTimeoutMs", 1, 600000, settings.totalTimeoutMs);
@@ -106,6 +114,16 @@ void GameSettings::OverrideServiceAddress(const std::string& address, const char
   }
   serviceAddress = address;
   engine::Log::Info("score service: ", serviceAddress, " (from ", source, ")");
+}
+
+void GameSettings::OverrideGeocodeAddress(const std::string& address, const char* source) {
+  if (!ValidServiceAddress(address)) {
+    engine::Log::Warning(source, ": not an http(s) address ending in '/': \"", address,
+                         "\"; keeping ", geocodeAddress);
+    return;
+  }
+  geocodeAddress = address;
+  engine::Log::Info("geocoding service: ", geocodeAddress, " (from ", source, ")");
 }
 
 void GameSettings::Apply() const {

@@ -17,6 +17,8 @@ struct GameSettings {
   long maxAnswerBytes = 2 * 1024 * 1024;
   long maxRedirects = 3;
   long maxPictureSide = 2048;
+  // The reverse-geocoding service's base address, ending in '/'.
+  std::string geocodeAddress = "http://127.0.0.1:8080/";
 
   // The settings last applied (the built-in defaults before any).
   static const GameSettings& Applied();
@@ -28,6 +30,8 @@ struct GameSettings {
   // Takes a run's own service address when it is valid; otherwise logs why and keeps the one
   // it has. `source` names where the address came from, for the log.
   void OverrideServiceAddress(const std::string& address, const char* source);
+  // The same for the geocoding service's address.
+  void OverrideGeocodeAddress(const std::string& address, const char* source);
   // Publishes the settings to the hub and the save store.
   void Apply() const;
 };

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "game/core/Modules.h"
-#include "game/core/SaveLoadData.h"
+#include "game/services/GetCountryPlayer.h"
 
 std::string SavedCountryCode() {
-  const std::string code = SaveLoadData::LoadData("CodeCountry", true);
+  const std::string code = GetCountryPlayer::LoadCountryCode();
   return code.empty() ? "Null" : code;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -20,6 +21,10 @@ constexpr std::string_view kListening = "listening http://127.0.0.1:";
 }  // namespace
 
 ServiceProcess::ServiceProcess(std::vector<std::string> args, const std::string& logPath) {
+  // The country boundaries cost a second of loading and ~150 MB: only a test that names them
+  // gets them.
+  if (std::find(args.begin(), args.end(), "--geocode-data") == args.end())
+    args.insert(args.begin(), {"--geocode-data", "off"});
   args.insert(args.begin(), {TRAMBOLT_SERVER_PATH, "--listen", "127.0.0.1:0", "--threads", "2"});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
