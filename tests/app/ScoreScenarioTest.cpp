@@ -103,8 +103,13 @@ TEST_F(ScoreScenarioTest, WithoutAnAcknowledgedPostTheGamePlaysOnAndFetchesNoLis
     EXPECT_TRUE(state["scores"]["page"]["country"]["loading"]);
     EXPECT_EQ(state["scores"]["enemies"].size(), 0u);
   }
-  for (const std::string& request : refusing.requests())
-    EXPECT_EQ(request.rfind("POST /PostScoreQZ.php", 0), 0u) << request;
+  // Posts, and the day's mission and challenge, which wait for no post; never a list.
+  for (const std::string& request : refusing.requests()) {
+    const bool allowed = request.starts_with("POST /PostScoreQZ.php") ||
+                         request.starts_with("POST /GetMissions.php") ||
+                         request.starts_with("POST /GetChallenge.php");
+    EXPECT_TRUE(allowed) << request;
+  }
 }
 
 TEST_F(ScoreScenarioTest, TheFlagWinsOverTheEnvironmentAndABadAddressIsRefused) {

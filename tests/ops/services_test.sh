@@ -67,7 +67,7 @@ up() {
   check "the shipped missions schedule is copied into the folder" \
     cmp -s "$root/server/data/missions.json" "$dir/missions.json"
   check "the score service serves the day's mission from it" \
-    serves_mission "${first#score=}" "$(expected_mission "$dir/missions.json")"
+    serves_mission "$(sed -n 's/^score=//p' <<<"$first")" "$(expected_mission "$dir/missions.json")"
   pid=$(cat "$dir/score.pid")
 
   second=$("$services" start "$dir")
@@ -87,7 +87,7 @@ up() {
   kill -KILL "$(cat "$dir/score.pid")"
   again=$("$services" start "$dir")
   check "a restart keeps the operator's schedule" \
-    serves_mission "${again#score=}" '1;Own;0;2;0;100'
+    serves_mission "$(sed -n 's/^score=//p' <<<"$again")" '1;Own;0;2;0;100'
 
   "$services" stop "$dir"
   check "stop succeeds" test $? -eq 0
