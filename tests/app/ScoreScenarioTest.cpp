@@ -74,8 +74,14 @@ TEST_F(ScoreScenarioTest, WithoutAnAcknowledgedPostTheGamePlaysOnAndFetchesNoLis
     EXPECT_EQ(state["scores"]["lists"]["country"].size(), 0u);
     EXPECT_EQ(state["scores"]["enemies"].size(), 0u);
   }
-  for (const std::string& request : refusing.requests())
+  // Of the score scripts only the post went out; the day's mission and challenge are asked
+  // for whatever the post's fate.
+  for (const std::string& request : refusing.requests()) {
+    if (request.rfind("POST /GetMissions.php", 0) == 0 ||
+        request.rfind("POST /GetChallenge.php", 0) == 0)
+      continue;
     EXPECT_EQ(request.rfind("POST /PostScoreQZ.php", 0), 0u) << request;
+  }
 }
 
 TEST_F(ScoreScenarioTest, TheFlagWinsOverTheEnvironmentAndABadAddressIsRefused) {
