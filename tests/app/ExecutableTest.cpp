@@ -104,6 +104,20 @@ TEST_F(ExecutableTest, GrantsAreSavedAndHandEditsAreRejected) {
   EXPECT_EQ(Game("--seconds -1").exitCode, 2);
 }
 
+// --today stands for the device's date: a day of the calendar, which the start records as the
+// day it was played.
+TEST_F(ExecutableTest, TodayIsADayOfTheCalendarAndTheStartTakesIt) {
+  for (const char* day : {"2026-02-29", "2026-13-01", "2026-00-10", "26-12-25", "2026-1-05",
+                          "2026-12-25x", "+2026-12-25", ""}) {
+    SCOPED_TRACE(day);
+    const GameRun run = Game(std::string("--headless --today '") + day + "'");
+    EXPECT_EQ(run.exitCode, 2);
+  }
+  ASSERT_EQ(Game("--headless --today 2028-02-29").exitCode, 0);
+  const GameRun saved = Game("--prefs-list");
+  EXPECT_EQ(LinesWith(saved.out, "SaveOldDay="), std::vector<std::string>{"SaveOldDay=29;2;2028"});
+}
+
 TEST_F(ExecutableTest, DamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
   ASSERT_EQ(Game("--grant totalKey=50").exitCode, 0);
   const auto file = dir_.path() / "prefs.sqlite3";

@@ -258,9 +258,10 @@ GameContent& GameContent::Load(const std::filesystem::path& folder) {
   LoadTrack(folder / "track.json", current);
   AdSettings::Current() = AdSettings::Load(folder / "ads.json");
   LoadShop(folder / "shop.json", current);
-  // Characters, boards, their items, the chaser and the scenery, for the scenes that build them.
-  for (const char* art : {"hero", "characters", "boards", "items", "police", "ui", "scenery",
-                          "missions"}) {
+  // Characters, boards, their items, the chaser, the scenery and the mission pickups' models,
+  // for the scenes that build them.
+  for (const char* art :
+       {"hero", "characters", "boards", "items", "police", "ui", "scenery", "missions"}) {
     if (std::filesystem::is_directory(folder / art)) engine::LoadTemplateFolder(folder / art);
   }
   for (const char* file : {"settings.json", "ads.json", "fonts.json"})

@@ -140,7 +140,7 @@ void PageMainGame::Awake() {
     PageAdverts();
   });
   // The dialog's captions are written as it opens.
-  const auto openDialog = [this](MissionDialog* dialog, const engine::Weak<engine::GameObject>& box) {
+  const auto openDialog = [](MissionDialog* dialog, const engine::Weak<engine::GameObject>& box) {
     Modules::PlayAudioClipFree(Modules::audioButton, false);
     if (dialog) dialog->UpdateLanguage();
     boxes::Open(box.get());
