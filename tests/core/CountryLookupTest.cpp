@@ -13,6 +13,7 @@
 #include "game/core/GameSettings.h"
 #include "game/services/GeocodeAnswer.h"
 #include "game/services/GetCountryPlayer.h"
+#include "support/RecordingHttp.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -157,41 +158,11 @@ class ScriptedLocation : public engine::LocationService {
   bool running_ = false;
 };
 
-class GetRequest : public engine::HttpRequest {
- public:
-  bool isDone() const override { return done; }
-  const std::string& error() const override { return failure; }
-  const std::string& text() const override { return answer; }
-  std::shared_ptr<const engine::Texture> texture() const override { return nullptr; }
-  bool done = false;
-  std::string failure, answer;
-};
-
-// Keeps the addresses asked for; the test finishes the requests.
-class GetOnlyHttp : public engine::HttpClient {
- public:
-  std::shared_ptr<engine::HttpRequest> Get(std::string_view url) override {
-    urls->push_back(std::string(url));
-    requests->push_back(std::make_shared<GetRequest>());
-    return requests->back();
-  }
-  std::shared_ptr<engine::HttpRequest> PostForm(
-      std::string_view, const std::vector<std::pair<std::string, std::string>>&) override {
-    ADD_FAILURE() << "the country lookup posts nothing";
-    return std::make_shared<engine::FinishedRequest>("no", "", nullptr);
-  }
-  std::vector<std::string>* urls = nullptr;
-  std::vector<std::shared_ptr<GetRequest>>* requests = nullptr;
-};
-
 class CountryLookupTest : public TestWorld {
  protected:
   void SetUp() override {
     TestWorld::SetUp();
-    auto http = std::make_unique<GetOnlyHttp>();
-    http->urls = &urls_;
-    http->requests = &requests_;
-    engine::Engine::Get().SetHttpClient(std::move(http));
+    engine::Engine::Get().SetHttpClient(std::make_unique<RecordingHttp>(&sent_));
     auto location = std::make_unique<ScriptedLocation>();
     location_ = location.get();
     engine::Engine::Get().SetLocationService(std::move(location));
@@ -211,16 +182,14 @@ class CountryLookupTest : public TestWorld {
     for (float t = 0; t < seconds; t += 0.02f) engine::Engine::Get().Tick(0.02f);
   }
   void Finish(const std::string& answer, const std::string& failure = "") {
-    ASSERT_EQ(requests_.size(), 1u);
-    requests_[0]->answer = answer;
-    requests_[0]->failure = failure;
-    requests_[0]->done = true;
+    ASSERT_EQ(sent_.size(), 1u);
+    EXPECT_FALSE(sent_[0].post) << "the country lookup posts nothing";
+    sent_[0].request->Finish(answer, failure);
     Seconds(0.5f);
   }
 
   ScriptedLocation* location_ = nullptr;
-  std::vector<std::string> urls_;
-  std::vector<std::shared_ptr<GetRequest>> requests_;
+  std::vector<RecordingHttp::Sent> sent_;
 };
 
 TEST_F(CountryLookupTest, TheFirstStartSavesTheLanguagesCodeAndALaterOneKeepsTheSavedCode) {
@@ -242,7 +211,7 @@ TEST_F(CountryLookupTest, TheFirstStartSavesTheLanguagesCodeAndALaterOneKeepsThe
     EXPECT_EQ(lookup->DescribeLookup(), "no permission");
   }
   EXPECT_EQ(location_->starts, 0);
-  EXPECT_TRUE(urls_.empty());
+  EXPECT_TRUE(sent_.empty());
 }
 
 TEST_F(CountryLookupTest, WithThePositionItAsksOnceAndSavesTheCountryFound) {
@@ -252,16 +221,16 @@ TEST_F(CountryLookupTest, WithThePositionItAsksOnceAndSavesTheCountryFound) {
   EXPECT_EQ(GetCountryPlayer::LoadCountryCode(), "ES");
   Seconds(3.0f);
   EXPECT_EQ(lookup->DescribeLookup(), "waiting");
-  EXPECT_TRUE(urls_.empty());
+  EXPECT_TRUE(sent_.empty());
   Seconds(1.5f);
-  ASSERT_EQ(urls_.size(), 1u);
-  EXPECT_EQ(urls_[0], "http://geo.test/maps/api/geocode/xml?latlng=-29.31,27.48&sensor=true");
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0].url, "http://geo.test/maps/api/geocode/xml?latlng=-29.31,27.48&sensor=true");
   EXPECT_EQ(lookup->DescribeLookup(), "request sent");
   EXPECT_EQ(location_->status(), engine::LocationStatus::Stopped);
   Finish(Answer("OK", Result(Component("<short_name>LS</short_name><type>country</type>"))));
   EXPECT_EQ(GetCountryPlayer::LoadCountryCode(), "LS");
   EXPECT_EQ(lookup->DescribeLookup(), "found LS");
-  EXPECT_EQ(urls_.size(), 1u);
+  EXPECT_EQ(sent_.size(), 1u);
 }
 
 TEST_F(CountryLookupTest, EveryFailureLeavesTheSavedCodeAsItWas) {
@@ -284,18 +253,17 @@ TEST_F(CountryLookupTest, EveryFailureLeavesTheSavedCodeAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    urls_.clear();
-    requests_.clear();
+    sent_.clear();
     GetCountryPlayer::SaveCountryCode("DE");
     location_->startsAfter = c.startsAfter;
     location_->fails = c.fails;
     const GetCountryPlayer* lookup = Create();
     Seconds(19.5f);
     if (!c.asks) {
-      EXPECT_TRUE(urls_.empty());
+      EXPECT_TRUE(sent_.empty());
     }
     Seconds(3.0f);
-    ASSERT_EQ(urls_.size(), c.asks ? 1u : 0u);
+    ASSERT_EQ(sent_.size(), c.asks ? 1u : 0u);
     if (c.asks) Finish(c.answer, c.failure);
     EXPECT_EQ(GetCountryPlayer::LoadCountryCode(), "DE");
     EXPECT_EQ(lookup->DescribeLookup().rfind("refused: ", 0), 0u) << lookup->DescribeLookup();

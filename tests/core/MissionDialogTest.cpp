@@ -11,40 +11,12 @@
 #include "game/core/Modules.h"
 #include "game/progression/ChallengeController.h"
 #include "game/progression/MissionsController.h"
+#include "support/RecordingHttp.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 using engine::GameObject;
-
-class FakeRequest : public engine::HttpRequest {
- public:
-  bool isDone() const override { return done; }
-  const std::string& error() const override { return failure; }
-  const std::string& text() const override { return answer; }
-  std::shared_ptr<const engine::Texture> texture() const override { return nullptr; }
-  bool done = false;
-  std::string failure, answer;
-};
-
-class FakeHttp : public engine::HttpClient {
- public:
-  struct Sent {
-    std::string url;
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::shared_ptr<FakeRequest> request;
-  };
-  std::shared_ptr<engine::HttpRequest> Get(std::string_view url) override {
-    return PostForm(url, {});
-  }
-  std::shared_ptr<engine::HttpRequest> PostForm(
-      std::string_view url,
-      const std::vector<std::pair<std::string, std::string>>& fields) override {
-    sent->push_back({std::string(url), fields, std::make_shared<FakeRequest>()});
-    return sent->back().request;
-  }
-  std::vector<Sent>* sent = nullptr;
-};
 
 constexpr const char* kMission = "1;Sneaker run;2;10;0;250";
 
@@ -52,9 +24,7 @@ class MissionDialogTest : public TestWorld {
  protected:
   void SetUp() override {
     TestWorld::SetUp();
-    auto http = std::make_unique<FakeHttp>();
-    http->sent = &sent_;
-    engine::Engine::Get().SetHttpClient(std::move(http));
+    engine::Engine::Get().SetHttpClient(std::make_unique<RecordingHttp>(&sent_));
     Modules::SetServiceAddress("http://scores.test/");
     Modules::listMissions.assign(5, {});
     Modules::listIconBonus.assign(5, nullptr);
@@ -86,9 +56,7 @@ class MissionDialogTest : public TestWorld {
   }
   void Answer(const std::string& text, const std::string& failure = "") {
     ASSERT_FALSE(sent_.empty());
-    sent_.back().request->answer = text;
-    sent_.back().request->failure = failure;
-    sent_.back().request->done = true;
+    sent_.back().request->Finish(text, failure);
     Seconds(0.2f);
   }
   static std::string Button(const MissionDialog& dialog) { return dialog.textApplyCancel->text; }
@@ -96,7 +64,7 @@ class MissionDialogTest : public TestWorld {
     return dialog.textNoContent->gameObject().activeSelf();
   }
 
-  std::vector<FakeHttp::Sent> sent_;
+  std::vector<RecordingHttp::Sent> sent_;
 };
 
 TEST_F(MissionDialogTest, EachDialogAsksForItsOwnTable) {

@@ -14,6 +14,7 @@
 #include "game/services/LoadListEnemy.h"
 #include "game/services/PostScore.h"
 #include "game/services/TopList.h"
+#include "support/RecordingHttp.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -100,49 +101,11 @@ TEST(ScoreAnswers, AvatarCutIsTheLowerLeftCornerAtMost128Square) {
   EXPECT_FALSE(LowerLeftCorner(damaged));
 }
 
-class FakeRequest : public engine::HttpRequest {
- public:
-  bool isDone() const override { return done; }
-  const std::string& error() const override { return failure; }
-  const std::string& text() const override { return answer; }
-  std::shared_ptr<const engine::Texture> texture() const override { return nullptr; }
-  bool done = false;
-  std::string failure, answer;
-};
-
-// Keeps every request it was given; the test finishes them.
-class FakeHttp : public engine::HttpClient {
- public:
-  struct Sent {
-    std::string url;
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::shared_ptr<FakeRequest> request;
-  };
-  std::shared_ptr<engine::HttpRequest> Get(std::string_view url) override {
-    return Record(url, {});
-  }
-  std::shared_ptr<engine::HttpRequest> PostForm(
-      std::string_view url,
-      const std::vector<std::pair<std::string, std::string>>& fields) override {
-    return Record(url, fields);
-  }
-  std::vector<Sent>* sent = nullptr;
-
- private:
-  std::shared_ptr<engine::HttpRequest> Record(
-      std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields) {
-    sent->push_back({std::string(url), fields, std::make_shared<FakeRequest>()});
-    return sent->back().request;
-  }
-};
-
 class ScoreRequestsTest : public TestWorld {
  protected:
   void SetUp() override {
     TestWorld::SetUp();
-    auto http = std::make_unique<FakeHttp>();
-    http->sent = &sent_;
-    engine::Engine::Get().SetHttpClient(std::move(http));
+    engine::Engine::Get().SetHttpClient(std::make_unique<RecordingHttp>(&sent_));
     Modules::SetServiceAddress("http://scores.test/");
   }
 
@@ -155,12 +118,10 @@ class ScoreRequestsTest : public TestWorld {
   }
   void Answer(size_t index, std::string text, std::string failure = "") {
     ASSERT_LT(index, sent_.size());
-    sent_[index].request->answer = std::move(text);
-    sent_[index].request->failure = std::move(failure);
-    sent_[index].request->done = true;
+    sent_[index].request->Finish(std::move(text), std::move(failure));
   }
 
-  std::vector<FakeHttp::Sent> sent_;
+  std::vector<RecordingHttp::Sent> sent_;
 };
 
 TEST_F(ScoreRequestsTest, ThePostSendsTheRecordFieldByFieldInOrder) {
