@@ -35,6 +35,10 @@ function parseCommandLine(args) {
     }
     if (option === '--log') options.logFile = value;
   }
+  // Other processes send clients to this address: a wildcard one reaches nobody.
+  if (options.redisUrl && !options.publicAddress && ['0.0.0.0', '::'].includes(options.host)) {
+    throw new Error(`with --redis and --listen ${options.host} give --public-address HOST:PORT`);
+  }
   return options;
 }
 

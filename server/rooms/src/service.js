@@ -49,16 +49,58 @@ function guardRequests(server) {
   });
 }
 
-function shared(redisUrl) {
+const REDIS_CONNECT_MS = 5000;
+
+// A start with an unreachable Redis fails at once instead of waiting for it.
+async function reachRedis(url) {
+  const Redis = require('ioredis');
+  const probe = new Redis(url, {
+    lazyConnect: true, connectTimeout: REDIS_CONNECT_MS, maxRetriesPerRequest: 0, retryStrategy: () => null,
+  });
+  let cause;
+  probe.on('error', (e) => {
+    cause = e;
+  });
+  try {
+    await probe.connect();
+    await probe.ping();
+  } catch (e) {
+    throw new Error(`cannot reach Redis at ${url}: ${(cause || e).message}`);
+  } finally {
+    probe.disconnect();
+  }
+}
+
+// Once running, the clients reconnect by themselves; a lost Redis is logged once, not per try.
+function logRedisState(clients) {
+  for (const client of clients) {
+    let down = false;
+    client.on('error', (e) => {
+      if (!down) log(`Redis unreachable: ${e.message}; retrying`);
+      down = true;
+    });
+    client.on('ready', () => {
+      if (down) log('Redis reachable again');
+      down = false;
+    });
+  }
+}
+
+async function shared(redisUrl) {
   if (!redisUrl) return {};
+  await reachRedis(redisUrl);
   const { RedisPresence } = require('@colyseus/redis-presence');
   const { RedisDriver } = require('@colyseus/redis-driver');
-  return { presence: new RedisPresence(redisUrl), driver: new RedisDriver(redisUrl) };
+  const presence = new RedisPresence(redisUrl);
+  const driver = new RedisDriver(redisUrl);
+  logRedisState([presence.pub, presence.sub, driver._client]);
+  return { presence, driver };
 }
 
 // Starts listening; resolves to {url, stop}. With Redis, rooms live across every process on
 // it, and a client joining a room on another process is sent to that process's publicAddress.
 async function startService({ host, port, redisUrl, publicAddress }) {
+  const rooms = await shared(redisUrl);
   const httpServer = http.createServer();
   httpServer.on('request', (req, res) => {
     if (!res.headersSent) res.writeHead(404).end();
@@ -68,7 +110,7 @@ async function startService({ host, port, redisUrl, publicAddress }) {
   const transport = new WebSocketTransport({ server: httpServer, maxPayload: limits.frameBytes });
   const gameServer = new Server({
     transport,
-    ...shared(redisUrl),
+    ...rooms,
     publicAddress: redisUrl ? publicAddress || address : publicAddress,
     gracefullyShutdown: false,
     greet: false,

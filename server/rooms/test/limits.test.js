@@ -9,7 +9,7 @@ let rooms;
 before(async () => {
   rooms = await startRooms();
 });
-after(() => rooms.stop());
+after(async () => assert.deepEqual(await rooms.stop(), { code: 0, signal: null }));
 
 const ROOM_DATA = 13;
 const ROOM_DATA_BYTES = 17;

@@ -8,7 +8,7 @@ let rooms;
 before(async () => {
   rooms = await startRooms();
 });
-after(() => rooms.stop());
+after(async () => assert.deepEqual(await rooms.stop(), { code: 0, signal: null }));
 
 // The lobby's next update about the room: its listing, or null once it is gone.
 async function update(lobby, roomId) {

@@ -9,7 +9,7 @@ let rooms;
 before(async () => {
   rooms = await startRooms();
 });
-after(() => rooms.stop());
+after(async () => assert.deepEqual(await rooms.stop(), { code: 0, signal: null }));
 
 // A host that created a room and a guest that joined it, both told of the guest.
 async function pair(hostOptions = {}, guestOptions = { gameVersion: V, playerName: 'guest' }) {
