@@ -6,8 +6,10 @@
 # For each service NAME, DIR holds NAME.pid, NAME.url, NAME.out (its stdout) and NAME.log;
 # the score service's missions schedule is DIR/missions.json.
 # The score server also answers the reverse-geocoding requests at its root: start and status
-# print geocode=ORIGIN/ after score=URL.
-# TRAMBOLT_SERVER names the score server (default build/trambolt-server);
+# print geocode=ORIGIN/ after the others.
+# The room service (server/rooms, on Node) prints rooms=ws://HOST:PORT/.
+# TRAMBOLT_SERVER names the score server (default build/trambolt-server), TRAMBOLT_NODE the
+# node program (default: node on the PATH);
 # TRAMBOLT_SERVICES_WAIT bounds, in seconds, each wait for a service to answer or to stop.
 set -euo pipefail
 
@@ -18,13 +20,19 @@ argv=()
 # The services, in start order. A service NAME needs NAME_command, which sets `argv` to
 # its command line with its data in $dir; it must print `listening URL` on stdout once it
 # listens, answer GET /health with 200, and exit on SIGTERM.
-services=(score)
+services=(score rooms)
 
 score_command() {
   # The missions schedule starts as the shipped one; after that it is the operator's.
   [[ -e $dir/missions.json ]] || cp "$root/server/data/missions.json" "$dir/missions.json"
   argv=("${TRAMBOLT_SERVER:-$root/build/trambolt-server}"
     --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite" --missions "$dir/missions.json")
+}
+
+rooms_command() {
+  # Its log file names the folder on its command line, as every service's must (our_pid).
+  argv=("${TRAMBOLT_NODE:-$(command -v node || echo node)}" "$root/server/rooms/index.js"
+    --listen 127.0.0.1:0 --log "$dir/rooms.log")
 }
 
 # geocode=ORIGIN/ for a score=URL line, from the program that serves both.
@@ -65,9 +73,10 @@ our_pid() {
   echo "$pid"
 }
 
+# A ws:// service answers its health over http:// at the same origin.
 healthy() {
   local origin
-  origin=$(sed -n 's|^\(https\{0,1\}://[^/]*\).*|\1|p' <<<"$1")
+  origin=$(sed -n 's|^ws\(s\{0,1\}\)://|http\1://|; s|^\(https\{0,1\}://[^/]*\).*|\1|p' <<<"$1")
   [[ -n $origin ]] && curl -fsS --noproxy '*' --max-time 1 -o /dev/null "$origin/health" 2>/dev/null
 }
 
@@ -137,6 +146,14 @@ start_one() {
   fail "$name at $url did not answer /health within $wait_seconds s; its log: $dir/$name.log"
 }
 
+# The services' NAME=URL lines in start order, then the geocode line, as start and status print.
+print_lines() {
+  local line
+  (($# > 0)) || return 0
+  printf '%s\n' "$@"
+  for line; do geocode_line "$line"; done
+}
+
 start_all() {
   local name earlier pid line started=() lines=()
   for name in "${services[@]}"; do
@@ -155,21 +172,19 @@ start_all() {
     for earlier in "${started[@]}"; do stop_one "$earlier"; done
     exit 1
   done
-  printf '%s\n' "${lines[@]}"
-  for line in "${lines[@]}"; do geocode_line "$line"; done
+  print_lines "${lines[@]}"
 }
 
 status_all() {
-  local name all=0
-  local line
+  local name all=0 line lines=()
   for name in "${services[@]}"; do
     if line=$(up_line "$name"); then
-      echo "$line"
-      geocode_line "$line"
+      lines+=("$line")
     else
       all=1
     fi
   done
+  print_lines "${lines[@]}"
   return "$all"
 }
 

@@ -36,6 +36,7 @@ async function main() {
 }
 
 main().catch((e) => {
-  log('cannot start:', e.message);
+  const hint = e.code === 'MODULE_NOT_FOUND' ? ' (its npm packages: run scripts/install-deps.sh)' : '';
+  log('cannot start:', `${e.message.split('\n')[0]}${hint}`);
   process.exit(1);
 });
