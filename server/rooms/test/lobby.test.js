@@ -45,3 +45,20 @@ test('the lobby lists rooms with name, players and open flag, live', async () =>
   await lobby.room.leave();
   await late.room.leave();
 });
+
+test('a lobby filtered by game version lists only that version', async () => {
+  const filter = { name: 'race', metadata: { gameVersion: 'v1.0' } };
+  const lobby = await join(rooms.url, 'joinOrCreate', 'lobby', { filter });
+  assert.deepEqual(await lobby.next('rooms'), []);
+  const other = await join(rooms.url, 'create', 'race', { gameVersion: 'v2.0', name: 'Elsewhere' });
+  const mine = await join(rooms.url, 'create', 'race', { gameVersion: 'v1.0', name: 'Here' });
+  // Updates come in order: the first about any room is about the v1.0 one.
+  const [id, listing] = await lobby.next('+');
+  assert.equal(id, mine.room.roomId);
+  assert.equal(listing.metadata.name, 'Here');
+  await other.room.leave();
+  await mine.room.leave();
+  assert.equal(await lobby.next('-'), mine.room.roomId);
+  assert.deepEqual(lobby.unread('+').filter(([r]) => r === other.room.roomId), []);
+  await lobby.room.leave();
+});
