@@ -34,11 +34,12 @@ class RaceRoom extends guarded(Room) {
     this.label = name || this.roomId;
     this.masterId = null;
     this.members = new Set(); // the session ids told to the others
-    await this.claimName();
     // Joining by name matches this field, also for a name the service chose.
     this.listing.roomName = this.label;
     await this.setMetadata({ name: this.label, gameVersion, open: true });
     this.onMessage('*', (client, type, message) => this.receive(client, type, message));
+    // Last: nothing after it may fail and leave the name claimed by a room that never was.
+    await this.claimName();
   }
 
   nameKey() {
