@@ -238,6 +238,7 @@ stop_all() {
 
 # The room service's folder, made when missing: private, and ours (it may be in /tmp).
 open_rooms_dir() {
+  # shellcheck disable=SC2174 # only the folder itself needs to be private
   mkdir -p -m 700 "$rooms_dir"
   [[ -O $rooms_dir && ! -L $rooms_dir ]] || fail "$rooms_dir belongs to someone else; set TRAMBOLT_ROOMS_DIR"
   rooms_dir=$(cd "$rooms_dir" && pwd -P)
