@@ -46,10 +46,10 @@ test('bad room messages are dropped with a log line and the room goes on', async
   for (const [bytes, logLine] of cases) {
     const before = rooms.lines.length;
     host.room.connection.send(bytes);
-    // The next line logged is about this message.
+    // The sender is still in the room, and the next line logged is about its message.
     host.room.send('rpc', { name: 'Still', target: 'others' });
     assert.deepEqual(await guest.next('rpc'), { name: 'Still', from: host.room.sessionId }, String(logLine));
-    assert.match(rooms.lines.slice(before).join('\n'), logLine);
+    assert.match(await rooms.logged(/dropped|malformed/, before), logLine);
   }
   assert.deepEqual(guest.unread('rpc'), []);
   assert.deepEqual(guest.unread('stream'), []);

@@ -49,9 +49,9 @@ async function startRooms(args = []) {
       const res = await fetch(`${origin}/health`);
       return `${res.status} ${await res.text()}`;
     },
-    // The first log line, already written or still to come, that matches.
-    logged(pattern) {
-      const seen = lines.find((l) => pattern.test(l));
+    // The first log line from line `from` on, already written or still to come, that matches.
+    logged(pattern, from = 0) {
+      const seen = lines.slice(from).find((l) => pattern.test(l));
       if (seen) return Promise.resolve(seen);
       return within(new Promise((resolve) => waiters.push({ pattern, resolve })), `log line ${pattern}`);
     },
