@@ -59,6 +59,32 @@ test('bad room messages are dropped with a log line and the room goes on', async
   await host.room.leave();
 });
 
+test('a few thousand random frames leave the room and the service as they were', async () => {
+  const host = await join(rooms.url, 'create', 'race', { gameVersion: 'noise' });
+  const guest = await join(rooms.url, 'join', 'race', { gameVersion: 'noise' });
+  let seed = 17;
+  const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed % n;
+  };
+  const LEAVE_ROOM = 12; // a real request to leave, not noise
+  const codes = [ROOM_DATA, ROOM_DATA_BYTES, 10, 0, 255];
+  for (let i = 0; i < 3000; i += 1) {
+    const bytes = Buffer.alloc(1 + random(40));
+    for (let j = 0; j < bytes.length; j += 1) bytes[j] = random(256);
+    bytes[0] = codes[random(codes.length)];
+    if (i % 2 === 0 && bytes.length > 2) bytes[1] = 0xa0 + random(8); // a short type string
+    if (bytes[0] !== LEAVE_ROOM) host.room.connection.send(bytes);
+  }
+  host.room.send('rpc', { name: 'Still', target: 'others' });
+  let got;
+  do got = await guest.next('rpc'); while (got.name !== 'Still');
+  assert.equal(await rooms.health(), '200 ok');
+  await guest.room.leave();
+  await host.next('left');
+  await host.room.leave();
+});
+
 test('bad matchmaking requests get an error and the service stays up', async () => {
   const post = (body, headers = {}) => fetch(`${rooms.origin}/matchmake/joinOrCreate/race`, {
     method: 'POST', body, headers: { 'Content-Type': 'application/json', ...headers },
