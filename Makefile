@@ -21,8 +21,10 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The game, with the local services started for its data folder (--data-dir in ARGS, else the
-# game's default) and the score service's address passed in. Services that were already up
-# (another `make run`) are reused and left up; the ones started here stop when the game exits.
+# game's default) and the score and room services' addresses passed in. Services that were
+# already up (another `make run`) are reused and left up; the ones started here stop when the
+# game exits. The room service is one for every data folder, so a second window with its own
+# --data-dir races the first: it stops when the last `make run` using it ends.
 GAME = ./$(BUILD_DIR)/trambolt
 SERVER = ./$(BUILD_DIR)/trambolt-server
 SERVICES = TRAMBOLT_SERVER=$(SERVER) ./scripts/services.sh
@@ -30,19 +32,22 @@ SERVICES = TRAMBOLT_SERVER=$(SERVER) ./scripts/services.sh
 run: build
 	@data="$${XDG_DATA_HOME:-$${HOME:-.}/.local/share}"/trambolt; take=; \
 	for arg in $(ARGS); do [ -z "$$take" ] || data=$$arg; take=; [ "$$arg" != --data-dir ] || take=1; done; \
-	was_up=$$($(SERVICES) status "$$data" 2>/dev/null); \
-	score=; geocode=; \
+	was_up=$$($(SERVICES) status "$$data" 2>/dev/null | grep -v '^rooms='); \
+	score=; geocode=; rooms=; \
 	if lines=$$($(SERVICES) start "$$data"); then \
 	  echo "make run: services for $$data: $$lines" >&2; \
 	  score=$$(printf '%s\n' "$$lines" | sed -n 's/^score=//p'); \
 	  geocode=$$(printf '%s\n' "$$lines" | sed -n 's/^geocode=//p'); \
+	  rooms=$$(printf '%s\n' "$$lines" | sed -n 's/^rooms=//p'); \
 	else \
 	  echo "make run: the local services did not start (see above): playing without online scores" >&2; \
 	fi; \
+	case " $(ARGS) " in *" --rooms-address "*) rooms=;; esac; \
+	$(GAME) --help 2>/dev/null | grep -q -- --rooms-address || rooms=; \
 	trap : INT; \
 	if [ -n "$$score" ]; then \
 	  TRAMBOLT_SERVICE_ADDRESS="$$score" $(GAME) --service-address "$$score" \
-	    $${geocode:+--geocode-address "$$geocode"} $(ARGS); \
+	    $${geocode:+--geocode-address "$$geocode"} $${rooms:+--rooms-address "$$rooms"} $(ARGS); \
 	else \
 	  $(GAME) $(ARGS); \
 	fi; code=$$?; \

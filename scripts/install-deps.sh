@@ -23,7 +23,12 @@ packages=(
   postgresql
   # scripts/services.sh asks each service for its health with curl.
   curl
+  # The room service (server/rooms) runs on Node with its npm packages; several of its
+  # processes can share rooms on Redis, which its tests start too.
+  nodejs redis-server
 )
+# A Node build that bundles npm (NodeSource's nodejs) conflicts with Debian's npm package.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 for option in "$@"; do
   case "$option" in
     # The libFuzzer targets (-DTRAMBOLT_FUZZ=ON) build with clang and its fuzzer runtime.
@@ -43,8 +48,23 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 
+# The room service's npm packages, exactly as its lock file pins them; again only after the
+# lock file changed.
+install_rooms_packages() {
+  local rooms=$root/server/rooms stamp=$root/server/rooms/node_modules/.package-lock.json
+  if [[ -d $rooms/node_modules && $stamp -nt $rooms/package-lock.json ]]; then
+    echo "install-deps: server/rooms npm packages present"
+    return 0
+  fi
+  echo "install-deps: npm ci in server/rooms"
+  (cd "$rooms" && npm ci --no-audit --no-fund)
+}
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "install-deps: all ${#packages[@]} packages present"
+  install_rooms_packages
   exit 0
 fi
 
@@ -61,3 +81,4 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_rooms_packages

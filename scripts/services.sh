@@ -6,25 +6,41 @@
 # For each service NAME, DIR holds NAME.pid, NAME.url, NAME.out (its stdout) and NAME.log;
 # the score service's missions schedule is DIR/missions.json.
 # The score server also answers the reverse-geocoding requests at its root: start and status
-# print geocode=ORIGIN/ after score=URL.
-# TRAMBOLT_SERVER names the score server (default build/trambolt-server);
+# print geocode=ORIGIN/ after the others.
+# The room service (server/rooms, on Node) prints rooms=ws://HOST:PORT/. It is one for all the
+# data folders of a user, so that two games on one machine meet in it: its files are in
+# TRAMBOLT_ROOMS_DIR (default $XDG_RUNTIME_DIR/trambolt-rooms, else /tmp/trambolt-rooms-UID),
+# which lists the data folders started with it in users/; a stop of the last one stops it.
+# TRAMBOLT_SERVER names the score server (default build/trambolt-server), TRAMBOLT_NODE the
+# node program (default: node on the PATH);
 # TRAMBOLT_SERVICES_WAIT bounds, in seconds, each wait for a service to answer or to stop.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 wait_seconds=${TRAMBOLT_SERVICES_WAIT:-15}
+if [[ -n ${XDG_RUNTIME_DIR:-} ]]; then
+  rooms_dir=${TRAMBOLT_ROOMS_DIR:-$XDG_RUNTIME_DIR/trambolt-rooms}
+else
+  rooms_dir=${TRAMBOLT_ROOMS_DIR:-${TMPDIR:-/tmp}/trambolt-rooms-$(id -u)}
+fi
 argv=()
 
 # The services, in start order. A service NAME needs NAME_command, which sets `argv` to
 # its command line with its data in $dir; it must print `listening URL` on stdout once it
 # listens, answer GET /health with 200, and exit on SIGTERM.
-services=(score)
+services=(score rooms)
 
 score_command() {
   # The missions schedule starts as the shipped one; after that it is the operator's.
   [[ -e $dir/missions.json ]] || cp "$root/server/data/missions.json" "$dir/missions.json"
   argv=("${TRAMBOLT_SERVER:-$root/build/trambolt-server}"
     --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite" --missions "$dir/missions.json")
+}
+
+rooms_command() {
+  # Its log file names its folder on its command line, as every service's must (our_pid).
+  argv=("${TRAMBOLT_NODE:-$(command -v node || echo node)}" "$root/server/rooms/index.js"
+    --listen 127.0.0.1:0 --log "$dir/rooms.log")
 }
 
 # geocode=ORIGIN/ for a score=URL line, from the program that serves both.
@@ -65,9 +81,10 @@ our_pid() {
   echo "$pid"
 }
 
+# A ws:// service answers its health over http:// at the same origin.
 healthy() {
   local origin
-  origin=$(sed -n 's|^\(https\{0,1\}://[^/]*\).*|\1|p' <<<"$1")
+  origin=$(sed -n 's|^ws\(s\{0,1\}\)://|http\1://|; s|^\(https\{0,1\}://[^/]*\).*|\1|p' <<<"$1")
   [[ -n $origin ]] && curl -fsS --noproxy '*' --max-time 1 -o /dev/null "$origin/health" 2>/dev/null
 }
 
@@ -78,6 +95,37 @@ up_line() {
   url=$(cat "$dir/$1.url" 2>/dev/null) || return 1
   healthy "$url" || return 1
   echo "$1=$url"
+}
+
+# Runs COMMAND ARGS... with `dir` set to NAME's folder: the data folder, or the room service's.
+in_folder() { # NAME COMMAND ARGS...
+  local name=$1 dir=$dir
+  shift
+  [[ $name != rooms ]] || dir=$rooms_dir
+  "$@"
+}
+
+# The data folders started with the room service, one file each holding the folder's path.
+user_file() {
+  echo "$rooms_dir/users/$(printf '%s' "$1" | cksum | cut -d' ' -f1)"
+}
+
+add_user() {
+  mkdir -p "$rooms_dir/users"
+  printf '%s\n' "$dir" >"$(user_file "$dir")"
+}
+
+# Drops DIR, and any folder whose own services no longer run; true when none remains.
+remove_user() { # DIR
+  local file folder
+  rm -f "$(user_file "$1")"
+  for file in "$rooms_dir"/users/*; do
+    [[ -f $file ]] || continue
+    read -r folder <"$file" || true
+    if [[ -n $folder ]] && dir=$folder our_pid score >/dev/null; then return 1; fi
+    rm -f "$file"
+  done
+  return 0
 }
 
 forget() {
@@ -108,8 +156,8 @@ start_one() {
   "${name}_command"
   [[ -x ${argv[0]} ]] || fail "$name: no program at ${argv[0]} (build it first)"
   forget "$name"
-  # fd 9 holds the folder's lock: the service must not keep it.
-  setsid "${argv[@]}" </dev/null >"$dir/$name.out" 2>>"$dir/$name.log" 9<&- &
+  # fds 8 and 9 hold the folders' locks: the service must not keep them.
+  setsid "${argv[@]}" </dev/null >"$dir/$name.out" 2>>"$dir/$name.log" 8<&- 9<&- &
   pid=$!
   echo "$pid" >"$dir/$name.pid"
   deadline=$(($(now_ms) + wait_seconds * 1000))
@@ -137,52 +185,71 @@ start_one() {
   fail "$name at $url did not answer /health within $wait_seconds s; its log: $dir/$name.log"
 }
 
+# The services' NAME=URL lines in start order, then the geocode line, as start and status print.
+print_lines() {
+  local line
+  (($# > 0)) || return 0
+  printf '%s\n' "$@"
+  for line; do geocode_line "$line"; done
+}
+
 start_all() {
   local name earlier pid line started=() lines=()
   for name in "${services[@]}"; do
-    if line=$(up_line "$name"); then
+    if line=$(in_folder "$name" up_line "$name"); then
       lines+=("$line")
       continue
     fi
-    if pid=$(our_pid "$name"); then
-      echo "services: $name (pid $pid) runs but does not answer; stop it with: $0 stop $dir" >&2
-    elif line=$(start_one "$name"); then
+    if pid=$(in_folder "$name" our_pid "$name"); then
+      echo "services: $name (pid $pid) runs but does not answer; stop it with: kill $pid" >&2
+    elif line=$(in_folder "$name" start_one "$name"); then
       started+=("$name")
       lines+=("$line")
       continue
     fi
     # Leave nothing this call started running.
-    for earlier in "${started[@]}"; do stop_one "$earlier"; done
+    for earlier in "${started[@]}"; do in_folder "$earlier" stop_one "$earlier"; done
     exit 1
   done
-  printf '%s\n' "${lines[@]}"
-  for line in "${lines[@]}"; do geocode_line "$line"; done
+  add_user
+  print_lines "${lines[@]}"
 }
 
 status_all() {
-  local name all=0
-  local line
+  local name all=0 line lines=()
   for name in "${services[@]}"; do
-    if line=$(up_line "$name"); then
-      echo "$line"
-      geocode_line "$line"
+    if line=$(in_folder "$name" up_line "$name"); then
+      lines+=("$line")
     else
       all=1
     fi
   done
+  print_lines "${lines[@]}"
   return "$all"
 }
 
 stop_all() {
   local i
-  for ((i = ${#services[@]} - 1; i >= 0; i--)); do stop_one "${services[i]}"; done
+  for ((i = ${#services[@]} - 1; i >= 0; i--)); do
+    [[ ${services[i]} == rooms ]] || stop_one "${services[i]}"
+  done
+  if remove_user "$dir"; then in_folder rooms stop_one rooms; fi
 }
 
-# One start or stop at a time per folder.
+# The room service's folder, made when missing: private, and ours (it may be in /tmp).
+open_rooms_dir() {
+  mkdir -p -m 700 "$rooms_dir"
+  [[ -O $rooms_dir && ! -L $rooms_dir ]] || fail "$rooms_dir belongs to someone else; set TRAMBOLT_ROOMS_DIR"
+  rooms_dir=$(cd "$rooms_dir" && pwd -P)
+}
+
+# One start or stop at a time per data folder, and per room service folder (always second).
 lock_folder() {
-  exec 9<"$dir"
+  open_rooms_dir
+  exec 9<"$dir" 8<"$rooms_dir"
   if command -v flock >/dev/null 2>&1; then
     flock -w "$((wait_seconds * (${#services[@]} + 1)))" 9 || fail "$dir is locked by another start or stop"
+    flock -w "$((wait_seconds * (${#services[@]} + 1)))" 8 || fail "$rooms_dir is locked by another start or stop"
   fi
 }
 
@@ -199,6 +266,7 @@ case $1 in
   status)
     [[ -d $2 ]] || exit 1
     dir=$(cd "$2" && pwd -P)
+    [[ ! -d $rooms_dir ]] || rooms_dir=$(cd "$rooms_dir" && pwd -P)
     status_all
     ;;
   stop)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/services.sh as make run and a person use it.
-#   services_test.sh SERVICES_SH up SERVER   start, reuse, restart after a crash, stop
+#   services_test.sh SERVICES_SH up SERVER   start, reuse, restart after a crash, stop (the
+#                                            room service too: it needs node and its packages)
 #   services_test.sh SERVICES_SH failures    starts that fail leave nothing behind
 set -uo pipefail
 
@@ -9,9 +10,12 @@ mode=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 failed=0
+# The room service's own folder, shared by the data folders: here, this test's.
+export TRAMBOLT_ROOMS_DIR=$work/rooms
 
 # shellcheck disable=SC2317 # called by the trap
 cleanup() {
+  "$services" stop "$work/other" >/dev/null 2>&1
   "$services" stop "$work/data" >/dev/null 2>&1
   rm -rf "$work"
 }
@@ -52,15 +56,20 @@ left_running() {
 }
 
 up() {
-  local dir=$work/data first score second again pid
+  local dir=$work/data first score rooms second again pid rooms_pid
   export TRAMBOLT_SERVER=$1
   first=$("$services" start "$dir")
   score=$(sed -n 1p <<<"$first")
+  rooms=$(sed -n 2p <<<"$first")
   check "start prints score=http://127.0.0.1:PORT/ ($first)" \
     grep -qxE 'score=http://127\.0\.0\.1:[0-9]+/' <<<"$score"
-  check "then geocode= at the same program, and nothing else" \
-    test "$first" = "$score"$'\n'"geocode=${score#score=}"
+  check "then rooms=ws://127.0.0.1:PORT/" grep -qxE 'rooms=ws://127\.0\.0\.1:[0-9]+/' <<<"$rooms"
+  check "then geocode= at the score program, and nothing else" \
+    test "$first" = "$score"$'\n'"$rooms"$'\n'"geocode=${score#score=}"
   check "the score service answers /health with ok" test "$(health "${score#score=}")" = ok
+  check "the room service answers /health with ok" test "$(health "http://${rooms#rooms=ws://}")" = ok
+  check "the room service logs into its own folder" \
+    grep -qF "listening on ${rooms#rooms=}" "$TRAMBOLT_ROOMS_DIR/rooms.log"
   check "it answers the geocoding path" \
     curl -fsS --noproxy '*' --max-time 5 -o /dev/null "${score#score=}maps/api/geocode/xml?latlng=0,0"
   check "its data is in the folder" test -e "$dir/scores.sqlite"
@@ -69,6 +78,7 @@ up() {
   check "the score service serves the day's mission from it" \
     serves_mission "$(sed -n 's/^score=//p' <<<"$first")" "$(expected_mission "$dir/missions.json")"
   pid=$(cat "$dir/score.pid")
+  rooms_pid=$(cat "$TRAMBOLT_ROOMS_DIR/rooms.pid")
 
   second=$("$services" start "$dir")
   check "a second start reuses it: same line" test "$second" = "$first"
@@ -81,6 +91,24 @@ up() {
   check "after a crash start brings up a fresh one ($again)" \
     test "$(health "$(sed -n 's/^score=//p' <<<"$again")")" = ok
   check "the fresh one has a new process" test "$(cat "$dir/score.pid")" != "$pid"
+  check "the room service that did not crash is kept" \
+    test "$(sed -n 2p <<<"$again")" = "$rooms" -a "$(cat "$TRAMBOLT_ROOMS_DIR/rooms.pid")" = "$rooms_pid"
+  kill -KILL "$rooms_pid"
+  again=$("$services" start "$dir")
+  check "after a crash of the room service a fresh one answers ($again)" \
+    test "$(health "http://$(sed -n 's|^rooms=ws://||p' <<<"$again")")" = ok
+  check "with a new process" test "$(cat "$TRAMBOLT_ROOMS_DIR/rooms.pid")" != "$rooms_pid"
+
+  # A second data folder, as a second window's: its own score service, the same room service.
+  local other=$work/other both
+  both=$("$services" start "$other")
+  check "a second folder gets its own score service" \
+    test "$(sed -n 1p <<<"$both")" != "$(sed -n 1p <<<"$again")"
+  check "and the same room service" test "$(sed -n 2p <<<"$both")" = "$(sed -n 2p <<<"$again")"
+  "$services" stop "$other"
+  check "stopping the second folder leaves the room service to the first" \
+    test "$(health "http://$(sed -n 's|^rooms=ws://||p' <<<"$again")")" = ok
+  check "and stops the second's score service" test -z "$(left_running "$other/")"
 
   # The operator's schedule is theirs: a restart keeps it.
   "$1" missions set mission '1;Own;0;2;0;100' --missions "$dir/missions.json" >/dev/null
@@ -91,12 +119,22 @@ up() {
 
   "$services" stop "$dir"
   check "stop succeeds" test $? -eq 0
-  check "stop leaves nothing running" test -z "$(left_running "$dir/")"
-  check "stop removes its files" test ! -e "$dir/score.pid" -a ! -e "$dir/score.url"
+  check "stop leaves nothing running" test -z "$(left_running "$dir/")$(left_running "$TRAMBOLT_ROOMS_DIR/")"
+  check "stop removes its files" test ! -e "$dir/score.pid" -a ! -e "$dir/score.url" \
+    -a ! -e "$TRAMBOLT_ROOMS_DIR/rooms.pid" -a ! -e "$TRAMBOLT_ROOMS_DIR/rooms.url"
   check "the address no longer answers" test -z "$(health "$(sed -n 's/^score=//p' <<<"$again")")"
   check "status of a stopped folder fails" test -z "$("$services" status "$dir")"
   check "a stop of nothing succeeds" "$services" stop "$dir"
   check "a stop of a folder never used succeeds" "$services" stop "$work/never"
+
+  # The room service dying at start fails the whole start: the score service goes too.
+  printf '#!/bin/sh\necho "no packages" >&2\nexit 4\n' >"$work/node-dies.sh"
+  chmod +x "$work/node-dies.sh"
+  again=$(TRAMBOLT_SERVICES_WAIT=2 TRAMBOLT_NODE=$work/node-dies.sh "$services" start "$dir" 2>"$work/err")
+  check "a room service that dies fails the start" test $? -ne 0 -a -z "$again"
+  check "and says why" grep -qF "rooms exited with code 4" "$work/err"
+  check "and leaves nothing running" test -z "$(left_running "$dir/")$(left_running "$TRAMBOLT_ROOMS_DIR/")"
+  check "nor a pid file" test ! -e "$dir/score.pid" -a ! -e "$TRAMBOLT_ROOMS_DIR/rooms.pid"
 }
 
 # A start that fails: exit code non-zero, a reason, no address, nothing left behind.
