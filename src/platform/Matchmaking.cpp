@@ -131,6 +131,11 @@ std::optional<SeatReservation> ParseReservation(const std::string& body,
     const std::string name = TextOf(*metadata, "name");
     if (!name.empty() && name.size() <= 4096) seat.roomName = name;
   }
+  seat.publicAddress = TextOf(*room, "publicAddress");
+  if (!seat.publicAddress.empty() && !ParseRoomAddress("ws://" + seat.publicAddress + "/")) {
+    failure.text = "the matchmaking answer has a malformed public address";
+    return std::nullopt;
+  }
   if (const auto clients = room->find("clients");
       clients != room->end() && clients->is_number_integer()) {
     const auto count = clients->get<long long>();

@@ -15,6 +15,8 @@ struct SeatReservation {
   std::string roomId, processId, sessionId;
   std::string roomName;  // the room's own name from its metadata, else its id
   int clients = 0;       // the clients the room had when the seat was kept
+  // "HOST:PORT" of the process that holds the room, when it is not the one asked.
+  std::string publicAddress;
 };
 
 // A refused request: the service's error code (0 when the answer never came) and its text.

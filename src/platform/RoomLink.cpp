@@ -1,6 +1,7 @@
 #include "platform/RoomLink.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@ using Kind = engine::RoomEvent::Kind;
 RoomLink::RoomLink(boost::asio::io_context& io, RoomClientSettings settings,
                    std::function<void(RoomUpdate)> emit, std::function<void(int)> ping)
     : io_(io),
+      leaveTimer_(io),
       settings_(std::move(settings)),
       address_(ParseRoomAddress(settings_.address)),
       emit_(std::move(emit)),
@@ -36,7 +38,10 @@ void RoomLink::Connect(const std::string& gameVersion) {
   if (!address_) return Emit(Kind::Disconnected, "no valid room service address");
   linked_ = true;
   gameVersion_ = gameVersion;
-  PostMatchmake(io_, *address_, "joinOrCreate", settings_.lobbyType, "{}",
+  // The lobby tells only of rooms of this game version.
+  const nlohmann::json lobbyOptions = {
+      {"filter", {{"name", settings_.roomType}, {"metadata", {{"gameVersion", gameVersion}}}}}};
+  PostMatchmake(io_, *address_, "joinOrCreate", settings_.lobbyType, lobbyOptions.dump(),
                 settings_.matchmakeTimeoutMs,
                 [this, epoch = ++epoch_](std::optional<SeatReservation> seat,
                                          const MatchmakeFailure& failure) {
@@ -72,8 +77,13 @@ std::shared_ptr<WebSocketSession> RoomLink::OpenSocket(const SeatReservation& se
     };
   }
   session->SetHandlers(std::move(handlers));
-  session->Open(*address_, address_->basePath + "/" + seat.processId + "/" + seat.roomId +
-                               "?sessionId=" + seat.sessionId);
+  // With rooms shared across processes the seat may be on another one, at its own address.
+  RoomAddress where = *address_;
+  if (!seat.publicAddress.empty()) {
+    where = *ParseRoomAddress("ws://" + seat.publicAddress + "/");
+  }
+  session->Open(where, where.basePath + "/" + seat.processId + "/" + seat.roomId +
+                           "?sessionId=" + seat.sessionId);
   return session;
 }
 
@@ -127,11 +137,6 @@ void RoomLink::ApplyListing(const ListingChange& change) {
     if (!room.roomType.empty() && room.roomType != settings_.roomType) continue;
     if (!room.gameVersion.empty() && room.gameVersion != gameVersion_) continue;
     update.event.rooms.push_back(room.listing);
-    // The lobby is where this client learns how full its own room is.
-    if (roomJoined_ && room.roomId == roomId_ && room.listing.playerCount != players_) {
-      players_ = room.listing.playerCount;
-      update.players = players_;
-    }
   }
   emit_(std::move(update));
 }
@@ -240,13 +245,19 @@ void RoomLink::RoomMessage(const RoomFrame& frame) {
     update.event.name = std::move(created->resource);
     update.event.viewId = created->viewId;
     update.event.ownerIsMe = created->owner == sessionId_;
-  } else if (frame.type == "left") {
-    auto session = ReadLeft(frame.value, settings_.messages, error);
-    if (!session) return engine::Log::Warning("rooms: dropped a leaving notice: ", error);
-    if (*session == sessionId_) return;
-    update.event.kind = Kind::OtherPlayerLeft;
-    players_ = std::max(1, players_ - 1);
+  } else if (frame.type == "joined" || frame.type == "left") {
+    const bool left = frame.type == "left";
+    auto member = ReadMember(frame.value, settings_.messages, error);
+    if (!member) return engine::Log::Warning("rooms: dropped a member notice: ", error);
+    players_ =
+        member->playerCount >= 0 ? member->playerCount : std::max(1, players_ + (left ? -1 : 1));
     update.players = players_;
+    if (!member->master.empty()) update.master = member->master == sessionId_;
+    if (!left || member->sessionId == sessionId_) {
+      update.visible = false;  // only the state changes
+    } else {
+      update.event.kind = Kind::OtherPlayerLeft;
+    }
   } else {
     return engine::Log::Warning("rooms: dropped a room message of unknown type '", frame.type, "'");
   }
@@ -255,6 +266,7 @@ void RoomLink::RoomMessage(const RoomFrame& frame) {
 
 void RoomLink::RoomClosed(bool clean, int code, const std::string& why) {
   room_.reset();
+  leaveTimer_.cancel();
   if (!roomJoined_) {
     if (!pending_) return;
     const Ask ask = *pending_;
@@ -275,8 +287,15 @@ void RoomLink::RoomClosed(bool clean, int code, const std::string& why) {
 
 void RoomLink::Leave() {
   if (!room_ || !roomJoined_) return;
+  // The room answers by closing the socket; a silent one is closed after a while.
   room_->Send(EncodeLeave());
-  room_->Close();
+  leaveTimer_.expires_after(std::chrono::milliseconds(settings_.leaveTimeoutMs));
+  leaveTimer_.async_wait(
+      [this, weak = std::weak_ptr<WebSocketSession>(room_)](const boost::system::error_code& ec) {
+        if (ec || !room_ || weak.lock() != room_) return;
+        engine::Log::Warning("rooms: the room did not let go; leaving it regardless");
+        room_->Close();
+      });
 }
 
 void RoomLink::Send(std::vector<std::uint8_t> frame) {
@@ -314,6 +333,7 @@ void RoomLink::Drop(const std::string& why) {
 }
 
 void RoomLink::Shutdown() {
+  leaveTimer_.cancel();
   ++epoch_;
   linked_ = false;
   if (auto lobby = std::exchange(lobby_, nullptr)) lobby->Abort();

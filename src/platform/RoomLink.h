@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "engine/Rooms.h"
 #include "platform/ColyseusFrames.h"
@@ -20,6 +21,7 @@ namespace platform {
 struct RoomClientSettings {
   std::string address = "ws://127.0.0.1:2567/";
   int matchmakeTimeoutMs = 8000;
+  int leaveTimeoutMs = 3000;  // a room that does not let go by then is left regardless
   SocketLimits socket;
   FrameLimits frames;
   RoomMessageLimits messages;
@@ -70,6 +72,7 @@ class RoomLink {
   void Emit(engine::RoomEvent::Kind kind, std::string text = {});
 
   boost::asio::io_context& io_;
+  boost::asio::steady_timer leaveTimer_;
   RoomClientSettings settings_;
   std::optional<RoomAddress> address_;
   std::function<void(RoomUpdate)> emit_;

@@ -67,6 +67,9 @@ std::optional<ListedRoom> ReadListedRoom(const MsgValue& value, const RoomMessag
         !TextField(*metadata, "gameVersion", limits.maxIdBytes, false, room.gameVersion, error))
       return std::nullopt;
     if (!name.empty()) room.listing.name = name;
+    // The master's own flag; a full room is locked but still open.
+    if (const MsgValue* open = metadata->Find("open"); open && open->type == MsgValue::Type::Bool)
+      room.listing.open = open->boolean;
   }
   return room;
 }
@@ -122,12 +125,20 @@ std::optional<CreatedMessage> ReadCreated(const MsgValue& value, const RoomMessa
   return created;
 }
 
-std::optional<std::string> ReadLeft(const MsgValue& value, const RoomMessageLimits& limits,
-                                    std::string& error) {
-  if (value.type != MsgValue::Type::Map) return (error = "left is not a map", std::nullopt);
-  std::string session;
-  if (!TextField(value, "sessionId", limits.maxIdBytes, false, session, error)) return std::nullopt;
-  return session;
+std::optional<MemberMessage> ReadMember(const MsgValue& value, const RoomMessageLimits& limits,
+                                        std::string& error) {
+  if (value.type != MsgValue::Type::Map)
+    return (error = "a member notice is not a map", std::nullopt);
+  MemberMessage member;
+  if (!TextField(value, "sessionId", limits.maxIdBytes, true, member.sessionId, error) ||
+      !TextField(value, "master", limits.maxIdBytes, false, member.master, error))
+    return std::nullopt;
+  if (value.Find("playerCount")) {
+    std::int64_t count = 0;
+    if (!IntField(value, "playerCount", 0, 1 << 20, count, error)) return std::nullopt;
+    member.playerCount = static_cast<int>(count);
+  }
+  return member;
 }
 
 std::optional<ListingChange> ReadListing(const std::string& type, const MsgValue& value,

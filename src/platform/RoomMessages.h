@@ -57,9 +57,15 @@ std::optional<RpcMessage> ReadRpc(const MsgValue& value, const RoomMessageLimits
                                   std::string& error);
 std::optional<CreatedMessage> ReadCreated(const MsgValue& value, const RoomMessageLimits& limits,
                                           std::string& error);
-// "left" {sessionId}: the session that left.
-std::optional<std::string> ReadLeft(const MsgValue& value, const RoomMessageLimits& limits,
-                                    std::string& error);
+// "joined" {sessionId, playerName, master, playerCount} and "left" {sessionId, playerCount}:
+// who came or went, and the room as it is now (master "" and playerCount -1 when not said).
+struct MemberMessage {
+  std::string sessionId;
+  std::string master;
+  int playerCount = -1;
+};
+std::optional<MemberMessage> ReadMember(const MsgValue& value, const RoomMessageLimits& limits,
+                                        std::string& error);
 // The lobby's "rooms", "+" and "-" messages.
 std::optional<ListingChange> ReadListing(const std::string& type, const MsgValue& value,
                                          const RoomMessageLimits& limits, std::string& error);

@@ -64,7 +64,9 @@ void WebSocketSession::Connected() {
 void WebSocketSession::Read() {
   socket_.async_read_some(incoming_.prepare(16 * 1024),
                           [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
-                            if (ec == websocket::error::closed) {
+                            // Our own close ends the read too, however Beast words it.
+                            if (ec == websocket::error::closed ||
+                                (self->closeAsked_ && ec == asio::error::operation_aborted)) {
                               const auto& reason = self->socket_.reason();
                               return self->Finish(true, reason.code,
                                                   std::string(reason.reason.c_str()));

@@ -191,9 +191,18 @@ TEST(RoomMessages, CreatedAndLeft) {
   EXPECT_FALSE(created(0));
   EXPECT_FALSE(created(-5));
   EXPECT_FALSE(created(std::int64_t{1} << 40));
-  const auto left = platform::ReadLeft(Pack("81a973657373696f6e4964a27332"), {}, error);
+  const auto left = platform::ReadMember(Pack("81a973657373696f6e4964a27332"), {}, error);
   ASSERT_TRUE(left) << error;
-  EXPECT_EQ(*left, "s2");
+  EXPECT_EQ(left->sessionId, "s2");
+  EXPECT_EQ(left->playerCount, -1);
+  platform::MsgWriter joined;
+  joined.Map(3).Str("sessionId").Str("s2").Str("master").Str("s1").Str("playerCount").Int(2);
+  const auto member =
+      platform::ReadMember(*platform::DecodeMsgPack(joined.bytes(), {}, error), {}, error);
+  ASSERT_TRUE(member) << error;
+  EXPECT_EQ(member->master, "s1");
+  EXPECT_EQ(member->playerCount, 2);
+  EXPECT_FALSE(platform::ReadMember(Pack("81a1780c"), {}, error));  // no session id
 }
 
 TEST(RoomMessages, TheLobbyListAsTheServiceWritesIt) {
