@@ -13,22 +13,11 @@
 #include "platform/ColyseusFrames.h"
 #include "platform/Matchmaking.h"
 #include "platform/RoomAddress.h"
+#include "platform/RoomClientSettings.h"
 #include "platform/RoomMessages.h"
 #include "platform/WebSocketSession.h"
 
 namespace platform {
-
-struct RoomClientSettings {
-  std::string address = "ws://127.0.0.1:2567/";
-  int matchmakeTimeoutMs = 8000;
-  int leaveTimeoutMs = 3000;  // a room that does not let go by then is left regardless
-  SocketLimits socket;
-  FrameLimits frames;
-  RoomMessageLimits messages;
-  std::string lobbyType = "lobby";
-  std::string roomType = "race";
-  std::string streamType = "stream";
-};
 
 // One thing the I/O side tells the game, with the state the game sees from then on.
 struct RoomUpdate {

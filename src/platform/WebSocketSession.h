@@ -18,17 +18,9 @@
 #include <boost/beast/websocket.hpp>
 
 #include "platform/RoomAddress.h"
+#include "platform/RoomClientSettings.h"
 
 namespace platform {
-
-struct SocketLimits {
-  std::size_t maxMessageBytes = 64 * 1024;  // larger messages are dropped, with a log line
-  std::size_t hardMaxBytes = 1024 * 1024;   // beyond this the peer is cut off
-  std::size_t maxQueued = 256;              // messages waiting to be written
-  int connectTimeoutMs = 5000;
-  int pingIntervalMs = 1000;
-  int pongTimeoutMs = 10000;  // a silent peer counts as a lost connection
-};
 
 // One binary WebSocket connection, run on one I/O thread: every call and every handler runs
 // there. Reliable messages go in order; a "newest" slot keeps only the last item given.

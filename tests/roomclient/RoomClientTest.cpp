@@ -12,7 +12,7 @@
 
 #include "RoomsService.h"
 #include "platform/ColyseusRoomClient.h"
-#include "platform/RoomLink.h"
+#include "platform/RoomClientSettings.h"
 
 namespace {
 
