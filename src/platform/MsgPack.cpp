@@ -9,8 +9,8 @@ namespace platform {
 
 const MsgValue* MsgValue::Find(std::string_view key) const {
   if (type != Type::Map) return nullptr;
-  for (const auto& [name, value] : fields) {
-    if (name == key) return &value;
+  for (std::size_t i = 0; i < keys.size() && i < items.size(); ++i) {
+    if (keys[i] == key) return &items[i];
   }
   return nullptr;
 }
@@ -160,7 +160,8 @@ class Reader {
         error = "a map key that is not a text";
         return false;
       }
-      out.fields.emplace_back(std::move(key.text), std::move(value));
+      out.keys.push_back(std::move(key.text));
+      out.items.push_back(std::move(value));
     }
     return true;
   }

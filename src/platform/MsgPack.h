@@ -20,8 +20,8 @@ struct MsgValue {
   double number = 0.0;
   std::string text;
   std::vector<std::uint8_t> bytes;  // Bin, and the data of an Ext
-  std::vector<MsgValue> items;
-  std::vector<std::pair<std::string, MsgValue>> fields;
+  std::vector<MsgValue> items;      // an Array's items, or a Map's values
+  std::vector<std::string> keys;    // a Map's keys, one for each of its items
 
   // The value under a key of a map; null when absent or not a map.
   const MsgValue* Find(std::string_view key) const;

@@ -49,6 +49,8 @@ std::optional<ListedRoom> ReadListedRoom(const MsgValue& value, const RoomMessag
   if (!TextField(value, "roomId", limits.maxIdBytes, true, room.roomId, error) ||
       !TextField(value, "name", limits.maxIdBytes, false, room.roomType, error))
     return std::nullopt;
+  if (!IsServiceId(room.roomId, limits.maxIdBytes))
+    return (error = "a listed room's id is malformed", std::nullopt);
   std::int64_t clients = 0, maxClients = 0;
   if (!IntField(value, "clients", 0, 1 << 20, clients, error)) return std::nullopt;
   // An unlimited room says Infinity, which is no whole number.
