@@ -26,6 +26,9 @@ packages=(
   # The room service (server/rooms) runs on Node with its npm packages; several of its
   # processes can share rooms on Redis, which its tests start too.
   nodejs redis-server
+  # The game's room client speaks MessagePack with msgpuck: libmsgpack-cxx-dev needs
+  # libboost-dev (1.74), which cannot be installed beside libboost1.81-dev.
+  libmsgpuck-dev
 )
 # A Node build that bundles npm (NodeSource's nodejs) conflicts with Debian's npm package.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

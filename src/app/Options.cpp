@@ -16,6 +16,7 @@ const char* const kUsageText =
     "                [--screenshot FILE.png --frames N] [--frame-log FILE]\n"
     "                [--service-address URL] [--today YYYY-MM-DD]\n"
     "                [--geocode-address URL] [--location LAT,LON]\n"
+    "                [--rooms-address URL]\n"
     "\n"
     "  --headless          run without a window, at a fixed frame step, as fast as possible\n"
     "  --data-dir DIR      where the save store, log and install identifier live\n"
@@ -39,6 +40,9 @@ const char* const kUsageText =
     "                      country lookup asks the geocoding service for the country there);\n"
     "                      without it a window asks GeoClue, where the desktop has it and\n"
     "                      its location services are on, and headless runs have none\n"
+    "  --rooms-address URL the room service of the online race, ws:// and ending in '/'\n"
+    "                      (default roomsAddress in content/settings.json; the environment\n"
+    "                      variable TRAMBOLT_ROOMS_ADDRESS does the same)\n"
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
     "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n"
@@ -199,6 +203,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       options.today = std::string(*v);
+    } else if (arg == "--rooms-address") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      options.roomsAddress = std::string(*v);
     } else if (arg == "--geocode-address" || arg == "--location") {
       auto v = value();
       if (!v) return std::nullopt;

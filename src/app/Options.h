@@ -30,6 +30,7 @@ struct Options {
   std::optional<std::string> today;           // YYYY-MM-DD: the device's date for this run
   std::optional<std::string> geocodeAddress;  // the reverse-geocoding service for this run
   std::optional<std::string> location;        // "LAT,LON", already checked
+  std::optional<std::string> roomsAddress;    // the room service of the online race
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
 

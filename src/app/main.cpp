@@ -22,9 +22,10 @@
 #include "engine/FieldReader.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Rooms.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
-#include "engine/Log.h"
 #include "game/ads/Adverts.h"
 #include "game/core/GameContent.h"
 #include "game/core/GameSettings.h"
@@ -45,10 +46,12 @@
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/ShopPage.h"
+#include "platform/ColyseusRoomClient.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/FontTable.h"
 #include "platform/GeoClueLocation.h"
 #include "platform/OpenAlAudio.h"
+#include "platform/RoomClientSettings.h"
 #include "platform/SqlitePreferences.h"
 #include "platform/TextRasterizer.h"
 
@@ -248,6 +251,16 @@ nlohmann::json CountryState() {
   return country;
 }
 
+// The room client as a tester follows it: where it points and where it stands.
+nlohmann::json RoomServiceState() {
+  const engine::RoomClient& client = engine::rooms();
+  return {{"address", GameSettings::Applied().roomsAddress},
+          {"connected", client.connected()},
+          {"inRoom", client.inRoom()},
+          {"playerCount", client.playerCount()},
+          {"pingMs", client.pingMs()}};
+}
+
 // The position the country lookup may use: the one given, else GeoClue's in a window.
 std::unique_ptr<engine::LocationService> LocationFor(const Options& options) {
   if (options.location)
@@ -401,8 +414,18 @@ int main(int argc, char** argv) {
     } else if (const char* address = std::getenv("TRAMBOLT_GEOCODE_ADDRESS"); address && *address) {
       settings.OverrideGeocodeAddress(address, "TRAMBOLT_GEOCODE_ADDRESS");
     }
+    // And the room service.
+    if (options.roomsAddress) {
+      settings.OverrideRoomsAddress(*options.roomsAddress, "--rooms-address");
+    } else if (const char* address = std::getenv("TRAMBOLT_ROOMS_ADDRESS"); address && *address) {
+      settings.OverrideRoomsAddress(address, "TRAMBOLT_ROOMS_ADDRESS");
+    }
     engine.SetLocationService(LocationFor(options));
     settings.Apply();
+    // Headless games race too, through the same client a window uses.
+    platform::RoomClientSettings rooms;
+    rooms.address = settings.roomsAddress;
+    engine::SetRoomClient(std::make_unique<platform::ColyseusRoomClient>(rooms));
     engine.SetHttpClient(std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)));
     GameContent::Load(contentDir);
     if (RefuseFaultyContent()) return 1;
@@ -482,6 +505,7 @@ int main(int argc, char** argv) {
     state["scores"] = ScoresState();
     state["missions"] = MissionsState();
     state["country"] = CountryState();
+    state["roomService"] = RoomServiceState();
     if (bot) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},
@@ -495,6 +519,7 @@ int main(int argc, char** argv) {
   if (options.prefsList) PrintEntries(engine.prefs());
 
   engine::Engine::Reset();
+  engine::SetRoomClient(nullptr);    // ends the room connections and their thread
   engine::SetAudioBackend(nullptr);  // closes the sound device
   engine::Log::CloseFile();
   return result;

@@ -80,6 +80,14 @@ GameSettings GameSettings::Load(const std::filesystem::path& file) {
                          GameSettings{}.geocodeAddress);
     settings.geocodeAddress = GameSettings{}.geocodeAddress;
   }
+  ReadText(data, "roomsAddress", settings.roomsAddress);
+  if (!settings.roomsAddress.empty() && settings.roomsAddress.back() != '/')
+    settings.roomsAddress += '/';
+  if (!ValidRoomsAddress(settings.roomsAddress)) {
+    engine::Log::Warning("settings: roomsAddress is not a ws address; using ",
+                         GameSettings{}.roomsAddress);
+    settings.roomsAddress = GameSettings{}.roomsAddress;
+  }
   if (auto http = data.find("http"); http != data.end() && http->is_object()) {
     ReadNumber(*http, "connectTimeoutMs", 1, 600000, settings.connectTimeoutMs);
     ReadNumber(*http, "totalTimeoutMs", 1, 600000, settings.totalTimeoutMs);
@@ -124,6 +132,27 @@ void GameSettings::OverrideGeocodeAddress(const std::string& address, const char
   }
   geocodeAddress = address;
   engine::Log::Info("geocoding service: ", geocodeAddress, " (from ", source, ")");
+}
+
+bool GameSettings::ValidRoomsAddress(const std::string& address) {
+  std::string_view rest = address;
+  if (!rest.starts_with("ws://")) return false;
+  rest.remove_prefix(5);
+  if (rest.empty() || rest.front() == '/' || rest.back() != '/') return false;
+  for (unsigned char c : rest) {
+    if (c <= ' ' || c == 0x7f) return false;
+  }
+  return true;
+}
+
+void GameSettings::OverrideRoomsAddress(const std::string& address, const char* source) {
+  if (!ValidRoomsAddress(address)) {
+    engine::Log::Warning(source, ": not a ws address ending in '/': \"", address, "\"; keeping ",
+                         roomsAddress);
+    return;
+  }
+  roomsAddress = address;
+  engine::Log::Info("room service: ", roomsAddress, " (from ", source, ")");
 }
 
 void GameSettings::Apply() const {

@@ -19,6 +19,8 @@ struct GameSettings {
   long maxPictureSide = 2048;
   // The reverse-geocoding service's base address, ending in '/'.
   std::string geocodeAddress = "http://127.0.0.1:8080/";
+  // The room service of the online race: a ws:// address ending in '/'.
+  std::string roomsAddress = "ws://127.0.0.1:2567/";
 
   // The settings last applied (the built-in defaults before any).
   static const GameSettings& Applied();
@@ -32,6 +34,10 @@ struct GameSettings {
   void OverrideServiceAddress(const std::string& address, const char* source);
   // The same for the geocoding service's address.
   void OverrideGeocodeAddress(const std::string& address, const char* source);
+  // A ws address ending in '/', with no spaces or control characters.
+  static bool ValidRoomsAddress(const std::string& address);
+  // The same for the room service's address.
+  void OverrideRoomsAddress(const std::string& address, const char* source);
   // Publishes the settings to the hub and the save store.
   void Apply() const;
 };
