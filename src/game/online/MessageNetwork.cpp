@@ -36,8 +36,8 @@ void SetChildText(engine::GameObject& row, const char* child, const std::string&
 
 // Trims the field; an empty name flashes its caption red and is refused.
 bool CheckAndSave(const engine::Weak<engine::InputField>& field,
-                  const engine::Weak<engine::Text>& caption, std::string& stored,
-                  void (*save)(), engine::Component& box) {
+                  const engine::Weak<engine::Text>& caption, std::string& stored, void (*save)(),
+                  engine::Component& box) {
   engine::InputField* input = field.get();
   const std::string name = Trim(input ? input->text : std::string());
   if (name.empty()) {
@@ -103,8 +103,8 @@ void MessageNetwork::UpdateRooms() {
     int placed = 0;
     for (const engine::RoomListing& room : manager->roomList()) {
       if (placed == kMaxRows) break;
-      engine::GameObject* row = engine::Instantiate(model, glm::vec3(0.0f),
-                                                    glm::quat(1.0f, 0.0f, 0.0f, 0.0f), list);
+      engine::GameObject* row =
+          engine::Instantiate(model, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), list);
       if (!row) break;
       row->SetActive(true);
       SetChildText(*row, "Member",

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/Template.h"
 #include "engine/Log.h"
+#include "engine/Template.h"
 #include "game/core/Modules.h"
 #include "game/online/ButtonStatus.h"
 #include "game/online/MessageFindOpponent.h"
