@@ -1,7 +1,12 @@
 #include "game/online/ButtonRoom.h"
 
+#include "engine/FieldReader.h"
 #include "engine/Log.h"
 #include "game/online/MessageNetwork.h"
+
+void ButtonRoom::ReadFields(const engine::FieldReader& fields) {
+  nameRoom = fields.String("nameRoom", nameRoom);
+}
 
 void ButtonRoom::Awake() {
   DefineOperation("ClickButton", [this] { ClickButton(); });

@@ -11,6 +11,7 @@ class ButtonRoom : public engine::Component {
   std::string nameRoom = "Room1";
   engine::Weak<engine::GameObject> networkManagerBox;  // carries the lobby
 
+  void ReadFields(const engine::FieldReader& fields) override;
   void Awake() override;
   void ClickButton();
 };
