@@ -1,7 +1,10 @@
 #include <string>
 
 #include "OnlineFixture.h"
+#include "engine/Template.h"
+#include "game/core/GameContent.h"
 #include "game/core/SaveLoadData.h"
+#include "game/online/ButtonRoom.h"
 
 namespace {
 
@@ -85,6 +88,39 @@ TEST_F(LobbyTest, ARoomMadeFromTheLobbyIsKeptAfterTheFindBoxWasClosed) {
   EXPECT_TRUE(room_->gameObject().activeSelf());
   EXPECT_EQ(room_->textTitleMessage->text, "Room7 (1/2)");
   EXPECT_FALSE(Enabled(room_->butKick.get()));
+}
+
+TEST_F(LobbyTest, ListsTheFirstTenRoomsAndARowJoinsItsRoom) {
+  RegisterGameComponents();
+  engine::LoadTemplateFolder(std::string(TRAMBOLT_CONTENT_DIR) + "/ui");
+  auto model = engine::Engine::Get().templates.Find("RoomRow");
+  ASSERT_TRUE(model);
+  engine::GameObject* list =
+      engine::Engine::Get().CreateObject("ContentListRoom", &lobby_->gameObject());
+  engine::Instantiate(model, list)->setName("Item");
+  lobby_->contentListRoom = list;
+  engine::RoomEvent listing;
+  listing.kind = Kind::RoomListUpdated;
+  for (int i = 0; i < 12; ++i) listing.rooms.push_back({"Room" + std::to_string(i), 1, 2, true});
+  rooms_->Push(listing);
+  Frames(1);
+  // Twice: the second refresh replaces the rows of the first.
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    lobby_->UpdateRooms();
+    Frames(1);
+  }
+  std::vector<engine::GameObject*> rows;
+  for (engine::Transform* child : list->transform().children())
+    if (child->gameObject().activeSelf()) rows.push_back(&child->gameObject());
+  ASSERT_EQ(rows.size(), 10u);
+  auto text = [](engine::GameObject* row, const char* part) {
+    return row->transform().Find(part)->gameObject().GetComponent<engine::Text>()->text;
+  };
+  EXPECT_EQ(text(rows[0], "Name"), "Room0");
+  EXPECT_EQ(text(rows[9], "Name"), "Room9");
+  EXPECT_EQ(text(rows[3], "Member"), "1/2");
+  rows[3]->GetComponent<engine::Button>()->Click();
+  EXPECT_TRUE(rooms_->Called("JoinRoom Room3"));
 }
 
 }  // namespace
