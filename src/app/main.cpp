@@ -32,6 +32,7 @@
 #include "game/core/Modules.h"
 #include "game/core/ModulesState.h"
 #include "game/core/RunFlow.h"
+#include "game/online/OnlineState.h"
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
@@ -506,6 +507,7 @@ int main(int argc, char** argv) {
     state["missions"] = MissionsState();
     state["country"] = CountryState();
     state["roomService"] = RoomServiceState();
+    state["online"] = DescribeOnline();
     if (bot) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},

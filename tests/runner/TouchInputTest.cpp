@@ -4,6 +4,8 @@
 #include "engine/Application.h"
 #include "engine/Template.h"
 #include "engine/UI.h"
+#include "game/online/ButtonStatus.h"
+#include "game/online/MessageFindOpponent.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/Boxes.h"
 #include "game/ui/PageMainGame.h"
@@ -284,6 +286,39 @@ TEST_F(RunScreenTapTest, ATapOnAnOpenDialogStartsNoRun) {
   }
   Tap(270, 480);  // with no dialog the run starts
   EXPECT_NE(Modules::statusGame, StatusGame::menu);
+}
+
+TEST_F(RunScreenTapTest, ThePauseButtonIsOffDuringAnOnlineRaceUntilTheRoomIsReset) {
+  for (bool online : {false, true}) {
+    SCOPED_TRACE(online ? "online" : "alone");
+    Modules::statusGame = StatusGame::menu;
+    Modules::startViewOnline = online;
+    page_->StartMainGame();
+    for (int i = 0; i < 300 && Modules::statusGame != StatusGame::play; ++i) Frames(1);
+    ASSERT_EQ(Modules::statusGame, StatusGame::play);
+    ButtonStatus* pause = StatusOf(page_->buttonPause);
+    ASSERT_TRUE(pause);
+    EXPECT_EQ(pause->enabledLook(), !online);
+    EXPECT_EQ(page_->buttonPause->GetComponent<engine::Button>()->interactable, !online);
+  }
+  ASSERT_TRUE(Modules::networkManager.get());
+  engine::CallOn(*Modules::networkManager.get(), {}, "ResetRoom");
+  EXPECT_TRUE(StatusOf(page_->buttonPause)->enabledLook());
+  Modules::startViewOnline = false;
+}
+
+TEST_F(RunScreenTapTest, TheOnlineTileOpensTheFindBoxSearching) {
+  engine::Transform* tile = page_->containUIMenu->transform().Find("ButtonOnline");
+  ASSERT_TRUE(tile);
+  ASSERT_TRUE(tile->gameObject().GetComponent<engine::Button>()->Click());
+  Frames(60);  // the room service of this build never answers
+  GameObject* box = page_->findOpponentsBox.get();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->activeSelf());
+  auto* find = box->GetComponent<MessageFindOpponent>();
+  EXPECT_TRUE(find->iconLoading->activeSelf());
+  EXPECT_FALSE(find->numLoading->activeSelf());
+  EXPECT_FALSE(page_->CheckNoMessageShow()) << "the back key leaves an open box alone";
 }
 
 }  // namespace

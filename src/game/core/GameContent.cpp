@@ -27,6 +27,8 @@
 #include "game/core/LoadDataGame.h"
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
+#include "game/online/ButtonRoom.h"
+#include "game/online/NetworkView.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
 #include "game/runner/HeroCharacter.h"
@@ -283,6 +285,8 @@ void RegisterGameComponents() {
   ComponentRegistry::Register<engine::Slider>("Slider");
   ComponentRegistry::Register<engine::ScrollView>("ScrollView");
   ComponentRegistry::Register<engine::InputField>("InputField");
+  ComponentRegistry::Register<NetworkView>("NetworkView");
+  ComponentRegistry::Register<ButtonRoom>("ButtonRoom");
   ComponentRegistry::Register<engine::Camera>("Camera");
   ComponentRegistry::Register<engine::Light>("Light");
   ComponentRegistry::Register<engine::MeshRenderer>("MeshRenderer");

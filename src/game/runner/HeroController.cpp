@@ -12,6 +12,7 @@
 #include "engine/Rigidbody.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
+#include "engine/UI.h"
 #include "game/core/Modules.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/track/BarrierInformation.h"
@@ -211,6 +212,9 @@ void HeroController::Update() {
   }
   if (p.y < kOutY || p.x > kOutX || p.x < -kOutX) {
     Modules::startViewOnline = false;
+    // The race ends here without a result; the room itself is left later.
+    if (Modules::networkManager.get())
+      engine::CallOn(gameObject(), Modules::networkManager, "ResetRoom");
     Modules::statusGame = StatusGame::over;
     Call(onGameOver);
   }

@@ -72,6 +72,18 @@
   X(menuInforEnd)              \
   X(menuMessageInvite)         \
   X(menuTitleInvite)           \
+  X(menuRooms)                 \
+  X(menuYourName)              \
+  X(menuRoomName)              \
+  X(menuCreateRoom)            \
+  X(menuJoinRandom)            \
+  X(menuKick)                  \
+  X(menuStart)                 \
+  X(menuSearching)             \
+  X(menuCompetitor)            \
+  X(menuRoomExists)            \
+  X(menuNoRoomFound)           \
+  X(menuRaceStarted)           \
   X(playBonus)                 \
   X(playRoad)                  \
   X(playWinTop)                \

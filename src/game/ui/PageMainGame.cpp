@@ -15,6 +15,8 @@
 #include "engine/UI.h"
 #include "game/ads/ADSController.h"
 #include "game/ads/AdManager.h"
+#include "game/online/ButtonStatus.h"
+#include "game/online/MessageFindOpponent.h"
 #include "game/progression/ChallengeController.h"
 #include "game/progression/MissionsController.h"
 #include "game/runner/BuildHero.h"
@@ -119,6 +121,7 @@ void PageMainGame::Awake() {
   DefineOperation("ClickPlayGame", [this] { ClickPlayGame(true); });
   DefineOperation("StartMainGame", [this] { StartMainGame(); });
   DefineOperation("ButtonPauseGameClick", [this] { ButtonPauseGameClick(); });
+  DefineOperation("ButtonOnlineClick", [this] { ButtonOnlineClick(); });
   DefineOperation("EffectAddSkisKeys", [this] { EffectAddSkisKeys(); });
   DefineOperation("UpdateNewTotalSkis",
                   [this] { SetText(textSkis, std::to_string(Modules::totalSkis)); });
@@ -332,7 +335,9 @@ void PageMainGame::AdvanceStart() {
 void PageMainGame::BeginPlay() {
   Modules::statusGame = StatusGame::play;
   Show(containUIPlay, true);
-  if (engine::GameObject* pause = buttonPause.get()) {
+  if (ButtonStatus* status = StatusOf(buttonPause)) {
+    Modules::startViewOnline ? status->Disable() : status->Enable();
+  } else if (engine::GameObject* pause = buttonPause.get()) {
     if (auto* button = pause->GetComponent<engine::Button>())
       button->interactable = !Modules::startViewOnline;
   }
@@ -455,6 +460,15 @@ void PageMainGame::ButtonPauseGameClick() {
     }
   }
   engine::time().timeScale = 0.0f;
+}
+
+void PageMainGame::ButtonOnlineClick() {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  engine::GameObject* box = findOpponentsBox.get();
+  if (!box) return;
+  box->SetActive(true);  // shown first, so its timed checks run
+  if (auto* find = box->GetComponent<MessageFindOpponent>()) find->CallStart();
+  boxes::Open(box);
 }
 
 bool PageMainGame::CheckNoMessageShow() const {

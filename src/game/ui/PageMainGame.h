@@ -107,6 +107,7 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   void ClickPlayGame(bool playAudio);
   void StartMainGame();
   void ButtonPauseGameClick();
+  void ButtonOnlineClick();
   // A run is under way and may be paused: on the track, in the balloon or on the bonus road.
   static bool RunCanPause();
   bool CheckNoMessageShow() const;

@@ -22,6 +22,7 @@
 #include "game/ui/LocalisedText.h"
 #include "game/ui/MessageSetting.h"
 #include "game/ui/MissionScreens.h"
+#include "game/ui/OnlineScreens.h"
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunMessages.h"
@@ -434,6 +435,7 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   BuildPlay(page, canvas, camera);
   BuildBoxes(page, canvas);
   BuildMissionScreens(page, canvas);
+  BuildOnlineScreens(page, page.containUIMenu.get(), canvas);
   page.mesSetting = BuildSettingsBox(canvas);
   if (auto* setting = page.mesSetting->GetComponent<MessageSetting>()) {
     page.listLanguageBox = setting->listLanguages;

@@ -534,6 +534,174 @@ const Texts AllLanguages::menuTitleInvite = {
     "Mời bạn bè cùng chơi",
 };
 
+const Texts AllLanguages::menuRooms = {
+    "Rooms",
+    "Комнаты",
+    "Salons",
+    "Räume",
+    "Salas",
+    "Salas",
+    "الغرف",
+    "ルーム",
+    "방",
+    "房间",
+    "Phòng",
+};
+
+const Texts AllLanguages::menuYourName = {
+    "Your name",
+    "Ваше имя",
+    "Votre nom",
+    "Dein Name",
+    "Tu nombre",
+    "Seu nome",
+    "اسمك",
+    "あなたの名前",
+    "이름",
+    "你的名字",
+    "Tên của bạn",
+};
+
+const Texts AllLanguages::menuRoomName = {
+    "Room name",
+    "Название комнаты",
+    "Nom du salon",
+    "Raumname",
+    "Nombre de sala",
+    "Nome da sala",
+    "اسم الغرفة",
+    "ルーム名",
+    "방 이름",
+    "房间名",
+    "Tên phòng",
+};
+
+const Texts AllLanguages::menuCreateRoom = {
+    "Create room",
+    "Создать",
+    "Créer",
+    "Erstellen",
+    "Crear sala",
+    "Criar sala",
+    "إنشاء غرفة",
+    "作成",
+    "방 만들기",
+    "创建房间",
+    "Tạo phòng",
+};
+
+const Texts AllLanguages::menuJoinRandom = {
+    "Quick join",
+    "Быстрый вход",
+    "Partie rapide",
+    "Schnellstart",
+    "Unión rápida",
+    "Entrada rápida",
+    "انضمام سريع",
+    "クイック参加",
+    "빠른 참가",
+    "快速加入",
+    "Vào nhanh",
+};
+
+const Texts AllLanguages::menuKick = {
+    "Kick",
+    "Выгнать",
+    "Exclure",
+    "Entfernen",
+    "Expulsar",
+    "Expulsar",
+    "طرد",
+    "キック",
+    "강퇴",
+    "踢出",
+    "Đuổi",
+};
+
+const Texts AllLanguages::menuStart = {
+    "Start",
+    "Старт",
+    "Lancer",
+    "Start",
+    "Empezar",
+    "Iniciar",
+    "ابدأ",
+    "スタート",
+    "시작",
+    "开始",
+    "Bắt đầu",
+};
+
+const Texts AllLanguages::menuSearching = {
+    "Searching for an opponent",
+    "Поиск соперника",
+    "Recherche d'un adversaire",
+    "Suche nach Gegner",
+    "Buscando rival",
+    "Procurando adversário",
+    "جارٍ البحث عن خصم",
+    "対戦相手を検索中",
+    "상대를 찾는 중",
+    "正在寻找对手",
+    "Đang tìm đối thủ",
+};
+
+const Texts AllLanguages::menuCompetitor = {
+    "COMPETITOR",
+    "СОПЕРНИК",
+    "ADVERSAIRE",
+    "GEGNER",
+    "RIVAL",
+    "ADVERSÁRIO",
+    "المنافس",
+    "対戦相手",
+    "상대",
+    "对手",
+    "ĐỐI THỦ",
+};
+
+const Texts AllLanguages::menuRoomExists = {
+    "Room name already exists, please enter another name!",
+    "Такая комната уже есть, введите другое название!",
+    "Ce nom de salon existe déjà, choisissez-en un autre !",
+    "Diesen Raumnamen gibt es schon, bitte gib einen anderen ein!",
+    "¡Ese nombre de sala ya existe, escribe otro!",
+    "Esse nome de sala já existe, digite outro!",
+    "اسم الغرفة موجود بالفعل، يرجى إدخال اسم آخر!",
+    "そのルーム名はすでにあります。別の名前を入力してください！",
+    "이미 있는 방 이름입니다. 다른 이름을 입력하세요!",
+    "房间名已存在，请输入其他名字！",
+    "Tên phòng đã tồn tại, vui lòng nhập tên khác!",
+};
+
+const Texts AllLanguages::menuNoRoomFound = {
+    "No room is found at this time, please create a new room!",
+    "Сейчас нет свободных комнат, создайте новую!",
+    "Aucun salon pour le moment, créez-en un nouveau !",
+    "Gerade ist kein Raum frei, erstelle bitte einen neuen!",
+    "No hay salas ahora mismo, ¡crea una nueva!",
+    "Nenhuma sala no momento, crie uma nova!",
+    "لا توجد غرفة حاليًا، يرجى إنشاء غرفة جديدة!",
+    "今は空いているルームがありません。新しいルームを作成してください！",
+    "지금은 방이 없습니다. 새 방을 만드세요!",
+    "暂时没有房间，请创建新房间！",
+    "Hiện không có phòng nào, vui lòng tạo phòng mới!",
+};
+
+const Texts AllLanguages::menuRaceStarted = {
+    "The race was started in this room, please choose another room!",
+    "В этой комнате гонка уже началась, выберите другую!",
+    "La course a déjà commencé dans ce salon, choisissez-en un autre !",
+    "In diesem Raum läuft das Rennen schon, wähle bitte einen anderen!",
+    "La carrera ya empezó en esta sala, ¡elige otra!",
+    "A corrida já começou nesta sala, escolha outra!",
+    "بدأ السباق في هذه الغرفة، يرجى اختيار غرفة أخرى!",
+    "このルームではレースが始まっています。別のルームを選んでください！",
+    "이 방은 이미 경주가 시작되었습니다. 다른 방을 고르세요!",
+    "该房间的比赛已开始，请选择其他房间！",
+    "Cuộc đua trong phòng này đã bắt đầu, vui lòng chọn phòng khác!",
+};
+
 // ---- play ---------------------------------------------------------------------------------
 
 const Texts AllLanguages::playBonus = {
