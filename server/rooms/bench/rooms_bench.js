@@ -29,6 +29,7 @@ function percentile(sorted, p) {
 }
 
 function summary(samples) {
+  if (samples.length === 0) throw new Error('no samples: give each step more than its warm-up second');
   const sorted = Float64Array.from(samples).sort();
   return { n: sorted.length, p50: percentile(sorted, 50), p99: percentile(sorted, 99) };
 }
@@ -47,6 +48,7 @@ async function startProcess(args) {
   return {
     url,
     stop: () => new Promise((resolve) => {
+      if (child.exitCode !== null || child.signalCode !== null) resolve();
       child.once('exit', resolve);
       child.kill('SIGTERM');
     }),
@@ -174,9 +176,16 @@ async function main() {
 
   const service = await startProcess([index, '--listen', '127.0.0.1:0']);
   const relay = await startProcess(['-e', RELAY]);
+  try {
+    await measure(service, relay, roundTrips, stepSeconds, maxRooms);
+  } finally {
+    await Promise.all([relay.stop(), service.stop()]);
+  }
+}
+
+async function measure(service, relay, roundTrips, stepSeconds, maxRooms) {
   const race = summary(await roomRoundTrips(service.url, roundTrips, 200));
   const bare = summary(await relayRoundTrips(relay.url, roundTrips, 200));
-  await relay.stop();
   const f = (x) => x.toFixed(3);
   console.log(`RPC round trip, ${roundTrips} each (ms):`);
   console.log(`  race room   p50 ${f(race.p50)}  p99 ${f(race.p99)}`);
@@ -192,7 +201,6 @@ async function main() {
     carried = rooms;
   }
   console.log(`  carried with p99 under ${P99_LIMIT_MS} ms: ${carried} rooms (${carried * 2} players)`);
-  await service.stop();
 }
 
 if (isMainThread) {
