@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
 .PHONY: all deps configure build run test bench soak window-frames score-bench score-durability \
-	format clean
+	rooms-bench format clean
 
 all: build
 
@@ -76,6 +76,11 @@ score-bench: build
 # The score service killed at random moments during a run of posts; every "Done" must survive.
 score-durability: build
 	bench/score_durability.sh $(BUILD_DIR)
+
+# The room service: an RPC's round trip against a bare WebSocket relay, and how many racing
+# rooms one process carries (about a minute).
+rooms-bench: deps
+	node server/rooms/bench/rooms_bench.js
 
 format:
 	find src tests bench server -name '*.cpp' -o -name '*.h' 2>/dev/null | xargs clang-format -i

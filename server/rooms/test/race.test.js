@@ -187,3 +187,13 @@ describe('in a room', () => {
     await leaveAll(again, host);
   });
 });
+
+test('SIGTERM with a race on: both players are let go and the service exits cleanly', async () => {
+  const own = await startRooms();
+  const host = await join(own.url, 'create', 'race', { gameVersion: V });
+  const guest = await join(own.url, 'join', 'race', { gameVersion: V });
+  await host.next('joined');
+  const stopped = own.stop();
+  await Promise.all([host.left(), guest.left()]);
+  assert.deepEqual(await stopped, { code: 0, signal: null });
+});
