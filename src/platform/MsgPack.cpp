@@ -25,16 +25,19 @@ std::optional<std::int64_t> MsgValue::AsInt() const {
 
 namespace {
 
-// Reads a value that mp_check has already found whole, so no read passes the end.
+// Reads one value, checking every length against the end before it is read: mp_check alone
+// is not enough, since its item count overflows on a 32-bit array length.
 class Reader {
  public:
-  Reader(const char* cursor, const MsgLimits& limits) : cursor_(cursor), limits_(limits) {}
+  Reader(const char* cursor, const char* end, const MsgLimits& limits)
+      : cursor_(cursor), end_(end), limits_(limits) {}
 
   bool Read(MsgValue& out, std::size_t depth, std::string& error) {
     if (++values_ > limits_.maxValues) {
       error = "more than " + std::to_string(limits_.maxValues) + " values";
       return false;
     }
+    if (cursor_ >= end_) return Short(error);
     // 0xc1 is never used in MessagePack.
     if (static_cast<std::uint8_t>(*cursor_) == 0xc1) {
       error = "the unused type byte 0xc1";
@@ -50,6 +53,7 @@ class Reader {
         out.boolean = mp_decode_bool(&cursor_);
         return true;
       case MP_UINT: {
+        if (mp_check_uint(cursor_, end_) > 0) return Short(error);
         const std::uint64_t value = mp_decode_uint(&cursor_);
         if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
           out.type = MsgValue::Type::Float;
@@ -61,33 +65,40 @@ class Reader {
         return true;
       }
       case MP_INT:
+        if (mp_check_int(cursor_, end_) > 0) return Short(error);
         out.type = MsgValue::Type::Int;
         out.integer = mp_decode_int(&cursor_);
         return true;
       case MP_FLOAT:
+        if (mp_check_float(cursor_, end_) > 0) return Short(error);
         out.type = MsgValue::Type::Float;
         out.number = mp_decode_float(&cursor_);
         return true;
       case MP_DOUBLE:
+        if (mp_check_double(cursor_, end_) > 0) return Short(error);
         out.type = MsgValue::Type::Float;
         out.number = mp_decode_double(&cursor_);
         return true;
       case MP_STR: {
-        std::uint32_t length = 0;
-        const char* text = mp_decode_str(&cursor_, &length);
+        if (mp_check_strl(cursor_, end_) > 0) return Short(error);
+        const std::uint32_t length = mp_decode_strl(&cursor_);
+        if (!Has(length)) return Short(error);
         out.type = MsgValue::Type::Str;
-        out.text.assign(text, length);
+        out.text.assign(cursor_, length);
+        cursor_ += length;
         return true;
       }
       case MP_BIN: {
-        std::uint32_t length = 0;
-        const char* data = mp_decode_bin(&cursor_, &length);
+        if (mp_check_binl(cursor_, end_) > 0) return Short(error);
+        const std::uint32_t length = mp_decode_binl(&cursor_);
+        if (!Has(length)) return Short(error);
         out.type = MsgValue::Type::Bin;
-        out.bytes.assign(data, data + length);
+        out.bytes.assign(cursor_, cursor_ + length);
+        cursor_ += length;
         return true;
       }
       case MP_EXT:
-        return ReadExt(out);
+        return ReadExt(out, error);
       case MP_ARRAY:
         return ReadArray(out, depth, error);
       case MP_MAP:
@@ -100,10 +111,15 @@ class Reader {
   const char* cursor() const { return cursor_; }
 
  private:
+  bool Has(std::uint64_t bytes) const {
+    return bytes <= static_cast<std::uint64_t>(end_ - cursor_);
+  }
+
   // Extensions (dates, and the JavaScript encoder's undefined) keep their data, unread.
-  bool ReadExt(MsgValue& out) {
-    const auto lead = static_cast<std::uint8_t>(*cursor_++);
+  bool ReadExt(MsgValue& out, std::string& error) {
+    const auto lead = static_cast<std::uint8_t>(*cursor_);
     std::uint32_t length = 0;
+    std::size_t header = 2;  // the lead and the extension's type
     switch (lead) {
       case 0xd4:
         length = 1;
@@ -121,16 +137,22 @@ class Reader {
         length = 16;
         break;
       case 0xc7:
-        length = mp_load_u8(&cursor_);
+        header = 3;
         break;
       case 0xc8:
-        length = mp_load_u16(&cursor_);
+        header = 4;
         break;
       default:
-        length = mp_load_u32(&cursor_);
+        header = 6;
         break;
     }
-    ++cursor_;  // the extension's type
+    if (!Has(header)) return Short(error);
+    const char* at = cursor_ + 1;
+    if (lead == 0xc7) length = mp_load_u8(&at);
+    if (lead == 0xc8) length = mp_load_u16(&at);
+    if (lead == 0xc9) length = mp_load_u32(&at);
+    cursor_ += header;
+    if (!Has(length)) return Short(error);
     out.type = MsgValue::Type::Ext;
     out.bytes.assign(cursor_, cursor_ + length);
     cursor_ += length;
@@ -139,7 +161,9 @@ class Reader {
 
   bool ReadArray(MsgValue& out, std::size_t depth, std::string& error) {
     if (depth >= limits_.maxDepth) return Deep(error);
+    if (mp_check_array(cursor_, end_) > 0) return Short(error);
     const std::uint32_t count = mp_decode_array(&cursor_);
+    if (!Has(count)) return Short(error);  // every item takes a byte at least
     out.type = MsgValue::Type::Array;
     for (std::uint32_t i = 0; i < count; ++i) {
       MsgValue item;
@@ -151,7 +175,9 @@ class Reader {
 
   bool ReadMap(MsgValue& out, std::size_t depth, std::string& error) {
     if (depth >= limits_.maxDepth) return Deep(error);
+    if (mp_check_map(cursor_, end_) > 0) return Short(error);
     const std::uint32_t count = mp_decode_map(&cursor_);
+    if (!Has(2ull * count)) return Short(error);
     out.type = MsgValue::Type::Map;
     for (std::uint32_t i = 0; i < count; ++i) {
       MsgValue key, value;
@@ -166,12 +192,18 @@ class Reader {
     return true;
   }
 
+  static bool Short(std::string& error) {
+    error = "a value cut short";
+    return false;
+  }
+
   bool Deep(std::string& error) const {
     error = "nested deeper than " + std::to_string(limits_.maxDepth);
     return false;
   }
 
   const char* cursor_;
+  const char* end_;
   const MsgLimits& limits_;
   std::size_t values_ = 0;
 };
@@ -186,18 +218,13 @@ std::optional<MsgValue> DecodeMsgPack(std::span<const std::uint8_t> data, const 
   }
   const char* begin = reinterpret_cast<const char*>(data.data());
   const char* end = begin + data.size();
-  const char* checked = begin;
-  if (mp_check(&checked, end) != 0 || checked > end) {
-    error = "a value cut short or malformed";
-    return std::nullopt;
-  }
-  if (checked != end) {
+  MsgValue value;
+  Reader reader(begin, end, limits);
+  if (!reader.Read(value, 0, error)) return std::nullopt;
+  if (reader.cursor() != end) {
     error = "bytes after the value";
     return std::nullopt;
   }
-  MsgValue value;
-  Reader reader(begin, limits);
-  if (!reader.Read(value, 0, error)) return std::nullopt;
   return value;
 }
 

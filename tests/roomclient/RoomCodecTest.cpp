@@ -121,6 +121,9 @@ TEST(RoomFrames, BadFramesAreRefusedWithAReason) {
       {"payload with the unused byte", Cat({13, 0xa1, 'x'}, {0x91, 0xc1})},
       {"payload claiming four billion items",
        Cat({13, 0xa1, 'x'}, {0xdd, 0xff, 0xff, 0xff, 0xff, 0xc0})},
+      // A count whose sum overflows the item counter of msgpuck's own check.
+      {"payload array count that overflows", Cat({13, 0xa1, '+'}, {0xdd, 0xd9, 0xb6, 0x26, 0xd9})},
+      {"payload extension cut short", Cat({13, 0xa1, 'x'}, {0xc8, 0, 9, 1, 2})},
       {"payload string longer than the frame", Cat({13, 0xa1, 'x'}, {0xdb, 0, 0, 1, 0, 'a'})},
       {"over 64 KiB", oversize},
   };
