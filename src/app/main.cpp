@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,8 @@
 #include "engine/FieldReader.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/ImageCodec.h"
+#include "engine/Rooms.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "engine/Log.h"
@@ -31,6 +35,7 @@
 #include "game/core/Modules.h"
 #include "game/core/ModulesState.h"
 #include "game/core/RunFlow.h"
+#include "game/online/ViewState.h"
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
@@ -51,6 +56,7 @@
 #include "platform/OpenAlAudio.h"
 #include "platform/SqlitePreferences.h"
 #include "platform/TextRasterizer.h"
+#include "platform/TurboJpegCodec.h"
 
 namespace {
 
@@ -265,6 +271,26 @@ bool HasDisplay() {
   return false;
 }
 
+// Holds frames to the wall clock while asked to, one frame step each; a game that fell far
+// behind (a stall, a debugger) starts counting afresh instead of racing to catch up.
+class WallClockPacer {
+ public:
+  void Step(bool paced) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!paced || now > due_ + kGiveUpBehind) {
+      due_ = now;
+      return;
+    }
+    due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFrame);
+    if (due_ > now) std::this_thread::sleep_until(due_);
+  }
+
+ private:
+  static constexpr std::chrono::duration<double> kFrame{kHeadlessFrameStep};
+  static constexpr std::chrono::milliseconds kGiveUpBehind{250};
+  std::chrono::steady_clock::time_point due_ = std::chrono::steady_clock::now();
+};
+
 // The loading screen runs its course into the game scene, then the asked-for seconds, at a
 // fixed frame step as fast as the machine allows.
 // A script's times count from the start of the game; a run lasts until its last command has
@@ -274,6 +300,7 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
   auto& engine = engine::Engine::Get();
   // An imaginary portrait phone, so touches and swipes have a screen to be measured on.
   engine.input.SetWindowSize({540.0f, 960.0f});
+  WallClockPacer pacer;
   auto tick = [&] {
     if (script) script->Feed();
     if (bot) bot->Step();
@@ -281,6 +308,8 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
     engine.http().WaitForAnswers(kHeadlessFrameMs);
     engine.http().Poll();
     engine.Tick(kHeadlessFrameStep);
+    // A race against another game is only fair at the speed of a player's game.
+    pacer.Step(engine::rooms().connected());
   };
   // A content fault met on the way (a template first built now) stops the run like one at start.
   auto going = [&] { return !engine.app.quitRequested && !engine::ContentFaults::Any(); };
@@ -404,6 +433,7 @@ int main(int argc, char** argv) {
     engine.SetLocationService(LocationFor(options));
     settings.Apply();
     engine.SetHttpClient(std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)));
+    engine::SetImageCodec(platform::CreateTurboJpegCodec());
     GameContent::Load(contentDir);
     if (RefuseFaultyContent()) return 1;
     RegisterGameScenes();
@@ -482,6 +512,7 @@ int main(int argc, char** argv) {
     state["scores"] = ScoresState();
     state["missions"] = MissionsState();
     state["country"] = CountryState();
+    state["view"] = DescribeViewState();
     if (bot) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},

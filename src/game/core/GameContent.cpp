@@ -27,6 +27,7 @@
 #include "game/core/LoadDataGame.h"
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
+#include "game/online/ResultOnline.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
 #include "game/runner/HeroCharacter.h"
@@ -313,6 +314,7 @@ void RegisterGameComponents() {
   RegisterPowerUpComponents();
   RegisterBoosterComponents();
   RegisterSceneryComponents();
+  RegisterResultComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();
 }

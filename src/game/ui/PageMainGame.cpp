@@ -15,6 +15,7 @@
 #include "engine/UI.h"
 #include "game/ads/ADSController.h"
 #include "game/ads/AdManager.h"
+#include "game/online/RunEffectViewEnemy.h"
 #include "game/progression/ChallengeController.h"
 #include "game/progression/MissionsController.h"
 #include "game/runner/BuildHero.h"
@@ -376,8 +377,17 @@ void PageMainGame::CheckAvatarEnemy() {
 }
 
 void PageMainGame::UpdateAvatarEnemy() {
+  if (Modules::startViewOnline) {
+    // A race shows the opponent's live picture instead of the next rival.
+    if (RunEffectViewEnemy* view = RunEffectViewEnemy::Find()) {
+      view->gameObject().SetActive(true);
+      view->ResetView();
+    }
+    Modules::totalScoreNow = Modules::totalScore;
+    return;
+  }
   engine::GameObject* panel = Modules::panelHighScoreNow.get();
-  if (!panel || Modules::startViewOnline) return;  // the opponent view comes with online races
+  if (!panel) return;
   panel->SetActive(true);
   Modules::totalScoreNow = Modules::totalScore;
   const auto upper = [](std::string text) {
