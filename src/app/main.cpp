@@ -16,6 +16,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/RacePreview.h"
 #include "app/Script.h"
 #include "app/WindowApp.h"
 #include "engine/Animation.h"
@@ -484,10 +485,11 @@ int main(int argc, char** argv) {
       if (!options.frameLog.empty()) window.segmentsAppended = SegmentsAppendedCounter();
       window.text = text.get();
       window.language = [] { return Modules::indexLanguage; };
-      window.beforeTick = [&script, &bot] {
+      window.beforeTick = [&script, &bot, preview = RacePreview::FromEnvironment()]() mutable {
         if (engine::ContentFaults::Any()) engine::Engine::Get().app.Quit();
         if (script) script->Feed();
         if (bot) bot->Step();
+        if (preview) preview->Step();
       };
       // An interruption pauses the run as the pause button does, so it never costs a run.
       window.onFocusLost = [] {

@@ -55,7 +55,7 @@ RunEffectViewEnemy* RunEffectViewEnemy::Find() {
 
 void RunEffectViewEnemy::SetTriggers(const char* set, const char* resetA, const char* resetB) {
   auto* animator = gameObject().GetComponent<engine::Animator>();
-  if (!animator) return;
+  if (!animator || !animator->controller()) return;  // a panel without its animation
   animator->ResetTrigger(resetA);
   animator->ResetTrigger(resetB);
   animator->SetTrigger(set);

@@ -1,6 +1,7 @@
 #include "game/online/ViewCamera.h"
 
 #include "engine/Engine.h"
+#include "engine/Transform.h"
 
 namespace {
 
@@ -11,10 +12,15 @@ engine::Weak<engine::GameObject>& Current() {
 
 }  // namespace
 
-engine::GameObject* BuildViewCamera(engine::GameObject& runCamera, int width, int height) {
-  engine::GameObject* object = engine::Engine::Get().CreateObject("CameraRender", &runCamera);
-  auto* camera = object->AddComponent<engine::Camera>();
-  if (const auto* run = runCamera.GetComponent<engine::Camera>()) {
+// Sees what the run camera sees: its lens is taken each time a race shows this camera, since
+// the window may give the run camera its own only after the scene is built.
+class SameLensAsParent : public engine::Component {
+ public:
+  void OnEnable() override {
+    auto* camera = gameObject().GetComponent<engine::Camera>();
+    engine::Transform* parent = transform().parent();
+    const auto* run = parent ? parent->gameObject().GetComponent<engine::Camera>() : nullptr;
+    if (!camera || !run) return;
     camera->fieldOfView = run->fieldOfView;
     camera->nearClipPlane = run->nearClipPlane;
     camera->farClipPlane = run->farClipPlane;
@@ -22,6 +28,12 @@ engine::GameObject* BuildViewCamera(engine::GameObject& runCamera, int width, in
     camera->clearWithSky = run->clearWithSky;
     camera->cullingMask = run->cullingMask;
   }
+};
+
+engine::GameObject* BuildViewCamera(engine::GameObject& runCamera, int width, int height) {
+  engine::GameObject* object = engine::Engine::Get().CreateObject("CameraRender", &runCamera);
+  auto* camera = object->AddComponent<engine::Camera>();
+  object->AddComponent<SameLensAsParent>();
   camera->targetTexture = std::make_shared<engine::RenderTexture>();
   camera->targetTexture->width = width;
   camera->targetTexture->height = height;
