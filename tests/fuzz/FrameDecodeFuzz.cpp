@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static auto codec = platform::CreateTurboJpegCodec();
   const auto picture = codec->DecodeJpeg(std::span(data, size), {60, 80, 32 * 1024});
-  if (picture && (picture->width != 60 || picture->height != 80 ||
-                  picture->pixels.size() != 60u * 80u * 3u))
+  if (picture &&
+      (picture->width != 60 || picture->height != 80 || picture->pixels.size() != 60u * 80u * 3u))
     std::abort();
   return 0;
 }

@@ -4,8 +4,8 @@
 
 #include "engine/Engine.h"
 #include "engine/Text.h"
-#include "engine/UI.h"
 #include "engine/Transform.h"
+#include "engine/UI.h"
 #include "game/core/Modules.h"
 #include "game/online/ResultOnline.h"
 #include "game/online/RunEffectViewEnemy.h"
@@ -41,18 +41,17 @@ class RaceResultTest : public TestWorld {
     return label.activeSelf() ? label.GetComponent<engine::Text>()->text : "(hidden)";
   }
   static void PlayResult() {
-    for (float t = 0; t <= View().timeResult + 0.1f; t += 0.02f)
-      engine::Engine::Get().Tick(0.02f);
+    for (float t = 0; t <= View().timeResult + 0.1f; t += 0.02f) engine::Engine::Get().Tick(0.02f);
   }
 };
 
 TEST_F(RaceResultTest, WinSeriesTiersPayWhatIsStillOwed) {
   const struct {
     int totalWin, bonusWinBefore, wins, coins, bonusWinAfter;
-  } cases[] = {{2, 0, 0, 0, 0},         {3, 0, 3, 1000, 1},     {9, 1, 0, 0, 1},
-               {10, 1, 10, 5000, 2},    {10, 0, 10, 6000, 2},   {29, 2, 0, 0, 2},
-               {30, 2, 30, 10000, 3},   {30, 1, 30, 15000, 3},  {30, 0, 30, 16000, 3},
-               {31, 3, 0, 0, 3},        {12, 2, 0, 0, 2}};
+  } cases[] = {{2, 0, 0, 0, 0},       {3, 0, 3, 1000, 1},    {9, 1, 0, 0, 1},
+               {10, 1, 10, 5000, 2},  {10, 0, 10, 6000, 2},  {29, 2, 0, 0, 2},
+               {30, 2, 30, 10000, 3}, {30, 1, 30, 15000, 3}, {30, 0, 30, 16000, 3},
+               {31, 3, 0, 0, 3},      {12, 2, 0, 0, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.totalWin << " " << c.bonusWinBefore);
     const WinSeriesBonus bonus = WinSeriesBonusFor(c.totalWin, c.bonusWinBefore);
@@ -72,6 +71,9 @@ TEST_F(RaceResultTest, TheCrasherLosesAndTheOtherWinsOnlyTheFirstResultCounts) {
   EXPECT_EQ(Modules::totalWin, 0);
 
   // The next race, won; the winner's own leaving then reports a loss, which is ignored.
+  PlayResult();
+  Modules::startViewOnline = true;
+  Modules::panelViewEnemy->SetActive(true);
   View().ResetView();
   EXPECT_EQ(View().textMessage->text, "");
   View().StartView(true);
@@ -83,11 +85,22 @@ TEST_F(RaceResultTest, TheCrasherLosesAndTheOtherWinsOnlyTheFirstResultCounts) {
   EXPECT_EQ(View().textMessage->text, "YOU\nWIN");
 }
 
+TEST_F(RaceResultTest, AResultBeforeThePanelsResetSurvivesIt) {
+  View().StartView(false);
+  View().ResetView();  // the panel's late reset of the same race
+  EXPECT_EQ(View().textMessage->text, "YOU\nLOSE");
+  View().StartView(true);
+  EXPECT_EQ(Modules::winNow, 0);
+  PlayResult();
+  EXPECT_TRUE(Modules::resultOnlineBox->activeSelf());
+  EXPECT_EQ(TextOf(Modules::panelTextEffectWinLose, 0), "YOU LOSE");
+}
+
 TEST_F(RaceResultTest, AWinPaysTheSeriesTierAndSavesIt) {
   const struct {
     int totalWin, bonusWin, coins, totalWinAfter, bonusWinAfter;
-  } cases[] = {{2, 0, 1000, 3, 1},  {9, 1, 5000, 10, 2}, {9, 0, 6000, 10, 2},
-               {29, 2, 10000, 30, 3}, {4, 1, 0, 5, 1},   {100, 3, 0, 100, 3}};
+  } cases[] = {{2, 0, 1000, 3, 1},    {9, 1, 5000, 10, 2}, {9, 0, 6000, 10, 2},
+               {29, 2, 10000, 30, 3}, {4, 1, 0, 5, 1},     {100, 3, 0, 100, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.totalWin << " " << c.bonusWin);
     Restart();

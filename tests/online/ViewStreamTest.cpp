@@ -115,8 +115,8 @@ TEST_F(ViewStreamTest, ACaptureReadsTheRenderCamerasPicture) {
   // RGBA, bottom row first: the lower half blue, the upper half red.
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 60; ++x)
-      render->pixels.insert(render->pixels.end(),
-                            {std::uint8_t(y < 40 ? 0 : 255), 0, std::uint8_t(y < 40 ? 255 : 0), 255});
+      render->pixels.insert(render->pixels.end(), {std::uint8_t(y < 40 ? 0 : 255), 0,
+                                                   std::uint8_t(y < 40 ? 255 : 0), 255});
   render->framesDrawn = 1;
   SendViewEnemyNew* stream = Stream(1001, true);
   stream->myRender = render;

@@ -62,13 +62,18 @@ void RunEffectViewEnemy::SetTriggers(const char* set, const char* resetA, const 
 }
 
 void RunEffectViewEnemy::ResetView() {
+  // A race that ended before its panel showed keeps its result.
+  if (statusRun && !raceOver_) return;
+  raceOver_ = false;
   if (engine::Image* avatar = avatarEnemy.get())
     avatar->sprite = Modules::fbEnemyAvatar ? Modules::fbEnemyAvatar : Modules::iconAvatarNull;
   SetTriggers("TriClose", "TriWin", "TriLose");
-  if (engine::Image* live = imageCheck.get()) live->sprite = nullptr;
+  if (engine::Image* live = imageCheck.get()) {
+    live->sprite = nullptr;
+    live->setEnabled(false);  // shown again by the first frame
+  }
   Show(imageLoading, true);
   if (engine::Text* text = textMessage.get()) text->text.clear();
-  CancelInvoke("HideEffect");
   statusRun = false;
 }
 
@@ -114,7 +119,8 @@ void RunEffectViewEnemy::PayWinSeries() {
 }
 
 void RunEffectViewEnemy::HideEffect() {
-  if (!statusRun) return;
+  if (!statusRun || raceOver_) return;
+  raceOver_ = true;
   gameObject().SetActive(false);
   Show(Modules::panelHighScoreNow, true);
   Show(containUIPlay, false);

@@ -64,4 +64,6 @@ class RunEffectViewEnemy : public engine::Component {
   void SetTriggers(const char* set, const char* resetA, const char* resetB);
   void PayWinSeries();
   void ShowResultModel(const std::shared_ptr<const engine::Template>& model);
+
+  bool raceOver_ = false;  // the result screen of the race shown has opened
 };

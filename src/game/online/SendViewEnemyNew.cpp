@@ -113,6 +113,7 @@ void SendViewEnemyNew::ReceiveStream(std::span<const std::uint8_t> bytes) {
   counts().framesReceived += 1;
   counts().lastFrameBytes = static_cast<int>(bytes.size());
   image->sprite = view_picture::ToTexture(receiveImage);
+  image->setEnabled(true);
 }
 
 bool SendViewEnemyNew::DeliverStream(int viewId, std::span<const std::uint8_t> bytes) {

@@ -367,7 +367,8 @@ void PageMainGame::BeginPlay() {
 }
 
 void PageMainGame::CheckAvatarEnemy() {
-  if (Modules::fbHighScore.empty() && Runtime < maxTime) {
+  // A race's panel shows no rivals: it need not wait for their list.
+  if (Modules::fbHighScore.empty() && Runtime < maxTime && !Modules::startViewOnline) {
     ++Runtime;
     Invoke("CheckAvatarEnemy", 1.0f);
     return;
