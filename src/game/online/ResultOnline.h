@@ -13,8 +13,8 @@ class ColorBGWinLose : public engine::Component {
  public:
   engine::Weak<engine::Image> matBackground;
   engine::Weak<engine::Image> matGlow;
-  glm::vec4 winBackground{0.1f, 0.35f, 0.2f, 0.9f};
-  glm::vec4 loseBackground{0.4f, 0.1f, 0.12f, 0.9f};
+  glm::vec4 winBackground{0.04f, 0.2f, 0.1f, 0.92f};
+  glm::vec4 loseBackground{0.22f, 0.04f, 0.07f, 0.92f};
   glm::vec4 winGlow{0.5f, 1.0f, 0.5f, 0.7f};
   glm::vec4 loseGlow{1.0f, 0.45f, 0.4f, 0.7f};
 

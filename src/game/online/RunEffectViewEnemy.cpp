@@ -17,6 +17,7 @@ struct Tier {
 // 1000, 5000 and 10000 for the three tiers; a skipped tier comes with the next.
 constexpr Tier kTiers[] = {{3, 1000}, {10, 6000}, {30, 16000}};
 constexpr int kMaxTotalWin = 100;
+constexpr glm::vec4 kDimmed{0.35f, 0.35f, 0.35f, 1.0f};
 
 void Show(const engine::Weak<engine::GameObject>& object, bool shown) {
   if (engine::GameObject* o = object.get()) o->SetActive(shown);
@@ -70,6 +71,7 @@ void RunEffectViewEnemy::ResetView() {
   SetTriggers("TriClose", "TriWin", "TriLose");
   if (engine::Image* live = imageCheck.get()) {
     live->sprite = nullptr;
+    live->color = glm::vec4(1.0f);
     live->setEnabled(false);  // shown again by the first frame
   }
   Show(imageLoading, true);
@@ -80,6 +82,8 @@ void RunEffectViewEnemy::ResetView() {
 void RunEffectViewEnemy::StartView(bool gameWin) {
   if (statusRun) return;  // only the first result of a race counts
   statusRun = true;
+  // The live picture dims under the result, so the words read over it.
+  if (engine::Image* live = imageCheck.get()) live->color = kDimmed;
   engine::Text* text = textMessage.get();
   if (!gameWin) {
     SetTriggers("TriLose", "TriWin", "TriClose");
