@@ -13,6 +13,8 @@ packages=(
   fonts-noto-core fonts-noto-cjk
   xvfb xauth
   libboost1.81-dev libcurl4-openssl-dev libpq-dev
+  # The race's live picture travels as JPEG frames.
+  libturbojpeg0-dev
   # The score service reads its missions schedule with nlohmann-json3-dev (listed above).
   # The geocoding answer: the country boundaries, read with the netCDF library; the game
   # reads the answer with pugixml and asks GeoClue for the position over D-Bus with GIO.

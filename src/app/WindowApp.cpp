@@ -22,7 +22,10 @@ constexpr float kReplayStep = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.25f;  // a stall (a drag of the window) is not a time jump
 
 engine::Camera* FindCamera(const engine::Transform& node) {
-  if (auto* camera = node.gameObject().GetComponent<engine::Camera>()) return camera;
+  // One drawing into a texture (the race's own view) is not the window's.
+  if (auto* camera = node.gameObject().GetComponent<engine::Camera>();
+      camera && !camera->targetTexture)
+    return camera;
   for (const engine::Transform* child : node.children()) {
     if (auto* camera = FindCamera(*child)) return camera;
   }

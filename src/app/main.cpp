@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -9,11 +10,13 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/RacePreview.h"
 #include "app/Script.h"
 #include "app/WindowApp.h"
 #include "engine/Animation.h"
@@ -23,6 +26,7 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
+#include "engine/ImageCodec.h"
 #include "engine/Rooms.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
@@ -33,6 +37,7 @@
 #include "game/core/ModulesState.h"
 #include "game/core/RunFlow.h"
 #include "game/online/OnlineState.h"
+#include "game/online/ViewState.h"
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
@@ -55,6 +60,7 @@
 #include "platform/RoomClientSettings.h"
 #include "platform/SqlitePreferences.h"
 #include "platform/TextRasterizer.h"
+#include "platform/TurboJpegCodec.h"
 
 namespace {
 
@@ -279,6 +285,26 @@ bool HasDisplay() {
   return false;
 }
 
+// Holds frames to the wall clock while asked to, one frame step each; a game that fell far
+// behind (a stall, a debugger) starts counting afresh instead of racing to catch up.
+class WallClockPacer {
+ public:
+  void Step(bool paced) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!paced || now > due_ + kGiveUpBehind) {
+      due_ = now;
+      return;
+    }
+    due_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFrame);
+    if (due_ > now) std::this_thread::sleep_until(due_);
+  }
+
+ private:
+  static constexpr std::chrono::duration<double> kFrame{kHeadlessFrameStep};
+  static constexpr std::chrono::milliseconds kGiveUpBehind{250};
+  std::chrono::steady_clock::time_point due_ = std::chrono::steady_clock::now();
+};
+
 // The loading screen runs its course into the game scene, then the asked-for seconds, at a
 // fixed frame step as fast as the machine allows.
 // A script's times count from the start of the game; a run lasts until its last command has
@@ -288,6 +314,7 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
   auto& engine = engine::Engine::Get();
   // An imaginary portrait phone, so touches and swipes have a screen to be measured on.
   engine.input.SetWindowSize({540.0f, 960.0f});
+  WallClockPacer pacer;
   auto tick = [&] {
     if (script) script->Feed();
     if (bot) bot->Step();
@@ -295,6 +322,8 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
     engine.http().WaitForAnswers(kHeadlessFrameMs);
     engine.http().Poll();
     engine.Tick(kHeadlessFrameStep);
+    // A race against another game is only fair at the speed of a player's game.
+    pacer.Step(engine::rooms().connected());
   };
   // A content fault met on the way (a template first built now) stops the run like one at start.
   auto going = [&] { return !engine.app.quitRequested && !engine::ContentFaults::Any(); };
@@ -428,6 +457,7 @@ int main(int argc, char** argv) {
     rooms.address = settings.roomsAddress;
     engine::SetRoomClient(std::make_unique<platform::ColyseusRoomClient>(rooms));
     engine.SetHttpClient(std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)));
+    engine::SetImageCodec(platform::CreateTurboJpegCodec());
     GameContent::Load(contentDir);
     if (RefuseFaultyContent()) return 1;
     RegisterGameScenes();
@@ -478,10 +508,11 @@ int main(int argc, char** argv) {
       if (!options.frameLog.empty()) window.segmentsAppended = SegmentsAppendedCounter();
       window.text = text.get();
       window.language = [] { return Modules::indexLanguage; };
-      window.beforeTick = [&script, &bot] {
+      window.beforeTick = [&script, &bot, preview = RacePreview::FromEnvironment()]() mutable {
         if (engine::ContentFaults::Any()) engine::Engine::Get().app.Quit();
         if (script) script->Feed();
         if (bot) bot->Step();
+        if (preview) preview->Step();
       };
       // An interruption pauses the run as the pause button does, so it never costs a run.
       window.onFocusLost = [] {
@@ -508,6 +539,7 @@ int main(int argc, char** argv) {
     state["country"] = CountryState();
     state["roomService"] = RoomServiceState();
     state["online"] = DescribeOnline();
+    state["view"] = DescribeViewState();
     if (bot) {
       const Autoplay::Totals& totals = bot->totals();
       state["autoplay"] = {{"score", std::llround(totals.score)},

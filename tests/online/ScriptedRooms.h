@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,12 @@ class ScriptedRooms : public engine::RoomClient {
   std::vector<Sent> sent;
   std::vector<std::string> created;  // resources asked for, in order
   int nextViewId = 1001;
+  int ping = 20;
+  struct Streamed {
+    int viewId;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Streamed> streamed;  // stream items, in the order sent
 
   void Push(engine::RoomEvent event) { events_.push_back(std::move(event)); }
   void Push(engine::RoomEvent::Kind kind) {
@@ -91,8 +98,10 @@ class ScriptedRooms : public engine::RoomClient {
     created.push_back(resource);
     return nextViewId++;
   }
-  void SendStream(int, std::vector<std::uint8_t>) override {}
-  int pingMs() const override { return 20; }
+  void SendStream(int viewId, std::vector<std::uint8_t> bytes) override {
+    streamed.push_back({viewId, std::move(bytes)});
+  }
+  int pingMs() const override { return ping; }
   std::vector<engine::RoomEvent> Poll() override { return std::exchange(events_, {}); }
 
  private:

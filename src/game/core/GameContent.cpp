@@ -29,6 +29,7 @@
 #include "game/core/TextLoading.h"
 #include "game/online/ButtonRoom.h"
 #include "game/online/NetworkView.h"
+#include "game/online/ResultOnline.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/EnemyController.h"
 #include "game/runner/HeroCharacter.h"
@@ -317,6 +318,7 @@ void RegisterGameComponents() {
   RegisterPowerUpComponents();
   RegisterBoosterComponents();
   RegisterSceneryComponents();
+  RegisterResultComponents();
   engine::RegisterPhysicsComponents();
   engine::RegisterAnimationComponents();
 }

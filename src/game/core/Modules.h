@@ -107,6 +107,9 @@ struct Modules {
   static void UpdateValueChallenge();
   // The banner of the bonus road: 2 when the road turns round and runs forwards.
   static void ShowMessageBonusRoad(int typeMessage);
+  // The race's big result text: 0 a win, 1 a loss; a title and bonus pay the coins
+  // (online/ResultOnline.cpp).
+  static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
 
   // The run flow (RunFlow.cpp).
   // A run is on: played, in a flight to another scene, or on the bonus road.

@@ -17,6 +17,7 @@
 #include "game/ads/AdManager.h"
 #include "game/online/ButtonStatus.h"
 #include "game/online/MessageFindOpponent.h"
+#include "game/online/RunEffectViewEnemy.h"
 #include "game/progression/ChallengeController.h"
 #include "game/progression/MissionsController.h"
 #include "game/runner/BuildHero.h"
@@ -371,7 +372,8 @@ void PageMainGame::BeginPlay() {
 }
 
 void PageMainGame::CheckAvatarEnemy() {
-  if (Modules::fbHighScore.empty() && Runtime < maxTime) {
+  // A race's panel shows no rivals: it need not wait for their list.
+  if (Modules::fbHighScore.empty() && Runtime < maxTime && !Modules::startViewOnline) {
     ++Runtime;
     Invoke("CheckAvatarEnemy", 1.0f);
     return;
@@ -381,8 +383,17 @@ void PageMainGame::CheckAvatarEnemy() {
 }
 
 void PageMainGame::UpdateAvatarEnemy() {
+  if (Modules::startViewOnline) {
+    // A race shows the opponent's live picture instead of the next rival.
+    if (RunEffectViewEnemy* view = RunEffectViewEnemy::Find()) {
+      view->gameObject().SetActive(true);
+      view->ResetView();
+    }
+    Modules::totalScoreNow = Modules::totalScore;
+    return;
+  }
   engine::GameObject* panel = Modules::panelHighScoreNow.get();
-  if (!panel || Modules::startViewOnline) return;  // the opponent view comes with online races
+  if (!panel) return;
   panel->SetActive(true);
   Modules::totalScoreNow = Modules::totalScore;
   const auto upper = [](std::string text) {

@@ -24,6 +24,7 @@
 #include "game/ui/MissionScreens.h"
 #include "game/ui/OnlineScreens.h"
 #include "game/ui/PageMainGame.h"
+#include "game/ui/RaceScreens.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/RunMessages.h"
 #include "game/ui/ScreenEffects.h"
@@ -188,6 +189,7 @@ void BuildPlay(PageMainGame& page, GameObject* canvas, GameObject* camera) {
   page.buttonPause = MakeButton(play, "ButtonPause", {0.1f, 0.95f}, {70, 70}, "II", camera,
                                 "ButtonPauseGameClick");
   BuildRivalPanel(play);
+  BuildViewEnemyPanel(page, play);
   // Timer panels in the band between the top row and the horizon, where no obstacle shows.
   GameObject* items = Widget(play, "ContainMesItems", {0, 0}, {1, 0}, {0, 680}, {-20, 120});
   items->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
@@ -470,6 +472,7 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   models->SetActive(false);
   PublishItemModels(models);
   page.powerUpModels = models;
+  BuildRaceResult(page, canvas);
   BuildBonusPanels(canvas);  // last: its transition covers everything else
 
   // The burst of a revive and of a hoverboard breaking, placed on the hero as they play.
