@@ -248,6 +248,7 @@ TEST_F(RoomClientTest, ALostServiceDisconnectsEveryone) {
     EXPECT_FALSE((**side).connected());
     EXPECT_FALSE((**side).inRoom());
     EXPECT_FALSE((**side).isMasterClient());
+    EXPECT_EQ((**side).pingMs(), -1);
     EXPECT_FALSE(side->Saw(Kind::Disconnected));  // said once
   }
   // Without a service, a new connection fails and says so.
