@@ -322,6 +322,7 @@ void RoomLink::Drop(const std::string& why) {
   pending_.reset();
   roomJoined_ = created_ = false;
   players_ = 0;
+  if (ping_) ping_(-1);  // no round trip to measure any more
   engine::Log::Info("rooms: disconnected: ", why);
   RoomUpdate update;
   update.event.kind = Kind::Disconnected;

@@ -248,6 +248,7 @@ TEST_F(RoomClientTest, ALostServiceDisconnectsEveryone) {
     EXPECT_FALSE((**side).connected());
     EXPECT_FALSE((**side).inRoom());
     EXPECT_FALSE((**side).isMasterClient());
+    EXPECT_EQ((**side).pingMs(), -1);
     EXPECT_FALSE(side->Saw(Kind::Disconnected));  // said once
   }
   // Without a service, a new connection fails and says so.
@@ -272,6 +273,38 @@ TEST(RoomClientAddress, ABadAddressNeverConnects) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, Kind::Disconnected);
   EXPECT_FALSE(client.connected());
+}
+
+}  // namespace
+
+namespace {
+
+// Two service processes sharing their rooms on one Redis: a client of each meets the other,
+// the joiner sent on to the process that holds the room, and both lobbies list it.
+TEST(RoomClientOnRedis, ClientsOfTwoProcessesMeet) {
+  rooms_test::RedisServer redis;
+  ASSERT_TRUE(redis.running());
+  rooms_test::RoomsService one({"--redis", redis.url()}), two({"--redis", redis.url()});
+  ASSERT_TRUE(one.running()) << one.why();
+  ASSERT_TRUE(two.running()) << two.why();
+  Player host(one.address()), guest(two.address());
+  host->Connect("v1.0");
+  guest->Connect("v1.0");
+  ASSERT_TRUE(host.Next(Kind::ConnectedToLobby));
+  ASSERT_TRUE(guest.Next(Kind::ConnectedToLobby));
+  host->CreateRoom("Across", 2);
+  ASSERT_TRUE(host.Next(Kind::CreatedRoom));
+  EXPECT_TRUE(guest.Next(Kind::RoomListUpdated, [](const engine::RoomEvent& e) {
+    return e.rooms.size() == 1 && e.rooms[0].name == "Across";
+  }));
+  guest->JoinRandomRoom();
+  ASSERT_TRUE(guest.Next(Kind::JoinedRoom));
+  EXPECT_EQ(guest->roomName(), "Across");
+  guest->SendRpc("AskJoinRoom", engine::RpcTarget::MasterClient, std::string("Bob"));
+  auto ask = host.Next(Kind::Rpc);
+  ASSERT_TRUE(ask);
+  EXPECT_EQ(ask->text, "Bob");
+  EXPECT_TRUE(host.Until([&] { return host->playerCount() == 2; }));
 }
 
 }  // namespace
