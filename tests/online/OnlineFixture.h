@@ -14,6 +14,8 @@
 #include "game/online/MessageNetwork.h"
 #include "game/online/MessageRoom.h"
 #include "game/online/NetworkMagnager.h"
+#include "game/online/RunEffectViewEnemy.h"
+#include "game/online/SendViewEnemyNew.h"
 #include "support/TestWorld.h"
 
 // The room manager with its find box, lobby, room panel, opponent panel and pause button,
@@ -71,18 +73,15 @@ class OnlineTest : public TestWorld {
     pause_ = StatusButton("ButtonPause", nullptr);
     manager_->buttonPause = pause_;
     manager_->startRun = [this] { ++runsStarted_; };
-    Modules::panelViewEnemy = engine.CreateObject("PanelViewEnemy");
-    auto& hooks = NetworkMagnager::hooks();
-    hooks = {};
-    hooks.startView = [this](bool win) { results_.push_back(win); };
-    hooks.bind = [this](engine::GameObject& stream, engine::Image*, bool writing) {
-      binds_.push_back(stream.name() + (writing ? " write" : " read"));
-    };
+    engine::GameObject* panel = engine.CreateObject("PanelViewEnemy");
+    view_ = panel->AddComponent<RunEffectViewEnemy>();
+    live_ = engine.CreateObject("ImageLive", panel)->AddComponent<engine::Image>();
+    manager_->imageShowLive = live_;
+    Modules::panelViewEnemy = panel;
     Frames(1);
   }
 
   void TearDown() override {
-    NetworkMagnager::hooks() = {};
     engine::SetRoomClient(nullptr);
     TestWorld::TearDown();
   }
@@ -126,6 +125,21 @@ class OnlineTest : public TestWorld {
     }
     return shown;
   }
+  // How the room manager bound a stream object's live picture to the panel: "write", "read",
+  // or "" when it did not.
+  std::string Bound(const char* name) const {
+    engine::GameObject* object = engine::Engine::Get().Find(name);
+    auto* view = object ? object->GetComponent<SendViewEnemyNew>() : nullptr;
+    if (!view || view->myImage.get() != live_) return "";
+    const engine::RgbPicture& buffer = view->isWriting ? view->sendImage : view->receiveImage;
+    if (buffer.width != view->widthImage) return "";  // never started
+    return view->isWriting ? "write" : "read";
+  }
+  // The race's result as the panel counted it: none, or one win or loss.
+  std::vector<bool> Results() const {
+    if (!view_->statusRun) return {};
+    return {view_->mesWin};
+  }
   bool Enabled(engine::GameObject* button) const {
     return button->GetComponent<ButtonStatus>()->enabledLook() &&
            button->GetComponent<engine::Button>()->interactable;
@@ -143,7 +157,7 @@ class OnlineTest : public TestWorld {
   MessageRoom* room_ = nullptr;
   engine::GameObject* camera_ = nullptr;
   engine::GameObject* pause_ = nullptr;
+  RunEffectViewEnemy* view_ = nullptr;
+  engine::Image* live_ = nullptr;
   int runsStarted_ = 0;
-  std::vector<bool> results_;
-  std::vector<std::string> binds_;
 };

@@ -2,7 +2,9 @@
 #include <vector>
 
 #include "OnlineFixture.h"
+#include "engine/ImageCodec.h"
 #include "game/online/NameList.h"
+#include "platform/TurboJpegCodec.h"
 
 namespace {
 
@@ -80,7 +82,8 @@ TEST_F(RoomFlowTest, HostWaitsInItsOwnRoomAndStartsBothRacesOnlyThroughSendStart
   EXPECT_EQ(runsStarted_, 1);
   EXPECT_FALSE(find_->gameObject().activeSelf());
   EXPECT_TRUE(camera_->activeSelf());
-  EXPECT_EQ(binds_, (Names{"PreSyncServer(Clone) write", "PreSyncClient(Clone) read"}));
+  EXPECT_EQ(Bound("PreSyncServer(Clone)"), "write");
+  EXPECT_EQ(Bound("PreSyncClient(Clone)"), "read");
 }
 
 TEST_F(RoomFlowTest, GuestAsksToJoinCountsDownButStartsOnlyOnTheHostsCalls) {
@@ -113,7 +116,8 @@ TEST_F(RoomFlowTest, GuestAsksToJoinCountsDownButStartsOnlyOnTheHostsCalls) {
   Frames(1);
   EXPECT_TRUE(Modules::startViewOnline);
   EXPECT_EQ(runsStarted_, 1);
-  EXPECT_EQ(binds_, (Names{"PreSyncServer(Clone) read", "PreSyncClient(Clone) write"}));
+  EXPECT_EQ(Bound("PreSyncServer(Clone)"), "read");
+  EXPECT_EQ(Bound("PreSyncClient(Clone)"), "write");
 }
 
 TEST_F(RoomFlowTest, ANameHoldingTheSeparatorReachesTheGuestAsTwoEntries) {
@@ -172,7 +176,7 @@ TEST_F(RoomFlowTest, AKickMakesTheGuestLeaveAndTheHostFollow) {
   rooms_->Push(Kind::OtherPlayerLeft);
   Frames(1);
   EXPECT_TRUE(rooms_->Called("LeaveRoom"));
-  EXPECT_TRUE(results_.empty()) << "no race was running";
+  EXPECT_TRUE(Results().empty()) << "no race was running";
   rooms_->isInRoom = false;
   rooms_->Push(Kind::LeftRoom);
   Frames(1);
@@ -189,7 +193,8 @@ TEST_F(RoomFlowTest, ALostConnectionDuringTheRaceCountsOneFailureAndShowsTheLoss
   rooms_->Push({Kind::Disconnected});
   Frames(2);
   EXPECT_EQ(Modules::failNow, 1);
-  EXPECT_EQ(results_, std::vector<bool>{false});
+  EXPECT_EQ(Results(), std::vector<bool>{false});
+  EXPECT_EQ(Modules::loseNow, 1);
   EXPECT_TRUE(Modules::listNamePlayer.empty());
   EXPECT_FALSE(camera_->activeSelf());
   EXPECT_TRUE(Enabled(pause_));
@@ -201,9 +206,59 @@ TEST_F(RoomFlowTest, TheOtherPlayerLeavingDuringTheRaceIsAWinAndThisSideLeavesTo
   GuestReachesStart();
   rooms_->Push({Kind::OtherPlayerLeft});
   Frames(1);
-  EXPECT_EQ(results_, std::vector<bool>{true});
+  EXPECT_EQ(Results(), std::vector<bool>{true});
+  EXPECT_EQ(Modules::winNow, 1);
   EXPECT_TRUE(rooms_->Called("LeaveRoom"));
   EXPECT_EQ(Modules::failNow, 0);
+}
+
+TEST_F(RoomFlowTest, APictureTravelsAsA128SquareJpegAndNoPictureAsTheNullAvatar) {
+  engine::SetImageCodec(platform::CreateTurboJpegCodec());
+  manager_->SyncAvatar();
+  EXPECT_EQ(rooms_->sent.back().name, "SendNullAvatar");
+
+  auto mine = std::make_shared<engine::Texture>();
+  mine->width = 32;
+  mine->height = 16;
+  mine->pixels.assign(32 * 16 * 4, 0);
+  for (size_t i = 0; i < mine->pixels.size(); i += 4) mine->pixels[i] = 240;  // red
+  Modules::fbMyAvatar = mine;
+  manager_->SyncAvatar();
+  ASSERT_EQ(rooms_->sent.back().name, "SendSyncAvatar");
+  ASSERT_TRUE(rooms_->sent.back().hasBytes);
+
+  engine::RoomEvent avatar;
+  avatar.kind = Kind::Rpc;
+  avatar.name = "SendSyncAvatar";
+  avatar.hasArgument = avatar.hasBytes = true;
+  avatar.bytes = rooms_->sent.back().bytes;
+  rooms_->Push(avatar);
+  Frames(1);
+  ASSERT_NE(Modules::fbEnemyAvatar, nullptr);
+  EXPECT_EQ(Modules::fbEnemyAvatar->width, 128);
+  EXPECT_EQ(Modules::fbEnemyAvatar->height, 128);
+  EXPECT_GT(Modules::fbEnemyAvatar->pixels[0], 200);
+  EXPECT_LT(Modules::fbEnemyAvatar->pixels[1], 60);
+  engine::SetImageCodec(nullptr);
+}
+
+TEST_F(RoomFlowTest, TheOtherSidesStreamReachesTheReaderOfItsView) {
+  engine::SetImageCodec(platform::CreateTurboJpegCodec());
+  GuestReachesStart();
+  const auto frame = *engine::imageCodec().EncodeJpeg(
+      engine::RgbPicture{60, 80, std::vector<std::uint8_t>(60 * 80 * 3, 200)}, 75);
+  engine::RoomEvent item;
+  item.kind = Kind::StreamData;
+  item.bytes = frame;
+  for (int viewId : {1002, 1001}) {  // our own view's id first: not shown
+    item.viewId = viewId;
+    rooms_->Push(item);
+    Frames(1);
+    EXPECT_EQ(live_->sprite != nullptr, viewId == 1001) << viewId;
+  }
+  ASSERT_NE(live_->sprite, nullptr);
+  EXPECT_EQ(live_->sprite->width, 60);
+  engine::SetImageCodec(nullptr);
 }
 
 TEST_F(RoomFlowTest, WithoutAServiceTheBoxKeepsSearching) {

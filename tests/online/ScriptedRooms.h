@@ -17,6 +17,7 @@ class ScriptedRooms : public engine::RoomClient {
     engine::RpcTarget target;
     std::string text;
     bool hasBytes = false;
+    std::vector<std::uint8_t> bytes;
   };
 
   bool isConnected = false;
@@ -91,8 +92,9 @@ class ScriptedRooms : public engine::RoomClient {
     Record(name, target, text, false);
   }
   void SendRpc(const std::string& name, engine::RpcTarget target,
-               const std::vector<std::uint8_t>&) override {
+               const std::vector<std::uint8_t>& bytes) override {
     Record(name, target, {}, true);
+    sent.back().bytes = bytes;
   }
   int NetworkCreate(const std::string& resource) override {
     created.push_back(resource);
@@ -107,7 +109,7 @@ class ScriptedRooms : public engine::RoomClient {
  private:
   void Record(const std::string& name, engine::RpcTarget target, const std::string& text,
               bool bytes) {
-    sent.push_back({name, target, text, bytes});
+    sent.push_back({name, target, text, bytes, {}});
     if (target == engine::RpcTarget::All) PushRpc(name, text);
   }
   std::vector<engine::RoomEvent> events_;

@@ -22,6 +22,7 @@
 #include "game/core/Modules.h"
 #include "game/core/QuitOnEscapeOrBack.h"
 #include "game/core/TextLoading.h"
+#include "game/online/NetworkMagnager.h"
 #include "game/online/ViewCamera.h"
 #include "game/progression/MissionPickupModels.h"
 #include "game/runner/CameraController.h"
@@ -272,7 +273,9 @@ void BuildMainGameScene() {
   BuildRunScreen(*page, main);
   ConnectChaser(*page);
   BuildScenery(*camera, page->mesSetting.get());
-  BuildViewCamera(*camera);  // after the scenery, whose camera it copies
+  // After the scenery, whose camera it copies.
+  GameObject* viewCamera = BuildViewCamera(*camera);
+  if (NetworkMagnager* manager = NetworkMagnager::Find()) manager->cameraRender = viewCamera;
   // The player's saved choice of the curved look.
   engine::Engine::Get().render.curvedWorld = Modules::curvedWorld != 0;
   camera->SetActive(true);

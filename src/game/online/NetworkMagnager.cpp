@@ -12,6 +12,9 @@
 #include "game/online/MessageRoom.h"
 #include "game/online/NameList.h"
 #include "game/online/NetworkView.h"
+#include "game/online/RunEffectViewEnemy.h"
+#include "game/online/SendViewEnemyNew.h"
+#include "game/online/ViewPicture.h"
 
 using engine::RoomEvent;
 using engine::RpcTarget;
@@ -33,12 +36,11 @@ void Hide(const engine::Weak<engine::GameObject>& object) {
   if (engine::GameObject* o = object.get()) o->SetActive(false);
 }
 
-}  // namespace
-
-NetworkMagnager::ViewHooks& NetworkMagnager::hooks() {
-  static ViewHooks hooks;
-  return hooks;
+void StartView(bool win) {
+  if (RunEffectViewEnemy* view = RunEffectViewEnemy::Find()) view->StartView(win);
 }
+
+}  // namespace
 
 NetworkMagnager* NetworkMagnager::Find() {
   return dynamic_cast<NetworkMagnager*>(current.get());
@@ -136,7 +138,7 @@ void NetworkMagnager::OnJoinedRoom() {
 
 void NetworkMagnager::OnOtherPlayerLeft() {
   engine::Log::Info("rooms: dis room");
-  if (Modules::startViewOnline && hooks().startView) hooks().startView(true);
+  if (Modules::startViewOnline) StartView(true);
   CancelRoom();
 }
 
@@ -174,8 +176,8 @@ void NetworkMagnager::OnRpc(const RoomEvent& event) {
   } else if (name == "SendKickPlayer") {
     if (event.text == Modules::namePlayOnline) CancelRoom();
   } else if (name == "SendSyncAvatar") {
-    if (event.hasBytes && hooks().decodeAvatar) {
-      if (auto picture = hooks().decodeAvatar(event.bytes)) Modules::fbEnemyAvatar = picture;
+    if (event.hasBytes) {
+      if (auto picture = view_picture::DecodeAvatar(event.bytes)) Modules::fbEnemyAvatar = picture;
     }
     if (MessageFindOpponent* box = FindBox()) box->UpdateAvatarEnemy();
   } else if (name == "SendNullAvatar") {
@@ -206,7 +208,7 @@ void NetworkMagnager::StartGame() {
   engine::rooms().SetRoomOpen(false);
   if (engine::GameObject* stream = CreateStream(tranSyncServer)) {
     syncWrite = stream;
-    if (hooks().bind) hooks().bind(*stream, imageShowLive.get(), true);
+    BindStream(*stream, true);
   }
   engine::rooms().SendRpc("SendSyncServer", RpcTarget::Others);
 }
@@ -215,7 +217,7 @@ void NetworkMagnager::OnSyncServer() {
   syncRead = BindReader(tranSyncServer);
   if (engine::GameObject* stream = CreateStream(tranSyncClient)) {
     syncWrite = stream;
-    if (hooks().bind) hooks().bind(*stream, imageShowLive.get(), true);
+    BindStream(*stream, true);
   }
   engine::rooms().SendRpc("SendSyncClient", RpcTarget::MasterClient);
 }
@@ -247,14 +249,21 @@ engine::GameObject* NetworkMagnager::BindReader(const std::string& resource) {
     engine::Log::Warning("rooms: no ", resource, "(Clone) to read; the opponent view stays empty");
     return nullptr;
   }
-  if (hooks().bind) hooks().bind(*found, imageShowLive.get(), false);
+  BindStream(*found, false);
   return found;
+}
+
+void NetworkMagnager::BindStream(engine::GameObject& stream, bool writing) {
+  auto* view = stream.GetComponent<SendViewEnemyNew>();
+  if (!view) return;
+  view->myImage = imageShowLive;
+  view->isWriting = writing;
+  view->CallStart();
 }
 
 void NetworkMagnager::SyncAvatar() {
   std::vector<std::uint8_t> bytes;
-  if (Modules::fbMyAvatar && hooks().encodeAvatar)
-    bytes = hooks().encodeAvatar(*Modules::fbMyAvatar);
+  if (Modules::fbMyAvatar) bytes = view_picture::EncodeAvatar(*Modules::fbMyAvatar);
   if (bytes.empty()) {
     engine::rooms().SendRpc("SendNullAvatar", RpcTarget::Others);
   } else {
@@ -273,8 +282,7 @@ void NetworkMagnager::ResetRoom() {
   if (engine::GameObject* camera = cameraRender.get()) camera->SetActive(false);
   Modules::listNamePlayer = {};
   engine::GameObject* panel = Modules::panelViewEnemy.get();
-  if (Modules::startViewOnline && panel && panel->activeSelf() && hooks().startView)
-    hooks().startView(false);
+  if (Modules::startViewOnline && panel && panel->activeSelf()) StartView(false);
   if (ButtonStatus* pause = StatusOf(buttonPause)) pause->Enable();
   Hide(messageFindBox);
   Hide(roomBox);
@@ -301,7 +309,8 @@ void NetworkMagnager::OnStreamData(const RoomEvent& event) {
     engine::GameObject* object = stream.get();
     auto* view = object ? object->GetComponent<NetworkView>() : nullptr;
     if (view && view->viewId == event.viewId && !view->isMine) {
-      if (hooks().data) hooks().data(*object, event.bytes);
+      if (auto* reader = object->GetComponent<SendViewEnemyNew>())
+        reader->ReceiveStream(event.bytes);
       return;
     }
   }
@@ -327,9 +336,9 @@ engine::GameObject* NetworkMagnager::MakeStreamObject(const std::string& resourc
   if (!view) view = object->AddComponent<NetworkView>();
   view->viewId = viewId;
   view->isMine = mine;
+  // The live picture's sender or reader; the templates carry it, a bare object gets one.
+  if (!object->GetComponent<SendViewEnemyNew>()) object->AddComponent<SendViewEnemyNew>();
   object->SetActive(true);
-  // The opponent view's sender (SendViewEnemyNew) attaches here.
-  if (hooks().attach) hooks().attach(*object);
   streams_.emplace_back(object);
   return object;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/Rooms.h"
-#include "engine/Texture.h"
 
 class MessageFindOpponent;
 class MessageNetwork;
@@ -31,7 +29,7 @@ class NetworkMagnager : public engine::Component {
   std::string tranSyncServer = "PreSyncServer";     // resource of the host's stream object
   std::string tranSyncClient = "PreSyncClient";     // resource of the guest's stream object
   engine::Weak<engine::Image> imageShowLive;
-  engine::Weak<engine::GameObject> cameraRender;
+  engine::Weak<engine::GameObject> cameraRender;  // draws this side's picture for the other
   engine::Weak<engine::GameObject> syncWrite;
   engine::Weak<engine::GameObject> syncRead;
   engine::Weak<engine::GameObject> buttonPause;  // the main screen's, carries ButtonStatus
@@ -40,23 +38,6 @@ class NetworkMagnager : public engine::Component {
   bool lobbyRequest = false;
   bool inLobby = false;
 
-  // Where the opponent view plugs in (its components are not this folder's). Each may be
-  // unset; then that part of the race simply does not happen.
-  struct ViewHooks {
-    // A stream object was made here (own or the other side's copy): attach its sender.
-    std::function<void(engine::GameObject& stream)> attach;
-    // Bind it: target picture, writing (own) or reading, then start it.
-    std::function<void(engine::GameObject& stream, engine::Image* target, bool writing)> bind;
-    // One item of the other side's stream for that object.
-    std::function<void(engine::GameObject& stream, const std::vector<std::uint8_t>& bytes)> data;
-    // The opponent view panel's result.
-    std::function<void(bool win)> startView;
-    // The avatar's JPEG bytes and back (the codec lives in the platform).
-    std::function<std::vector<std::uint8_t>(const engine::Texture&)> encodeAvatar;
-    std::function<std::shared_ptr<const engine::Texture>(const std::vector<std::uint8_t>&)>
-        decodeAvatar;
-  };
-  static ViewHooks& hooks();
   // The main screen's run start without the play sound.
   std::function<void()> startRun;
 
@@ -94,6 +75,7 @@ class NetworkMagnager : public engine::Component {
   engine::GameObject* CreateStream(const std::string& resource);
   engine::GameObject* MakeStreamObject(const std::string& resource, int viewId, bool mine);
   engine::GameObject* BindReader(const std::string& resource);
+  void BindStream(engine::GameObject& stream, bool writing);
   MessageFindOpponent* FindBox() const;
   MessageNetwork* Lobby() const;
   MessageRoom* RoomPanel() const;

@@ -132,4 +132,36 @@ std::shared_ptr<const engine::Texture> ToTexture(const engine::RgbPicture& pictu
   return texture;
 }
 
+std::vector<std::uint8_t> EncodeAvatar(const engine::Texture& avatar) {
+  if (avatar.width <= 0 || avatar.height <= 0 ||
+      avatar.pixels.size() < static_cast<std::size_t>(avatar.width) * avatar.height * 4)
+    return {};
+  engine::RgbPicture picture;
+  picture.width = kAvatarSize;
+  picture.height = kAvatarSize;
+  picture.pixels.resize(static_cast<std::size_t>(kAvatarSize) * kAvatarSize * 3);
+  // Nearest pixel, and the texture's bottom row last.
+  for (int y = 0; y < kAvatarSize; ++y) {
+    const int row = avatar.height - 1 - y * avatar.height / kAvatarSize;
+    for (int x = 0; x < kAvatarSize; ++x) {
+      const int column = x * avatar.width / kAvatarSize;
+      const std::uint8_t* from =
+          &avatar.pixels[(static_cast<std::size_t>(row) * avatar.width + column) * 4];
+      std::uint8_t* to = &picture.pixels[(static_cast<std::size_t>(y) * kAvatarSize + x) * 3];
+      to[0] = from[0];
+      to[1] = from[1];
+      to[2] = from[2];
+    }
+  }
+  constexpr int kQuality = 75;
+  return engine::imageCodec().EncodeJpeg(picture, kQuality).value_or(std::vector<std::uint8_t>{});
+}
+
+std::shared_ptr<const engine::Texture> DecodeAvatar(const std::vector<std::uint8_t>& bytes) {
+  auto picture =
+      engine::imageCodec().DecodeJpeg(bytes, engine::JpegLimits{kAvatarSize, kAvatarSize});
+  if (!picture) return nullptr;
+  return ToTexture(*picture);
+}
+
 }  // namespace view_picture

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/ImageCodec.h"
@@ -18,5 +20,11 @@ engine::RgbPicture Schematic(int width, int height);
 
 // A decoded frame as an interface picture (RGBA, bottom row first).
 std::shared_ptr<const engine::Texture> ToTexture(const engine::RgbPicture& picture);
+
+// A player's picture as it travels to the other side: 128 × 128 pixels (any other size is
+// scaled to it), JPEG; empty when it cannot be encoded. The decoder takes only that size.
+constexpr int kAvatarSize = 128;
+std::vector<std::uint8_t> EncodeAvatar(const engine::Texture& avatar);
+std::shared_ptr<const engine::Texture> DecodeAvatar(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace view_picture

@@ -16,6 +16,7 @@
 #include "game/online/MessageNetwork.h"
 #include "game/online/MessageRoom.h"
 #include "game/online/NetworkMagnager.h"
+#include "game/online/RunEffectViewEnemy.h"
 #include "game/services/ScoreBoardPanel.h"
 #include "game/services/ScoreRequester.h"
 #include "game/ui/AllLanguages.h"
@@ -412,5 +413,7 @@ void BuildOnlineScreens(PageMainGame& page, GameObject* menu, GameObject* canvas
   manager->startRun = [screen] {
     if (auto* main = dynamic_cast<PageMainGame*>(screen.get())) main->ClickPlayGame(false);
   };
-  // The opponent view's panel, render camera and live picture are wired here once they exist.
+  // The live picture shows in the opponent view panel; the render camera comes with the scenery.
+  if (RunEffectViewEnemy* view = RunEffectViewEnemy::Find())
+    manager->imageShowLive = view->imageCheck;
 }
