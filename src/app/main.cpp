@@ -25,8 +25,8 @@
 #include "engine/FieldReader.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
-#include "engine/Log.h"
 #include "engine/ImageCodec.h"
+#include "engine/Log.h"
 #include "engine/Rooms.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
@@ -323,7 +323,7 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
     engine.http().Poll();
     engine.Tick(kHeadlessFrameStep);
     // A race against another game is only fair at the speed of a player's game.
-    pacer.Step(engine::rooms().connected());
+    pacer.Step(OnlineNeedsWallClock());
   };
   // A content fault met on the way (a template first built now) stops the run like one at start.
   auto going = [&] { return !engine.app.quitRequested && !engine::ContentFaults::Any(); };

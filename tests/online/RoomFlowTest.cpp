@@ -202,6 +202,20 @@ TEST_F(RoomFlowTest, ALostConnectionDuringTheRaceCountsOneFailureAndShowsTheLoss
   EXPECT_EQ(engine::Engine::Get().Find("PreSyncClient(Clone)"), nullptr);
 }
 
+TEST_F(RoomFlowTest, AConnectionLostBeforeTheRacesPanelShowsIsALossAllTheSame) {
+  Modules::panelViewEnemy->SetActive(false);  // the run shows it a moment after the start
+  GuestReachesStart();
+  ASSERT_TRUE(Modules::startViewOnline);
+  rooms_->isConnected = rooms_->isInRoom = false;
+  rooms_->Push({Kind::Disconnected});
+  Frames(1);
+  EXPECT_EQ(Modules::failNow, 1);
+  EXPECT_EQ(Modules::loseNow, 1);
+  Modules::panelViewEnemy->SetActive(true);
+  view_->ResetView();
+  EXPECT_EQ(Results(), std::vector<bool>{false});
+}
+
 TEST_F(RoomFlowTest, TheOtherPlayerLeavingDuringTheRaceIsAWinAndThisSideLeavesToo) {
   GuestReachesStart();
   rooms_->Push({Kind::OtherPlayerLeft});

@@ -228,6 +228,7 @@ void NetworkMagnager::OnSyncClient() {
 }
 
 void NetworkMagnager::OnStartGame() {
+  engine::Log::Info("rooms: the race starts");
   if (engine::GameObject* camera = cameraRender.get()) camera->SetActive(true);
   Modules::startViewOnline = true;
   if (startRun) startRun();
@@ -281,8 +282,9 @@ void NetworkMagnager::ResetRoom() {
   syncRead = nullptr;
   if (engine::GameObject* camera = cameraRender.get()) camera->SetActive(false);
   Modules::listNamePlayer = {};
-  engine::GameObject* panel = Modules::panelViewEnemy.get();
-  if (Modules::startViewOnline && panel && panel->activeSelf()) StartView(false);
+  // A race that ends before its panel has shown (the run's first second) is lost all the same;
+  // the panel keeps a result that came before its reset.
+  if (Modules::startViewOnline) StartView(false);
   if (ButtonStatus* pause = StatusOf(buttonPause)) pause->Enable();
   Hide(messageFindBox);
   Hide(roomBox);

@@ -60,3 +60,10 @@ nlohmann::json DescribeOnline() {
   online["pauseEnabled"] = pause ? nlohmann::json(pause->enabledLook()) : nlohmann::json();
   return online;
 }
+
+bool OnlineNeedsWallClock() {
+  if (engine::rooms().connected() || Modules::startViewOnline) return true;
+  const NetworkMagnager* manager = NetworkMagnager::Find();
+  return manager &&
+         (Shown(manager->messageFindBox) || Shown(manager->networkBox) || Shown(manager->roomBox));
+}
