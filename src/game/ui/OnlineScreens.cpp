@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/Rooms.h"
 #include "engine/Template.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
@@ -187,11 +189,21 @@ engine::Image* PlayerCard(GameObject* panel, const char* name, glm::vec2 anchor,
   return picture;
 }
 
+// The two cards' names: this player's, and the opponent's once the room holds both ("?" until).
 class FindBoxNames : public engine::Component {
  public:
   engine::Weak<engine::Text> myName;
+  engine::Weak<engine::Text> enemyName;
   void OnEnable() override {
     if (engine::Text* label = myName.get()) label->text = Modules::namePlayOnline;
+  }
+  void Update() override {
+    engine::Text* label = enemyName.get();
+    if (!label) return;
+    const std::vector<std::string>& names = Modules::listNamePlayer;
+    // The host is the list's first entry, the guest its second.
+    const std::size_t other = engine::rooms().isMasterClient() ? 1 : 0;
+    label->text = names.size() >= 2 ? names[other] : "?";
   }
 };
 
@@ -206,7 +218,9 @@ GameObject* BuildFindBox(GameObject* canvas, GameObject* lobbyOpener) {
   find->myAvatar = PlayerCard(panel, "MyCard", {0.24f, 0.6f}, kButton, &myName);
   find->enemyAvatar = PlayerCard(panel, "EnemyCard", {0.76f, 0.6f}, kVersus, &enemyName);
   enemyName->text = "?";
-  box->AddComponent<FindBoxNames>()->myName = myName;
+  auto* names = box->AddComponent<FindBoxNames>();
+  names->myName = myName;
+  names->enemyName = enemyName;
   Panel(At(panel, "VersusBadge", {0.5f, 0.62f}, {70, 70}), kVersus, RingIcon());
   Label(panel, "Versus", {0.5f, 0.62f}, {70, 50}, "VS", 30.0f);
 
