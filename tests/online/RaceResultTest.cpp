@@ -184,4 +184,21 @@ TEST_F(RaceResultTest, TheResultBoxOkBanksTheRunsScoreAndCoins) {
   }
 }
 
+TEST_F(RaceResultTest, ALossStopsARunStillGoingButLeavesACrashedHeroAlone) {
+  for (StatusGame status : {StatusGame::play, StatusGame::over}) {
+    SCOPED_TRACE(static_cast<int>(status));
+    int stops = 0;
+    View().stopHero = [&stops] { ++stops; };
+    Modules::statusGame = status;
+    Modules::startViewOnline = true;
+    Modules::panelViewEnemy->SetActive(true);
+    View().ResetView();
+    View().StartView(false);
+    PlayResult();
+    EXPECT_TRUE(Modules::resultOnlineBox->activeSelf());
+    // A lost connection leaves the hero running: the result ends the run. A crash has.
+    EXPECT_EQ(stops, status == StatusGame::play ? 1 : 0);
+  }
+}
+
 }  // namespace

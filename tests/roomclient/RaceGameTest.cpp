@@ -190,6 +190,10 @@ TEST_F(RaceGameTest, ALostServiceDuringTheRaceCountsOneFailureAndALossOnBothSide
     EXPECT_EQ(state["winNow"], 0);
     EXPECT_EQ(state["view"]["result"], "lose");
     EXPECT_TRUE(state["online"]["listNamePlayer"].empty());
+    // The run stopped at the result, which waits for OK; no game over came after it.
+    EXPECT_TRUE(state["view"]["resultBox"]);
+    EXPECT_EQ(state["statusGame"], 7);
+    EXPECT_FALSE(state["screen"]["rankingPage"]);
   }
 }
 

@@ -133,6 +133,9 @@ void RunEffectViewEnemy::HideEffect() {
     Modules::ShowMessageWinLose(0, stringTitle, bonusCoins);
     ShowResultModel(modelIdelWin);
   } else {
+    // A race lost without a crash (the connection went) ends the run here as well, so that
+    // no game over follows the result.
+    if (Modules::RunGoingOn() && stopHero) stopHero();
     Modules::ShowMessageWinLose(1, "", 0);
     ShowResultModel(modelIdelLose);
   }
