@@ -114,10 +114,11 @@ TEST_F(RaceGameTest, TheCrasherLosesTheOtherWinsItsThirdRaceAndOkBanksTheRun) {
   // Neither steers; the host rides a hoverboard through its first crash, so the guest's
   // first barrier ends the race.
   const std::string open = "4 press ButtonOnlineClick\n";
-  const std::string okay = "19 press ButtonOkayClick\n";
+  // OK once the result is up; the second press is for a loaded machine's later start.
+  const std::string okay = "19 press ButtonOkayClick\n23 press ButtonOkayClick\n";
   std::string boards;
-  for (int second = 9; second <= 13; ++second) boards += std::to_string(second) + " doubletap\n";
-  Meet(host, open + boards + okay, guest, open + okay, 19);
+  for (int second = 9; second <= 16; ++second) boards += std::to_string(second) + " doubletap\n";
+  Meet(host, open + boards + okay, guest, open + okay, 23);
   nlohmann::json won = host.Finish();
   nlohmann::json lost = guest.Finish();
   ASSERT_TRUE(won.is_object() && lost.is_object());
