@@ -79,9 +79,9 @@ std::string UsageText() {
          "[--day YYYY-MM-DD]\n"
          "  show prints the day's records as mission=RECORD and challenge=RECORD (or none);\n"
          "  set checks RECORD and makes it the record of that day (default today) in FILE,\n"
-         "  keeping the rest of the file. A mission is 6 fields at ';' "
-         "(text;text;pickup 0-4;count;reward 0-4;amount),\n"
-         "  a challenge 5 (text;text;WORD of 1-12 capitals;reward 0-4;a,b with a < b).\n";
+         "  keeping the rest of the file. A mission is 6 fields at ';':\n"
+         "    text;text;pickup kind 0-4;count;reward kind 0-4;amount\n"
+         "  a challenge 5: text;text;WORD of 1-12 capitals;reward kind 0-4;a,b with a < b\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
