@@ -198,4 +198,68 @@ TEST_F(RaceGameTest, ALostServiceDuringTheRaceCountsOneFailureAndALossOnBothSide
   }
 }
 
+// Lobby players: the host makes a named room, the guest joins it from the room list.
+TEST_F(RaceGameTest, TheHostsKickMakesBothLeaveTheNamedRoom) {
+  // The guest's name holds the list separator; the kick still names it whole.
+  Player host("host", "--grant namePlayOnline=Host --grant nameRoomOnline=Track");
+  Player guest("guest", "--grant 'namePlayOnline=Ann;Bo'");
+  // The lobby waits for the find box's connection.
+  const std::string lobby = "4 press ButtonOnlineClick\n4 press OpenLobby\n";
+  // Kicks until the guest is in; before that the kick has nobody to send off.
+  std::string kicks;
+  for (int second = 9; second <= 14; ++second)
+    kicks += std::to_string(second) + " press ButtonKick RoomBox\n";
+  host.Start(service_->address(), 7, lobby + "6 press ButtonCreateRoom\n" + kicks, 16);
+  ASSERT_TRUE(host.WaitForLog("rooms: cretate")) << host.Log();
+  // The row list fills at the lobby's refresh 3 s after it opened.
+  guest.Start(service_->address(), 8, lobby + "7.5 press ClickButton ContentListRoom\n", 13);
+  ASSERT_TRUE(guest.WaitForLog("rooms: join room")) << guest.Log();
+
+  for (Player* player : {&host, &guest}) {
+    const nlohmann::json state = player->Finish();
+    ASSERT_TRUE(state.is_object());
+    const nlohmann::json& online = state["online"];
+    SCOPED_TRACE(online.dump());
+    EXPECT_TRUE(online["connected"]);
+    EXPECT_FALSE(online["inRoom"]);
+    EXPECT_TRUE(online["listNamePlayer"].empty());
+    EXPECT_FALSE(online["roomPanelShown"]);
+    EXPECT_TRUE(online["lobbyShown"]);
+  }
+  // The guest was sent off, and the host left on seeing it go.
+  EXPECT_NE(guest.Log().find("rooms: left room"), std::string::npos) << guest.Log();
+  EXPECT_NE(host.Log().find("rooms: dis room"), std::string::npos) << host.Log();
+  EXPECT_NE(host.Log().find("rooms: left room"), std::string::npos) << host.Log();
+}
+
+// A closes its find box right after asking for a random room: its refused join makes no room.
+// B then finds none either and makes its own; A's next search joins it as a guest whose name
+// holds the list separator.
+TEST_F(RaceGameTest, AClosedSearchLeavesNoRoomAndASeparatorInANameMakesTwoEntries) {
+  Player closer("closer", "--grant 'namePlayOnline=Ann;Bo'");
+  Player host("host", "--grant namePlayOnline=Host");
+  const std::string open = " press ButtonOnlineClick\n";
+  const std::string close = " press ButtonCloseBox FindOpponentsBox\n";
+  // The first search only connects (kept open till then, as an idle game runs ahead of the
+  // clock); the second asks for a random room and is closed in the same frame.
+  closer.Start(service_->address(), 7,
+               "4" + open + "4.9" + close + "6" + open + "6" + close + "11" + open, 13);
+  ASSERT_TRUE(closer.WaitForLog("rooms: request refused")) << closer.Log();
+  // Stays on past the closer's end, so the closer ends in the room.
+  host.Start(service_->address(), 8, "4" + open, 13);
+  ASSERT_TRUE(host.WaitForLog("rooms: cretate")) << host.Log();
+  EXPECT_NE(host.Log().find("rooms: request refused"), std::string::npos)
+      << "no room of the closed search to join: " << host.Log();
+
+  const nlohmann::json guest = closer.Finish();
+  ASSERT_TRUE(guest.is_object());
+  const nlohmann::json& online = guest["online"];
+  SCOPED_TRACE(online.dump());
+  EXPECT_EQ(closer.Log().find("rooms: cretate"), std::string::npos) << closer.Log();
+  EXPECT_TRUE(online["inRoom"]);
+  EXPECT_FALSE(online["master"]);
+  EXPECT_EQ(online["listNamePlayer"], nlohmann::json({"Host", "Ann", "Bo"}));
+  EXPECT_TRUE(host.Finish().is_object());
+}
+
 }  // namespace
