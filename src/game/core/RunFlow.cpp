@@ -83,7 +83,6 @@ void Modules::ResetGame() {
   getPointFirst = false;
   ResetMissions();  // progress never carries from one run into the next
   ResetChallenge();
-  // Missions and the rival list come with their own screens.
   Hide(panelCrackGlass);
   // The opponents the coming run is about to beat, from the main screen's loader.
   if (PageMainGame* page = PageMainGame::Find()) {
