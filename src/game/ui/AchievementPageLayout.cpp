@@ -41,9 +41,7 @@ GameObject* PageButton(GameObject* parent, const char* name, glm::vec2 anchor, g
                        engine::Text** caption = nullptr, float fontSize = ui::kButtonSize) {
   GameObject* object = At(parent, name, anchor, size);
   Panel(object, color);
-  auto* button = object->AddComponent<engine::Button>();
-  button->operation = operation;
-  button->target = &page.gameObject();
+  ui::Bind(object, &page.gameObject(), operation);
   GameObject* inside = Fill(object, "Text");
   inside->GetComponent<engine::UIRect>()->sizeDelta = {-10.0f, -6.0f};
   auto* text = inside->AddComponent<engine::Text>();

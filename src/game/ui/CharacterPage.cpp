@@ -771,9 +771,7 @@ GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, g
                        engine::Text** caption) {
   GameObject* object = At(parent, name, anchor, size);
   Panel(object, color);
-  auto* button = object->AddComponent<engine::Button>();
-  button->operation = operation;
-  button->target = target;
+  ui::Bind(object, target, operation);
   auto* text =
       ui::Widget(object, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0})->AddComponent<engine::Text>();
   text->color = color == kButton ? kDark : kWhite;

@@ -331,9 +331,7 @@ engine::Text* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor,
                          GameObject* target, const char* operation, glm::vec4 color = kButton) {
   GameObject* object = At(parent, name, anchor, size);
   object->AddComponent<engine::Image>()->color = color;
-  auto* button = object->AddComponent<engine::Button>();
-  button->operation = operation;
-  button->target = target;
+  ui::Bind(object, target, operation);
   GameObject* inside = Fill(object, "Text");
   inside->GetComponent<engine::UIRect>()->sizeDelta = {-8.0f, -4.0f};
   auto* text = inside->AddComponent<engine::Text>();

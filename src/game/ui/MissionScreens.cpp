@@ -21,6 +21,7 @@ using engine::GameObject;
 namespace {
 
 using ui::At;
+using ui::Bind;
 using ui::Fill;
 using ui::kButton;
 using ui::kWhite;
@@ -35,19 +36,12 @@ constexpr glm::vec4 kWordBand{0.2f, 0.45f, 0.95f, 0.35f};
 constexpr glm::vec4 kChallengeBack{0.35f, 0.62f, 0.95f, 0.95f};
 constexpr float kLetterWidth = 30.0f;
 
-GameObject* Tapping(GameObject* object, GameObject* target, const char* operation) {
-  auto* button = object->AddComponent<engine::Button>();
-  button->operation = operation;
-  button->target = target;
-  return object;
-}
-
 // A menu tile: the icon over its caption.
 engine::Text* MenuButton(GameObject* menu, const char* name, glm::vec2 anchor, const Picture& icon,
                          GameObject* camera, const char* operation) {
   GameObject* tile = At(menu, name, anchor, {166, 104});
   Panel(tile, ui::kPanel);
-  Tapping(tile, camera, operation);
+  Bind(tile, camera, operation);
   Panel(At(tile, "Icon", {0.5f, 0.64f}, {58, 58}), kWhite, icon);
   return Label(tile, "Text", {0.5f, 0.18f}, {160, 32}, "", 19.0f);
 }
@@ -71,7 +65,7 @@ GameObject* DialogBox(GameObject* canvas, const char* name, MissionDialog& dialo
   dialog.textNote = Label(panel, "TextNote", {0.5f, 0.277f}, {450, 96}, "", 20.0f, kNote);
   GameObject* button = At(panel, "ButtonApplyCancel", {0.5f, 0.089f}, {260, 70});
   dialog.imageButApplyCancel = Panel(button, kApply);
-  Tapping(button, controller, "ButtonApplyCancelClick");
+  Bind(button, controller, "ButtonApplyCancelClick");
   GameObject* caption = Fill(button, "Text");
   caption->GetComponent<engine::UIRect>()->sizeDelta = {-8.0f, -4.0f};
   auto* text = caption->AddComponent<engine::Text>();
@@ -79,10 +73,7 @@ GameObject* DialogBox(GameObject* canvas, const char* name, MissionDialog& dialo
   dialog.textApplyCancel = text;
   dialog.colorApply = kApply;
   dialog.colorCancel = kCancel;
-  GameObject* close = ui::Widget(panel, "ButtonClose", {1, 1}, {1, 1}, {-10, -10}, {56, 56});
-  close->GetComponent<engine::UIRect>()->pivot = {1.0f, 1.0f};
-  Panel(close, kWhite, CloseIcon());
-  Tapping(close, controller, "ButtonCloseClick");
+  ui::CloseCorner(panel, controller, "ButtonCloseClick");
   box->SetActive(false);
   return box;
 }

@@ -34,6 +34,8 @@ using engine::GameObject;
 namespace {
 
 using ui::At;
+using ui::Bind;
+using ui::CloseCorner;
 using ui::Fill;
 using ui::kButton;
 using ui::kDark;
@@ -110,13 +112,6 @@ class LobbyRanking : public engine::Component {
   }
 };
 
-engine::Button* Tapping(GameObject* object, GameObject* target, const char* operation) {
-  auto* button = object->AddComponent<engine::Button>();
-  button->operation = operation;
-  button->target = target;
-  return button;
-}
-
 engine::Text* Caption(GameObject* button, const AllLanguages::Texts& entry, glm::vec4 ink,
                       float size = ui::kButtonSize) {
   GameObject* inside = Fill(button, "Text");
@@ -132,7 +127,7 @@ GameObject* TextButton(GameObject* parent, const char* name, glm::vec2 anchor, g
                        glm::vec4 color = kButton) {
   GameObject* object = At(parent, name, anchor, size);
   Panel(object, color);
-  Tapping(object, target, operation);
+  Bind(object, target, operation);
   Caption(object, entry, color == kButton ? kDark : kWhite);
   return object;
 }
@@ -150,13 +145,6 @@ GameObject* StatusButton(GameObject* parent, const char* name, glm::vec2 anchor,
   status->enableColorText = color == kButton ? kDark : kWhite;
   status->disableColorText = kDisabledInk;
   return object;
-}
-
-void CloseCorner(GameObject* panel, GameObject* target, const char* operation) {
-  GameObject* close = ui::Widget(panel, "ButtonClose", {1, 1}, {1, 1}, {-10, -10}, {56, 56});
-  close->GetComponent<engine::UIRect>()->pivot = {1.0f, 1.0f};
-  Panel(close, kWhite, CloseIcon());
-  Tapping(close, target, operation);
 }
 
 GameObject* Box(GameObject* canvas, const char* name, glm::vec2 size, GameObject** panel) {
@@ -387,7 +375,7 @@ void BuildOnlineScreens(PageMainGame& page, GameObject* menu, GameObject* canvas
   // The menu's online tile, under the challenge tile.
   GameObject* tile = ui::At(menu, "ButtonOnline", {0.83f, 0.6f}, {166, 104});
   ui::Panel(tile, ui::kPanel);
-  Tapping(tile, camera, "ButtonOnlineClick");
+  Bind(tile, camera, "ButtonOnlineClick");
   ui::Panel(ui::At(tile, "Badge", {0.5f, 0.64f}, {58, 58}), kVersus, RingIcon());
   ui::Label(tile, "Versus", {0.5f, 0.64f}, {58, 40}, "VS", 24.0f);
   ui::Localise(ui::Label(tile, "Text", {0.5f, 0.18f}, {160, 32}, "", 19.0f),

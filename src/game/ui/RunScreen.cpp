@@ -36,6 +36,8 @@ using engine::GameObject;
 namespace {
 
 using ui::At;
+using ui::Bind;
+using ui::CloseCorner;
 using ui::Fill;
 using ui::kButton;
 using ui::kDark;
@@ -52,9 +54,7 @@ GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, g
                        glm::vec4 color = kButton, float fontSize = ui::kButtonSize) {
   GameObject* object = At(parent, name, anchor, size);
   Panel(object, color);
-  auto* button = object->AddComponent<engine::Button>();
-  button->operation = operation;
-  button->target = target;
+  Bind(object, target, operation);
   GameObject* inside = Fill(object, "Text");
   // A margin inside the button, so a caption of two lines keeps clear of its edges.
   inside->GetComponent<engine::UIRect>()->sizeDelta = {-8.0f, -4.0f};
@@ -213,16 +213,6 @@ engine::Text* KeyCount(GameObject* parent, const char* name, glm::vec2 anchor, f
   auto* count = Label(chip, "Count", {0.72f, 0.5f}, {size * 2.4f, size * 1.4f}, "", size, color);
   count->alignment = engine::Text::Align::Left;
   return count;
-}
-
-// The corner cross of a box, calling operation on target.
-void CloseCorner(GameObject* panel, GameObject* target, const char* operation) {
-  GameObject* close = Widget(panel, "ButtonClose", {1, 1}, {1, 1}, {-10, -10}, {56, 56});
-  close->GetComponent<engine::UIRect>()->pivot = {1.0f, 1.0f};
-  Panel(close, kWhite, CloseIcon());
-  auto* button = close->AddComponent<engine::Button>();
-  button->operation = operation;
-  button->target = target;
 }
 
 void BuildBoxes(PageMainGame& page, GameObject* canvas) {

@@ -595,6 +595,7 @@ GameObject* TopLeft(GameObject* parent, const char* name, float x, float y, glm:
   return object;
 }
 
+using ui::Bind;
 using ui::Fill;
 using ui::Panel;
 
@@ -605,13 +606,6 @@ Text* AddLabel(GameObject* object, float size, glm::vec4 color,
   label->color = color;
   label->alignment = align;
   return label;
-}
-
-engine::Button* Bind(GameObject* object, GameObject* target, const char* operation) {
-  auto* button = object->AddComponent<engine::Button>();
-  button->operation = operation;
-  button->target = target;
-  return button;
 }
 
 // A coloured button with a centred caption child "Text".

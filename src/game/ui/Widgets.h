@@ -14,6 +14,7 @@
 #include "engine/Text.h"
 #include "engine/Texture.h"
 #include "engine/UI.h"
+#include "game/ui/Icons.h"
 
 namespace ui {
 
@@ -76,6 +77,24 @@ inline engine::Text* Label(engine::GameObject* parent, const char* name, glm::ve
 // Scores and amounts as the labels show them: whole, rounded down.
 inline std::string Whole(double value) {
   return std::to_string(static_cast<long long>(std::floor(value)));
+}
+
+// Makes the widget a button calling `operation` on `target`.
+inline engine::Button* Bind(engine::GameObject* object, engine::GameObject* target,
+                            const char* operation) {
+  auto* button = object->AddComponent<engine::Button>();
+  button->operation = operation;
+  button->target = target;
+  return button;
+}
+
+// The corner cross of a box, calling operation on target.
+inline void CloseCorner(engine::GameObject* panel, engine::GameObject* target,
+                        const char* operation) {
+  engine::GameObject* close = Widget(panel, "ButtonClose", {1, 1}, {1, 1}, {-10, -10}, {56, 56});
+  close->GetComponent<engine::UIRect>()->pivot = {1.0f, 1.0f};
+  Panel(close, kWhite, CloseIcon());
+  Bind(close, target, operation);
 }
 
 // Shows or hides an object that may be gone.
