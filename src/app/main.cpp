@@ -432,24 +432,23 @@ int main(int argc, char** argv) {
     const auto contentDir = options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     engine::ContentFaults::Clear();
     GameSettings settings = GameSettings::Load(contentDir / "settings.json");
-    // The run's own service: the flag first, then the environment.
-    if (options.serviceAddress) {
-      settings.OverrideServiceAddress(*options.serviceAddress, "--service-address");
-    } else if (const char* address = std::getenv("TRAMBOLT_SERVICE_ADDRESS"); address && *address) {
-      settings.OverrideServiceAddress(address, "TRAMBOLT_SERVICE_ADDRESS");
-    }
-    // The geocoding service likewise.
-    if (options.geocodeAddress) {
-      settings.OverrideGeocodeAddress(*options.geocodeAddress, "--geocode-address");
-    } else if (const char* address = std::getenv("TRAMBOLT_GEOCODE_ADDRESS"); address && *address) {
-      settings.OverrideGeocodeAddress(address, "TRAMBOLT_GEOCODE_ADDRESS");
-    }
-    // And the room service.
-    if (options.roomsAddress) {
-      settings.OverrideRoomsAddress(*options.roomsAddress, "--rooms-address");
-    } else if (const char* address = std::getenv("TRAMBOLT_ROOMS_ADDRESS"); address && *address) {
-      settings.OverrideRoomsAddress(address, "TRAMBOLT_ROOMS_ADDRESS");
-    }
+    // Each service's address for this run: the flag first, then the environment.
+    const auto takeAddress = [&settings](
+                                 const std::optional<std::string>& flag, const char* flagName,
+                                 const char* variable,
+                                 void (GameSettings::*take)(const std::string&, const char*)) {
+      if (flag) {
+        (settings.*take)(*flag, flagName);
+      } else if (const char* address = std::getenv(variable); address && *address) {
+        (settings.*take)(address, variable);
+      }
+    };
+    takeAddress(options.serviceAddress, "--service-address", "TRAMBOLT_SERVICE_ADDRESS",
+                &GameSettings::OverrideServiceAddress);
+    takeAddress(options.geocodeAddress, "--geocode-address", "TRAMBOLT_GEOCODE_ADDRESS",
+                &GameSettings::OverrideGeocodeAddress);
+    takeAddress(options.roomsAddress, "--rooms-address", "TRAMBOLT_ROOMS_ADDRESS",
+                &GameSettings::OverrideRoomsAddress);
     engine.SetLocationService(LocationFor(options));
     settings.Apply();
     // Headless games race too, through the same client a window uses.

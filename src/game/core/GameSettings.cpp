@@ -1,6 +1,8 @@
 #include "game/core/GameSettings.h"
 
 #include <fstream>
+#include <initializer_list>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -98,61 +100,61 @@ GameSettings GameSettings::Load(const std::filesystem::path& file) {
   return settings;
 }
 
-bool GameSettings::ValidServiceAddress(const std::string& address) {
-  std::string_view rest = address;
-  if (rest.starts_with("http://")) {
-    rest.remove_prefix(7);
-  } else if (rest.starts_with("https://")) {
-    rest.remove_prefix(8);
-  } else {
-    return false;
+namespace {
+
+// An address of one of the schemes ("http://"), with a host and a closing '/', and no spaces
+// or control characters.
+bool ValidAddress(std::string_view address, std::initializer_list<std::string_view> schemes) {
+  bool known = false;
+  for (std::string_view scheme : schemes) {
+    if (address.starts_with(scheme)) {
+      address.remove_prefix(scheme.size());
+      known = true;
+      break;
+    }
   }
-  if (rest.empty() || rest.front() == '/' || rest.back() != '/') return false;
-  for (unsigned char c : rest) {
+  if (!known || address.empty() || address.front() == '/' || address.back() != '/') return false;
+  for (unsigned char c : address) {
     if (c <= ' ' || c == 0x7f) return false;
   }
   return true;
+}
+
+// Takes a run's own address into `field` when it is valid; otherwise logs why and keeps it.
+void TakeAddress(std::string& field, const std::string& address, bool valid, const char* source,
+                 const char* expected, const char* service) {
+  if (!valid) {
+    engine::Log::Warning(source, ": not ", expected, " ending in '/': \"", address, "\"; keeping ",
+                         field);
+    return;
+  }
+  field = address;
+  engine::Log::Info(service, ": ", field, " (from ", source, ")");
+}
+
+}  // namespace
+
+bool GameSettings::ValidServiceAddress(const std::string& address) {
+  return ValidAddress(address, {"http://", "https://"});
 }
 
 void GameSettings::OverrideServiceAddress(const std::string& address, const char* source) {
-  if (!ValidServiceAddress(address)) {
-    engine::Log::Warning(source, ": not an http(s) address ending in '/': \"", address,
-                         "\"; keeping ", serviceAddress);
-    return;
-  }
-  serviceAddress = address;
-  engine::Log::Info("score service: ", serviceAddress, " (from ", source, ")");
+  TakeAddress(serviceAddress, address, ValidServiceAddress(address), source, "an http(s) address",
+              "score service");
 }
 
 void GameSettings::OverrideGeocodeAddress(const std::string& address, const char* source) {
-  if (!ValidServiceAddress(address)) {
-    engine::Log::Warning(source, ": not an http(s) address ending in '/': \"", address,
-                         "\"; keeping ", geocodeAddress);
-    return;
-  }
-  geocodeAddress = address;
-  engine::Log::Info("geocoding service: ", geocodeAddress, " (from ", source, ")");
+  TakeAddress(geocodeAddress, address, ValidServiceAddress(address), source, "an http(s) address",
+              "geocoding service");
 }
 
 bool GameSettings::ValidRoomsAddress(const std::string& address) {
-  std::string_view rest = address;
-  if (!rest.starts_with("ws://")) return false;
-  rest.remove_prefix(5);
-  if (rest.empty() || rest.front() == '/' || rest.back() != '/') return false;
-  for (unsigned char c : rest) {
-    if (c <= ' ' || c == 0x7f) return false;
-  }
-  return true;
+  return ValidAddress(address, {"ws://"});
 }
 
 void GameSettings::OverrideRoomsAddress(const std::string& address, const char* source) {
-  if (!ValidRoomsAddress(address)) {
-    engine::Log::Warning(source, ": not a ws address ending in '/': \"", address, "\"; keeping ",
-                         roomsAddress);
-    return;
-  }
-  roomsAddress = address;
-  engine::Log::Info("room service: ", roomsAddress, " (from ", source, ")");
+  TakeAddress(roomsAddress, address, ValidRoomsAddress(address), source, "a ws address",
+              "room service");
 }
 
 void GameSettings::Apply() const {
