@@ -119,6 +119,8 @@ struct Modules {
   static void RebornGame();
   static void ShowBonusFirst();
   static void HandleGameOver();
+  // Keeps a run left before its game over: its track place, best score and coins, saved.
+  static void BankRun();
   static void CheckShowAds();
 
   // Item models on the character (PowerUpParts.cpp).

@@ -169,6 +169,16 @@ void Modules::ShowBonusFirst() {
   }
 }
 
+void Modules::BankRun() {
+  UpdateIndexRunTerrain();
+  if (scorePlayer > totalScore) {
+    totalScore = scorePlayer;
+    SaveScore();
+  }
+  totalCoin = SaturatingAdd(totalCoin, coinPlayer);
+  SaveCoin();
+}
+
 void Modules::HandleGameOver() {
   CheckShowAds();
   UpdateIndexRunTerrain();

@@ -49,13 +49,7 @@ void MessageResultOnline::ShowMessageBox() {
 void MessageResultOnline::ButtonOkayClick() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);
   Modules::CheckShowAds();
-  Modules::UpdateIndexRunTerrain();
-  if (Modules::scorePlayer > Modules::totalScore) {
-    Modules::totalScore = Modules::scorePlayer;
-    Modules::SaveScore();
-  }
-  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, Modules::coinPlayer);
-  Modules::SaveCoin();
+  Modules::BankRun();
   gameObject().SetActive(false);
   Modules::autoTapPlay = false;
   if (resetMainScreen) resetMainScreen();

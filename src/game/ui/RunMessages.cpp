@@ -160,13 +160,7 @@ void MessagePauseGame::ButtonCloseClick() {
 void MessagePauseGame::ButtonHomeClick() {
   Modules::CheckShowAds();
   engine::time().timeScale = 1.0f;
-  Modules::UpdateIndexRunTerrain();
-  if (Modules::scorePlayer > Modules::totalScore) {
-    Modules::totalScore = Modules::scorePlayer;
-    Modules::SaveScore();
-  }
-  Modules::totalCoin = Modules::SaturatingAdd(Modules::totalCoin, Modules::coinPlayer);
-  Modules::SaveCoin();
+  Modules::BankRun();
   Modules::SavePickedUpItems();
   gameObject().SetActive(false);
   Modules::autoTapPlay = false;
