@@ -49,6 +49,9 @@ class SocialNetwork {
                                            SocialCallback callback) = 0;
   virtual bool isLoggedIn() const = 0;
   virtual std::string userId() const = 0;  // "" when logged out
+  // A test user stands in for the person at the browser and approves every login, so the
+  // game logs in at start-up (tests and demos).
+  virtual bool approvesLoginsItself() const { return false; }
 
   // query is relative to the graph address and starts with '/': "/me?fields=first_name".
   virtual void GraphGet(const std::string& query, SocialCallback callback) = 0;
