@@ -56,23 +56,28 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 
-# The room service's npm packages, exactly as its lock file pins them; again only after the
-# lock file changed.
-install_rooms_packages() {
-  local rooms=$root/server/rooms stamp=$root/server/rooms/node_modules/.package-lock.json
-  if [[ -d $rooms/node_modules && $stamp -nt $rooms/package-lock.json ]]; then
-    echo "install-deps: server/rooms npm packages present"
+# The npm packages of a folder (the room service, the browser tests), exactly as its lock file
+# pins them; again only after the lock file changed.
+install_npm_packages() { # FOLDER
+  local folder=$root/$1 stamp=$root/$1/node_modules/.package-lock.json
+  if [[ -d $folder/node_modules && $stamp -nt $folder/package-lock.json ]]; then
+    echo "install-deps: $1 npm packages present"
     return 0
   fi
-  echo "install-deps: npm ci in server/rooms"
-  (cd "$rooms" && npm ci --no-audit --no-fund)
+  echo "install-deps: npm ci in $1"
+  (cd "$folder" && npm ci --no-audit --no-fund)
+}
+
+install_npm_all() {
+  install_npm_packages server/rooms
+  install_npm_packages tests/browser
 }
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "install-deps: all ${#packages[@]} packages present"
-  install_rooms_packages
+  install_npm_all
   exit 0
 fi
 
@@ -89,4 +94,4 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
 "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-install_rooms_packages
+install_npm_all
