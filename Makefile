@@ -24,7 +24,8 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 # game's default) and the score and room services' addresses passed in. Services that were
 # already up (another `make run`) are reused and left up; the ones started here stop when the
 # game exits. The room service is one for every data folder, so a second window with its own
-# --data-dir races the first: it stops when the last `make run` using it ends.
+# --data-dir races the first: it stops when the last `make run` using it ends. The social
+# sandbox lives in the score program; a game that knows --social-address is pointed at it.
 GAME = ./$(BUILD_DIR)/trambolt
 SERVER = ./$(BUILD_DIR)/trambolt-server
 SERVICES = TRAMBOLT_SERVER=$(SERVER) ./scripts/services.sh
@@ -33,21 +34,25 @@ run: build
 	@data="$${XDG_DATA_HOME:-$${HOME:-.}/.local/share}"/trambolt; take=; \
 	for arg in $(ARGS); do [ -z "$$take" ] || data=$$arg; take=; [ "$$arg" != --data-dir ] || take=1; done; \
 	was_up=$$($(SERVICES) status "$$data" 2>/dev/null | grep -v '^rooms='); \
-	score=; geocode=; rooms=; \
+	score=; geocode=; rooms=; social=; \
 	if lines=$$($(SERVICES) start "$$data"); then \
 	  echo "make run: services for $$data: $$lines" >&2; \
 	  score=$$(printf '%s\n' "$$lines" | sed -n 's/^score=//p'); \
 	  geocode=$$(printf '%s\n' "$$lines" | sed -n 's/^geocode=//p'); \
 	  rooms=$$(printf '%s\n' "$$lines" | sed -n 's/^rooms=//p'); \
+	  social=$$(printf '%s\n' "$$lines" | sed -n 's/^social=//p'); \
 	else \
 	  echo "make run: the local services did not start (see above): playing without online scores" >&2; \
 	fi; \
 	case " $(ARGS) " in *" --rooms-address "*) rooms=;; esac; \
 	$(GAME) --help 2>/dev/null | grep -q -- --rooms-address || rooms=; \
+	case " $(ARGS) " in *" --social-address "*) social=;; esac; \
+	$(GAME) --help 2>/dev/null | grep -q -- --social-address || social=; \
 	trap : INT; \
 	if [ -n "$$score" ]; then \
 	  TRAMBOLT_SERVICE_ADDRESS="$$score" $(GAME) --service-address "$$score" \
-	    $${geocode:+--geocode-address "$$geocode"} $${rooms:+--rooms-address "$$rooms"} $(ARGS); \
+	    $${geocode:+--geocode-address "$$geocode"} $${rooms:+--rooms-address "$$rooms"} \
+	    $${social:+--social-address "$$social"} $(ARGS); \
 	else \
 	  $(GAME) $(ARGS); \
 	fi; code=$$?; \
