@@ -130,10 +130,16 @@ std::optional<SocialSandbox::Session> SocialSandbox::OpenSession(const SocialReq
     }
   }
   if (!mayCreate) return std::nullopt;
+  // Every new browser makes a session: what has expired goes now and then.
+  const long long now = Now();
+  if (now >= nextPurge_.load()) {
+    nextPurge_ = now + kPurgeSeconds;
+    store_->Purge(now);
+  }
   session.secret = NewSecret();
   session.fresh = true;
   if (session.secret.empty() ||
-      !store_->AddSession(Sha256Hex(session.secret), Now() + kSessionSeconds))
+      !store_->AddSession(Sha256Hex(session.secret), now + kSessionSeconds))
     return std::nullopt;
   return session;
 }

@@ -162,7 +162,7 @@ SocialAnswer SocialSandbox::Profile(const SocialRequest& request, const SocialUs
     if (end == std::string::npos) end = wanted.size();
     const std::string field = wanted.substr(start, end - start);
     start = end + 1;
-    if (field == "id") continue;  // always there
+    if (field.empty() || field == "id") continue;  // the id is always there
     if (field == "first_name")
       profile["first_name"] = me.firstName;
     else if (field == "name")

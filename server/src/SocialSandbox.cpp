@@ -78,7 +78,8 @@ SocialAnswer SocialSandbox::Handle(const SocialRaw& raw) {
     // A page loads nothing from elsewhere and posts only here or to the game on this machine.
     answer.headers.emplace_back(
         "Content-Security-Policy",
-        "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; "
+        "default-src 'none'; style-src 'unsafe-inline'; "
+        "img-src 'self' http://127.0.0.1:* http://localhost:*; "
         "form-action 'self' http://127.0.0.1:* http://localhost:*; frame-ancestors 'none'");
     answer.headers.emplace_back("X-Content-Type-Options", "nosniff");
   }

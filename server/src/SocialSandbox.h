@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,7 @@ struct SocialAnswer {
 inline constexpr long long kCodeSeconds = 60;
 inline constexpr long long kTokenSeconds = 5184000;
 inline constexpr long long kSessionSeconds = 24 * 3600;
+inline constexpr long long kPurgeSeconds = 3600;
 
 // The local stand-in for a social network: its graph requests, the login flow's code exchange
 // and the dialog pages a person sees in a browser, for the seeded test users.
@@ -82,6 +84,7 @@ class SocialSandbox {
   SocialSeed seed_;
   std::unique_ptr<SocialStore> store_;
   bool testLogins_;
+  std::atomic<long long> nextPurge_{0};  // when expired sessions, codes and tokens go next
   std::mutex picturesMutex_;
   std::map<std::string, std::string> pictures_;  // by user id, drawn once
 };

@@ -47,5 +47,27 @@ TEST(OptionsTest, ReadsTheCommandLineOrRefusesIt) {
   EXPECT_EQ(off->db, "sqlite:/tmp/x");
 }
 
+TEST(OptionsTest, TheSocialSandboxIsOffUntilGivenItsUsers) {
+  const auto none = ParseOptions({}, nullptr);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->socialUsers, "");
+  EXPECT_TRUE(none->socialTestLogins);
+  const auto on = ParseOptions(
+      {"--social-users", "u.json", "--social-db", "/tmp/s.sqlite", "--social-test-logins", "off"},
+      nullptr);
+  ASSERT_TRUE(on);
+  EXPECT_EQ(on->socialUsers, "u.json");
+  EXPECT_EQ(on->socialDb, "/tmp/s.sqlite");
+  EXPECT_FALSE(on->socialTestLogins);
+  EXPECT_EQ(ParseOptions({"--social-users", "off"}, nullptr)->socialUsers, "");
+  EXPECT_FALSE(ParseOptions({"--social-test-logins", "yes"}, nullptr));
+  EXPECT_FALSE(ParseOptions({"--social-db", ""}, nullptr));
+  // Beside an SQLite score store, else in the working folder.
+  EXPECT_EQ(DefaultSocialDb("sqlite:/var/lib/t/scores.sqlite?synchronous=normal"),
+            "/var/lib/t/trambolt-social.sqlite");
+  EXPECT_EQ(DefaultSocialDb("sqlite:scores.sqlite"), "trambolt-social.sqlite");
+  EXPECT_EQ(DefaultSocialDb("postgresql://u:p@db/scores"), "trambolt-social.sqlite");
+}
+
 }  // namespace
 }  // namespace score
