@@ -148,9 +148,15 @@ void LinkFriends(SocialSeed& seed, const std::vector<std::vector<std::string>>& 
       SocialUser& user = seed.users[i];
       auto other = std::find_if(seed.users.begin(), seed.users.end(),
                                 [&](const SocialUser& u) { return u.login == login; });
-      if (other == seed.users.end() || other->id == user.id) {
-        skipped.push_back("user " + user.login + ": friend \"" + login.substr(0, 40) +
-                          "\" is not a user");
+      if (other != seed.users.end() && other->id == user.id) {
+        skipped.push_back("user " + user.login + ": is not a friend of their own");
+        continue;
+      }
+      if (other == seed.users.end()) {
+        // The name goes into a log line: only when it reads as a login.
+        const std::string shown =
+            IsLogin(login, limits.maxLoginBytes) ? "\"" + login + "\"" : "(malformed)";
+        skipped.push_back("user " + user.login + ": friend " + shown + " is not a user");
         continue;
       }
       const bool known =
