@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -13,10 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "LoopbackServer.h"
+#include "engine/Log.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/GraphSocial.h"
 #include "platform/GraphSocialPkce.h"
 #include "platform/GraphSocialRequest.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -35,6 +40,10 @@ class FakeNetwork {
   FakeNetwork() : server_([this](const std::string& request) { return Reply(request); }) {}
   std::string base() const { return server_.base(); }
   std::vector<std::string> requests() { return server_.requests(); }
+  std::string verifier() {
+    std::lock_guard lock(mutex_);
+    return verifier_;
+  }
 
  private:
   std::optional<std::string> Reply(const std::string& request) {
@@ -55,6 +64,10 @@ class FakeNetwork {
                       "&state=" + Field(query, "state") + "\r\n");
     }
     if (line.starts_with("POST /oauth/access_token ")) {
+      {
+        std::lock_guard lock(mutex_);
+        verifier_ = Field(body, "code_verifier");
+      }
       if (Field(body, "code") != kCode ||
           platform::PkceChallenge(Field(body, "code_verifier")) != challenge_)
         return Http("400 Bad Request", R"({"error":{"message":"bad code","code":100}})");
@@ -72,6 +85,8 @@ class FakeNetwork {
   }
 
   std::string challenge_;
+  std::mutex mutex_;
+  std::string verifier_;
   LoopbackServer server_;
 };
 
@@ -87,6 +102,20 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) 
 
 class GraphSocialFlows : public ::testing::Test {
  protected:
+  void SetUp() override {
+    engine::Log::SetEcho(false);
+    engine::Log::OpenFile(logDir_.path() / "log.txt");
+  }
+  void TearDown() override {
+    engine::Log::CloseFile();
+    engine::Log::SetEcho(true);
+  }
+  std::string LogText() {
+    std::ifstream file(logDir_.path() / "log.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
   std::unique_ptr<platform::GraphSocial> Network(const std::string& testUser = "") {
     platform::GraphSocialSettings settings;
     settings.graphAddress = settings.dialogAddress = fake_.base();
@@ -138,6 +167,7 @@ class GraphSocialFlows : public ::testing::Test {
     return {Field(query, "redirect_uri"), Field(query, "state")};
   }
 
+  TempDir logDir_;
   FakeNetwork fake_;
   std::vector<std::string> opened_;
   std::chrono::steady_clock::time_point now_ = std::chrono::steady_clock::now();
@@ -175,6 +205,12 @@ TEST_F(GraphSocialFlows, ATestUsersLoginProvesTheVerifierAndReadsTheIdBeforeItIs
     const std::string line = request.substr(0, request.find("\r\n"));
     EXPECT_EQ(line.find(kToken), std::string::npos) << line;
   }
+  // The secrets stay out of the log.
+  const std::string log = LogText();
+  EXPECT_NE(log.find("logged in as user 1001"), std::string::npos) << log;
+  ASSERT_EQ(fake_.verifier().size(), 43u);
+  for (const std::string& secret : {std::string(kToken), std::string(kCode), fake_.verifier()})
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(GraphSocialFlows, TheBrowsersLoginAnswerCountsOnlyWithItsOwnState) {
