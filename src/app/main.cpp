@@ -287,7 +287,7 @@ platform::GraphSocial* UseSocialNetwork(const GameSettings& settings, const Opti
   social.testUser = options.socialUser.value_or("");
   auto network = std::make_unique<platform::GraphSocial>(
       social, std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)),
-      [](const std::string& address) { engine::Engine::Get().device.OpenAddress(address); });
+      [](const std::string& address) { return engine::Engine::Get().device.OpenAddress(address); });
   platform::GraphSocial* backEnd = network.get();
   engine::SetSocialNetwork(std::move(network));
   if (options.socialUser)

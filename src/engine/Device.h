@@ -38,8 +38,8 @@ class Device {
   // Opens a web address in the system browser, through the opener the platform sets (the
   // window's); without one, or when it fails, the address is logged. Only http and https
   // addresses are opened. The addresses asked for in this run are kept (the first
-  // kMaxOpenedAddresses), for tests.
-  void OpenAddress(const std::string& address);
+  // kMaxOpenedAddresses), for tests. True when a browser took it.
+  bool OpenAddress(const std::string& address);
   void SetAddressOpener(std::function<bool(const std::string&)> opener) {
     addressOpener_ = std::move(opener);
   }

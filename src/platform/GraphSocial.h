@@ -32,7 +32,8 @@ struct GraphSocialSettings {
 // the same way. The token lives in memory only. Everything runs on the main thread, from Poll.
 class GraphSocial : public engine::SocialNetwork {
  public:
-  using Opener = std::function<void(const std::string&)>;
+  // Opens a page in the browser; false when there is none to open it.
+  using Opener = std::function<bool(const std::string&)>;
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
   GraphSocial(GraphSocialSettings settings, std::unique_ptr<engine::HttpClient> http,
@@ -74,7 +75,7 @@ class GraphSocial : public engine::SocialNetwork {
  private:
   struct Flow {
     FlowKind kind = FlowKind::kLogin;
-    std::string id;        // the last part of its redirect path
+    std::string id;        // the last part of its redirect path: random, so only its page finds it
     std::string state;     // logins: echoed by the dialog
     std::string verifier;  // logins: the PKCE secret
     std::string redirectUri;
@@ -93,6 +94,8 @@ class GraphSocial : public engine::SocialNetwork {
   // with the callback told, when no listener could be opened.
   Flow* BeginFlow(FlowKind kind, engine::SocialCallback& callback);
   void ApproveAsTestUser(const std::string& flowId, const std::string& dialog);
+  // Opens the flow's page; a page no browser can show ends the flow at once.
+  void OpenPage(const std::string& flowId, const std::string& page);
   LoopbackReply Answer(const LoopbackRequest& request);
   void FinishLogin(Flow flow, const std::string& code);
   void EndExpiredFlows();

@@ -107,9 +107,18 @@ void GraphSocial::StartLogin(FlowKind kind, const std::vector<std::string>& perm
   engine::Log::Info("social: a ", FlowKindName(kind), " waits for the browser");
   if (approvesLoginsItself()) {
     ApproveAsTestUser(flow->id, dialog);
-  } else if (open_) {
-    open_(dialog);
+  } else {
+    OpenPage(flow->id, dialog);
   }
+}
+
+void GraphSocial::OpenPage(const std::string& flowId, const std::string& page) {
+  if (open_ && open_(page)) return;
+  const auto flow =
+      std::find_if(flows_.begin(), flows_.end(), [&](const Flow& f) { return f.id == flowId; });
+  if (flow == flows_.end()) return;
+  Deliver(std::move(flow->callback), Failure("no browser to open the page"));
+  flows_.erase(flow);
 }
 
 // The sandbox approves a named test user at once with a redirect; the game then delivers that
@@ -226,14 +235,13 @@ void GraphSocial::ShareLink(const engine::ShareContent& content, engine::SocialC
   Flow* flow = BeginFlow(FlowKind::kShare, callback);
   if (!flow) return;
   engine::Log::Info("social: the share dialog waits for the browser");
-  if (open_)
-    open_(settings_.dialogAddress + "dialog/share?" +
-          Query({{"app_id", settings_.appId},
-                 {"href", content.contentAddress},
-                 {"title", content.title},
-                 {"description", content.description},
-                 {"picture", content.pictureAddress},
-                 {"redirect_uri", flow->redirectUri}}));
+  OpenPage(flow->id, settings_.dialogAddress + "dialog/share?" +
+                         Query({{"app_id", settings_.appId},
+                                {"href", content.contentAddress},
+                                {"title", content.title},
+                                {"description", content.description},
+                                {"picture", content.pictureAddress},
+                                {"redirect_uri", flow->redirectUri}}));
 }
 
 void GraphSocial::AppRequest(const engine::AppRequestContent& content,
@@ -241,14 +249,13 @@ void GraphSocial::AppRequest(const engine::AppRequestContent& content,
   Flow* flow = BeginFlow(FlowKind::kAppRequest, callback);
   if (!flow) return;
   engine::Log::Info("social: the app-request dialog waits for the browser");
-  if (open_)
-    open_(settings_.dialogAddress + "dialog/apprequests?" +
-          Query({{"app_id", settings_.appId},
-                 {"message", content.message},
-                 {"title", content.title},
-                 {"data", content.data},
-                 {"max_recipients", std::to_string(content.maxRecipients)},
-                 {"redirect_uri", flow->redirectUri}}));
+  OpenPage(flow->id, settings_.dialogAddress + "dialog/apprequests?" +
+                         Query({{"app_id", settings_.appId},
+                                {"message", content.message},
+                                {"title", content.title},
+                                {"data", content.data},
+                                {"max_recipients", std::to_string(content.maxRecipients)},
+                                {"redirect_uri", flow->redirectUri}}));
 }
 
 void GraphSocial::EndExpiredFlows() {

@@ -123,7 +123,10 @@ class GraphSocialFlows : public ::testing::Test {
     settings.testUser = testUser;
     return std::make_unique<platform::GraphSocial>(
         settings, std::make_unique<platform::CurlHttpClient>(),
-        [this](const std::string& address) { opened_.push_back(address); },
+        [this](const std::string& address) {
+          opened_.push_back(address);
+          return browserOpens_;
+        },
         [this] { return now_; });
   }
 
@@ -168,6 +171,7 @@ class GraphSocialFlows : public ::testing::Test {
   }
 
   TempDir logDir_;
+  bool browserOpens_ = true;
   FakeNetwork fake_;
   std::vector<std::string> opened_;
   std::chrono::steady_clock::time_point now_ = std::chrono::steady_clock::now();
@@ -332,6 +336,21 @@ TEST_F(GraphSocialFlows, ANewFlowOfAKindCancelsTheOldAndAnUnansweredOneEndsAfter
   EXPECT_TRUE(second->cancelled);
   EXPECT_EQ(network->listenerPort(), 0);
   EXPECT_EQ(network->Describe()["flowsWaiting"], nlohmann::json::array());
+}
+
+TEST_F(GraphSocialFlows, APageNoBrowserCanShowEndsItsFlowAtOnce) {
+  browserOpens_ = false;
+  auto network = Network();
+  std::optional<engine::SocialResult> login, shared;
+  network->LogInWithReadPermissions({"public_profile"},
+                                    [&](const engine::SocialResult& r) { login = r; });
+  network->ShareLink({}, [&](const engine::SocialResult& r) { shared = r; });
+  EXPECT_FALSE(login || shared);
+  network->Poll();
+  ASSERT_TRUE(login && shared);
+  EXPECT_EQ(login->error, "no browser to open the page");
+  EXPECT_EQ(shared->error, "no browser to open the page");
+  EXPECT_EQ(network->listenerPort(), 0);
 }
 
 TEST_F(GraphSocialFlows, MalformedHugeOrDeepAnswersAreErrorsAndLeaveTheLoginAsItWas) {

@@ -66,8 +66,7 @@ class Sandbox : public ::testing::Test {
     settings.testUser = testUser;
     auto browser = platform::BrowserCommandOpener(TRAMBOLT_SOCIAL_BROWSER);
     return std::make_unique<platform::GraphSocial>(
-        settings, std::make_unique<platform::CurlHttpClient>(),
-        [browser](const std::string& address) { browser(address); });
+        settings, std::make_unique<platform::CurlHttpClient>(), browser);
   }
 
   // Starts a call and runs the game's frames until its answer; bounded.
