@@ -65,6 +65,15 @@ void SendAll(int socket, const LoopbackReply& reply) {
   }
 }
 
+// Closing with unread bytes would reset the connection and could lose the answer on its way:
+// what the browser already sent (a bounded amount) is read away first.
+void Finish(int socket) {
+  char buffer[4096];
+  for (int reads = 0; reads < 16 && ::recv(socket, buffer, sizeof buffer, 0) > 0; ++reads) {
+  }
+  ::close(socket);
+}
+
 }  // namespace
 
 LoopbackReply BackToGamePage() {
@@ -156,7 +165,7 @@ void LoopbackListener::Serve(const Handler& handle) {
   std::vector<Connection> kept;
   for (Connection& connection : connections) {
     if (Read(connection, handle)) {
-      ::close(connection.socket);
+      Finish(connection.socket);
     } else {
       kept.push_back(std::move(connection));
     }

@@ -1,6 +1,11 @@
 // The back end's logins, dialogs and graph calls over real loopback HTTP, against a small
 // stand-in of the network that checks what a real one would (the PKCE proof, the bearer token).
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -336,6 +341,67 @@ TEST_F(GraphSocialFlows, ANewFlowOfAKindCancelsTheOldAndAnUnansweredOneEndsAfter
   EXPECT_TRUE(second->cancelled);
   EXPECT_EQ(network->listenerPort(), 0);
   EXPECT_EQ(network->Describe()["flowsWaiting"], nlohmann::json::array());
+}
+
+// What a raw connection gets back from the listener while the game runs its frames.
+std::string RawExchange(platform::GraphSocial& network, const std::string& bytes) {
+  std::string answer;
+  bool finished = false;
+  const int port = network.listenerPort();
+  std::thread client([&] {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      char buffer[4096];
+      for (int reads = 0; reads < 64; ++reads) {
+        pollfd readable{fd, POLLIN, 0};
+        if (poll(&readable, 1, 3000) <= 0) break;
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        answer.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    close(fd);
+    finished = true;
+  });
+  for (int frame = 0; frame < 1000; ++frame) {
+    network.WaitForAnswers(10);
+    network.Poll();
+    if (frame > 5 && finished) break;
+  }
+  client.join();
+  return answer.substr(0, answer.find("\r\n"));
+}
+
+TEST_F(GraphSocialFlows, TheListenerAnswersOnlyAShortGetAndKeepsWaiting) {
+  auto network = Network();
+  std::optional<engine::SocialResult> shared;
+  network->ShareLink({}, [&](const engine::SocialResult& r) { shared = r; });
+  network->Poll();
+  ASSERT_NE(network->listenerPort(), 0);
+  const std::string path = Field(opened_[0].substr(opened_[0].find('?') + 1), "redirect_uri")
+                               .substr(std::string("http://127.0.0.1:").size());
+  const std::string route = path.substr(path.find('/'));
+  struct Case {
+    std::string bytes, statusLine;
+  } cases[] = {
+      {"POST " + route + "?post_id=1_1 HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
+       "HTTP/1.1 405 Method Not Allowed"},
+      {"GET " + route + "?post_id=1_1 HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n\r\n",
+       "HTTP/1.1 431 Request Header Fields Too Large"},
+      {"GET /" + std::string(5000, 'a') + " HTTP/1.1\r\n\r\n", "HTTP/1.1 414 URI Too Long"},
+      {"HELLO\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RawExchange(*network, c.bytes), c.statusLine);
+  EXPECT_FALSE(shared);
+  EXPECT_EQ(RawExchange(*network, "GET " + route + "?post_id=1001_8 HTTP/1.1\r\n\r\n"),
+            "HTTP/1.1 200 OK");
+  Pump(*network, [&] { return shared.has_value(); });
+  EXPECT_EQ(shared->rawText, R"({"postId":"1001_8"})");
 }
 
 TEST_F(GraphSocialFlows, APageNoBrowserCanShowEndsItsFlowAtOnce) {
