@@ -19,7 +19,7 @@
 #include "platform/BrowserCommand.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/GraphSocial.h"
-#include "support/ServiceProcess.h"
+#include "support/SocialSandbox.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -39,12 +39,7 @@ std::string ReadText(const fs::path& path) {
 class Sandbox : public ::testing::Test {
  protected:
   void SetUp() override {
-    service_ = std::make_unique<score_test::ServiceProcess>(
-        std::vector<std::string>{
-            "--db", "sqlite:" + (dir_.path() / "s.sqlite").string(), "--rate-limit", "off",
-            "--social-users", std::string(TRAMBOLT_SOURCE_DIR) + "/server/data/social_users.json",
-            "--social-db", (dir_.path() / "social.sqlite").string()},
-        (dir_.path() / "server.log").string());
+    service_ = std::make_unique<SocialSandbox>(dir_.path());
     ASSERT_TRUE(service_->running()) << service_->why();
     setenv("SOCIAL_BROWSER_LOG", log().c_str(), 1);
     setenv("SOCIAL_BROWSER_PLAN", plan().c_str(), 1);
@@ -56,7 +51,7 @@ class Sandbox : public ::testing::Test {
 
   fs::path log() const { return dir_.path() / "browser.log"; }
   fs::path plan() const { return dir_.path() / "plan.txt"; }
-  std::string address() const { return service_->baseAddress() + "social/"; }
+  std::string address() const { return service_->address(); }
 
   // A back end on the sandbox: approved by a test user, or with social_browser as the browser.
   std::unique_ptr<platform::GraphSocial> Network(const std::string& testUser = "") {
@@ -94,7 +89,7 @@ class Sandbox : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::unique_ptr<score_test::ServiceProcess> service_;
+  std::unique_ptr<SocialSandbox> service_;
 };
 
 TEST_F(Sandbox, ATestUserLogsInAndReadsTheProfileThePictureAndTheScores) {
