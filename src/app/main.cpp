@@ -273,7 +273,8 @@ nlohmann::json RoomServiceState() {
 // The social network's back end as a tester follows it: where it points, who is logged in and
 // which logins or dialogs wait for the browser.
 nlohmann::json SocialNetworkState(const platform::GraphSocial* network) {
-  if (!network) return nullptr;
+  // Only while it is still the game's network (a test may have set another).
+  if (!network || &engine::social() != network) return nullptr;
   return network->Describe();
 }
 
