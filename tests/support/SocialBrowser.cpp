@@ -308,6 +308,9 @@ int Act(const Plan& plan, const std::string& address) {
                 << '\n';
       return 1;
     }
+    // What a person would tell: the button pressed, never the form's token.
+    std::cerr << "social_browser: " << pressed->first << '=' << pressed->second << " on "
+              << page->address.substr(0, page->address.find('?')) << '\n';
     page = browser.Post(Resolve(page->address, form->action), FormBody(browser, *form, *pressed));
   }
   return 1;
