@@ -162,18 +162,20 @@ std::string Device::LanguageFromLocale(std::string_view locale) {
 
 namespace engine {
 
-void Device::OpenAddress(const std::string& address) {
+bool Device::OpenAddress(const std::string& address) {
   const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
   if (!web) {
     Log::Warning("device: not a web address, not opened: \"", address, "\"");
-    return;
+    return false;
   }
   lastOpenedAddress_ = address;
+  if (openedAddresses_.size() < kMaxOpenedAddresses) openedAddresses_.push_back(address);
   if (addressOpener_ && addressOpener_(address)) {
     Log::Info("device: opened ", address, " in the browser");
-    return;
+    return true;
   }
   Log::Info("device: no browser to open ", address);
+  return false;
 }
 
 }  // namespace engine

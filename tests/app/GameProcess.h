@@ -15,13 +15,15 @@ using GameRun = CommandRun;
 class GameProcess : public ::testing::Test {
  protected:
   // Runs the game on this test's data folder; stderr (the log) is discarded. The score
-  // service (and the geocoding and room ones) is a closed loopback port unless a test names
-  // one, so a service that happens to run on this machine never reaches into a scenario.
+  // service (and the geocoding, room and social ones) is a closed loopback port unless a test
+  // names one, so a service that happens to run on this machine never reaches into a scenario;
+  // nor does a browser of the machine's open.
   GameRun Game(const std::string& args, const std::string& env = "LANG=C") {
     return RunCommand(
         "TRAMBOLT_SERVICE_ADDRESS=http://127.0.0.1:1/ "
         "TRAMBOLT_GEOCODE_ADDRESS=http://127.0.0.1:1/ "
-        "TRAMBOLT_ROOMS_ADDRESS=ws://127.0.0.1:1/ " +
+        "TRAMBOLT_ROOMS_ADDRESS=ws://127.0.0.1:1/ "
+        "TRAMBOLT_SOCIAL_ADDRESS=http://127.0.0.1:1/ BROWSER= " +
         env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() + "' " + args + " 2>/dev/null");
   }
 

@@ -226,11 +226,25 @@ TEST(DeviceTest, OnlyWebAddressesGoToTheBrowserOpener) {
   EXPECT_EQ(opened, (std::vector<std::string>{"https://trambolt.example/privacy",
                                               "http://127.0.0.1:8080/"}));
   EXPECT_EQ(device.lastOpenedAddress(), "http://127.0.0.1:8080/");
+  EXPECT_EQ(device.openedAddresses(), opened);
 
   // Without an opener (headless) the address is only kept.
   Device headless;
   headless.OpenAddress("https://trambolt.example/privacy");
   EXPECT_EQ(headless.lastOpenedAddress(), "https://trambolt.example/privacy");
+}
+
+TEST(DeviceTest, TheRunsOpenedAddressesAreKeptUpToTheCap) {
+  Device device;
+  for (std::size_t i = 0; i < Device::kMaxOpenedAddresses + 5; ++i)
+    device.OpenAddress("http://127.0.0.1:1/" + std::to_string(i));
+  ASSERT_EQ(device.openedAddresses().size(), Device::kMaxOpenedAddresses);
+  EXPECT_EQ(device.openedAddresses().front(), "http://127.0.0.1:1/0");
+  EXPECT_EQ(device.openedAddresses().back(),
+            "http://127.0.0.1:1/" + std::to_string(Device::kMaxOpenedAddresses - 1));
+  // The newest is still the last one asked for.
+  EXPECT_EQ(device.lastOpenedAddress(),
+            "http://127.0.0.1:1/" + std::to_string(Device::kMaxOpenedAddresses + 4));
 }
 
 }  // namespace
