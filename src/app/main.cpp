@@ -52,6 +52,7 @@
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/ShopPage.h"
+#include "game/ui/SocialScreens.h"
 #include "platform/ColyseusRoomClient.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/FontTable.h"
@@ -537,6 +538,7 @@ int main(int argc, char** argv) {
     state["missions"] = MissionsState();
     state["country"] = CountryState();
     state["roomService"] = RoomServiceState();
+    state["social"] = SocialState();
     state["online"] = DescribeOnline();
     state["view"] = DescribeViewState();
     if (bot) {

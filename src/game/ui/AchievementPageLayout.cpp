@@ -155,6 +155,8 @@ void BuildFriends(PageAchievement& page, GameObject* list) {
   page.textLoginFB = caption;
   page.panelFBLogin = login;
   page.panelLoadingA = Loading(list, page.textLoadingA, page.textTopFriendB);
+  // The friends' board goes where the login prompt is, under the own row.
+  page.pointListFriend = {0.0f, -34.0f, 0.0f};
 }
 
 void BuildBoards(PageAchievement& page, GameObject* canvas) {
