@@ -11,6 +11,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Social.h"
 #include "platform/GlApi.h"
 #include "platform/GlRenderer.h"
 #include "platform/Screenshot.h"
@@ -119,6 +120,7 @@ int RunWindowed(const WindowOptions& options) {
     last = now;
     if (options.beforeTick) options.beforeTick();
     engine.http().Poll();
+    engine::social().Poll();
     engine.Tick(replay ? kReplayStep : std::min(elapsed, kLongestFrame));
     if (engine.app.quitRequested) break;
     if (!camera) camera = EnsureCamera();

@@ -28,6 +28,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/Log.h"
 #include "engine/Rooms.h"
+#include "engine/Social.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/ads/Adverts.h"
@@ -322,6 +323,9 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
     // While an answer is awaited the run keeps to the clock, as a player's game would.
     engine.http().WaitForAnswers(kHeadlessFrameMs);
     engine.http().Poll();
+    // A login or dialog waits for the person at the browser, on the wall clock.
+    engine::social().WaitForAnswers(kHeadlessFrameMs);
+    engine::social().Poll();
     engine.Tick(kHeadlessFrameStep);
     // A race against another game is only fair at the speed of a player's game.
     pacer.Step(OnlineNeedsWallClock());
