@@ -49,7 +49,8 @@ GameObject* PromptBox(GameObject* canvas, const char* name, const char* action,
   auto* prompt = box->AddComponent<Prompt>();
   GameObject* panel = At(box, "Panel", {0.5f, 0.5f}, {470, 440});
   Panel(panel, kBoxPanel);
-  prompt->textTitle = Label(panel, "TextTitle", {0.5f, 0.885f}, {360, 60}, "", 34.0f, kButton);
+  // Clear of the corner cross on either side.
+  prompt->textTitle = Label(panel, "TextTitle", {0.5f, 0.885f}, {320, 64}, "", 30.0f, kButton);
   Panel(At(panel, "Icon", {0.5f, 0.7f}, {76, 76}), kWhite, icon);
   prompt->textNote = Label(panel, "TextNote", {0.5f, 0.43f}, {430, 150}, "", ui::kBodySize);
   GameObject* button = At(panel, "Button", {0.5f, 0.11f}, {280, 70});
