@@ -31,6 +31,9 @@ packages=(
   # The game's room client speaks MessagePack with msgpuck: libmsgpack-cxx-dev needs
   # libboost-dev (1.74), which cannot be installed beside libboost1.81-dev.
   libmsgpuck-dev
+  # The score program's social sandbox hashes its secrets with libcrypto and draws PNG
+  # pictures with zlib; its pages are tested in Debian's headless Chromium, with fonts.
+  libssl-dev zlib1g-dev chromium fonts-liberation
 )
 # A Node build that bundles npm (NodeSource's nodejs) conflicts with Debian's npm package.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -3,10 +3,13 @@
 #   scripts/services.sh start DIR   start what is not up yet, print NAME=URL one a line
 #   scripts/services.sh status DIR  print NAME=URL of those up; exit 1 unless all are
 #   scripts/services.sh stop DIR    stop what start started there and remove its files
+#   scripts/services.sh users DIR   print the social sandbox's test users, one a line:
+#                                   LOGIN<TAB>ID<TAB>FULL NAME
 # For each service NAME, DIR holds NAME.pid, NAME.url, NAME.out (its stdout) and NAME.log;
 # the score service's missions schedule is DIR/missions.json.
 # The score server also answers the reverse-geocoding requests at its root: start and status
-# print geocode=ORIGIN/ after the others.
+# print geocode=ORIGIN/ after the others, then social=ORIGIN/social/: the social sandbox, whose
+# test users are DIR/social_users.json and whose state is DIR/social.sqlite.
 # The room service (server/rooms, on Node) prints rooms=ws://HOST:PORT/. It is one for all the
 # data folders of a user, so that two games on one machine meet in it: its files are in
 # TRAMBOLT_ROOMS_DIR (default $XDG_RUNTIME_DIR/trambolt-rooms, else /tmp/trambolt-rooms-UID),
@@ -32,9 +35,16 @@ services=(score rooms)
 
 score_command() {
   # The missions schedule starts as the shipped one; after that it is the operator's.
+  # So do the social sandbox's test users.
   [[ -e $dir/missions.json ]] || cp "$root/server/data/missions.json" "$dir/missions.json"
-  argv=("${TRAMBOLT_SERVER:-$root/build/trambolt-server}"
-    --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite" --missions "$dir/missions.json")
+  [[ -e $dir/social_users.json ]] || cp "$root/server/data/social_users.json" "$dir/social_users.json"
+  argv=("$(server_program)"
+    --listen 127.0.0.1:0 --db "sqlite:$dir/scores.sqlite" --missions "$dir/missions.json"
+    --social-users "$dir/social_users.json" --social-db "$dir/social.sqlite")
+}
+
+server_program() {
+  echo "${TRAMBOLT_SERVER:-$root/build/trambolt-server}"
 }
 
 rooms_command() {
@@ -46,6 +56,20 @@ rooms_command() {
 # geocode=ORIGIN/ for a score=URL line, from the program that serves both.
 geocode_line() {
   sed -n 's|^score=\(https\{0,1\}://[^/]*\).*|geocode=\1/|p' <<<"$1"
+}
+
+# social=ORIGIN/social/ for a score=URL line: the sandbox lives in the same program.
+social_line() {
+  sed -n 's|^score=\(https\{0,1\}://[^/]*\).*|social=\1/social/|p' <<<"$1"
+}
+
+# The test users of the folder's seed copy, or of the shipped seed before the first start.
+list_users() {
+  local seed=$root/server/data/social_users.json program
+  [[ -e $dir/social_users.json ]] && seed=$dir/social_users.json
+  program=$(server_program)
+  [[ -x $program ]] || fail "no program at $program (build it first)"
+  "$program" social users --social-users "$seed"
 }
 
 # Milliseconds on the wall clock: waits end at a deadline however long each try takes.
@@ -185,12 +209,14 @@ start_one() {
   fail "$name at $url did not answer /health within $wait_seconds s; its log: $dir/$name.log"
 }
 
-# The services' NAME=URL lines in start order, then the geocode line, as start and status print.
+# The services' NAME=URL lines in start order, then the geocode and social lines, as start and
+# status print.
 print_lines() {
   local line
   (($# > 0)) || return 0
   printf '%s\n' "$@"
   for line; do geocode_line "$line"; done
+  for line; do social_line "$line"; done
 }
 
 start_all() {
@@ -254,7 +280,7 @@ lock_folder() {
   fi
 }
 
-[[ $# -eq 2 ]] || fail "usage: $0 start|status|stop DIR"
+[[ $# -eq 2 ]] || fail "usage: $0 start|status|stop|users DIR"
 [[ $wait_seconds =~ ^[1-9][0-9]{0,3}$ ]] || fail "TRAMBOLT_SERVICES_WAIT needs whole seconds, got $wait_seconds"
 case $1 in
   start)
@@ -276,5 +302,9 @@ case $1 in
     lock_folder
     stop_all
     ;;
-  *) fail "usage: $0 start|status|stop DIR" ;;
+  users)
+    dir=$2
+    list_users
+    ;;
+  *) fail "usage: $0 start|status|stop|users DIR" ;;
 esac

@@ -102,6 +102,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void Handle(const http::request<http::string_body>& request) {
     version_ = request.version();
     keepAlive_ = request.keep_alive();
+    if (state_.social && IsSocialTarget(request.target())) return HandleSocial(request);
     CheckedRequest checked = CheckRequest(request.method_string(), request.target(), request.body(),
                                           state_.options.basePath);
     if (checked.kind == RequestKind::Health) return Answer(200, "ok", keepAlive_);
@@ -130,6 +131,22 @@ class Session : public std::enable_shared_from_this<Session> {
       case RequestKind::Health:
         break;
     }
+  }
+
+  // The sandbox answers at once: its writes are small commits of its own file.
+  void HandleSocial(const http::request<http::string_body>& request) {
+    if (state_.options.rateLimit && !state_.addressLimiter.Allow(address_))
+      return Answer(429, "Too many requests", keepAlive_);
+    const auto field = [&](http::field name) {
+      const auto it = request.find(name);
+      return it == request.end() ? std::string_view() : std::string_view(it->value());
+    };
+    SocialAnswer answer =
+        state_.social->Handle({request.method_string(), request.target(), request.body(),
+                               field(http::field::content_type), field(http::field::authorization),
+                               field(http::field::cookie)});
+    Answer(static_cast<unsigned>(answer.status), std::move(answer.body), keepAlive_,
+           answer.contentType.c_str(), answer.headers);
   }
 
   std::string MissionsAnswer(RequestKind kind) {
@@ -170,11 +187,13 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Answer(unsigned status, std::string body, bool keepAlive,
-              const char* contentType = "text/plain; charset=utf-8") {
+              const char* contentType = "text/plain; charset=utf-8",
+              const std::vector<std::pair<std::string, std::string>>& headers = {}) {
     auto response = std::make_unique<http::response<http::string_body>>(
         static_cast<http::status>(status), version_ ? version_ : 11);
     response->set(http::field::server, "trambolt-server");
     response->set(http::field::content_type, contentType);
+    for (const auto& [name, value] : headers) response->insert(name, value);
     response->keep_alive(keepAlive && !state_.stopping);
     response->body() = std::move(body);
     response->prepare_payload();

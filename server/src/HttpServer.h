@@ -16,12 +16,13 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "Boards.h"
-#include "MissionsSource.h"
 #include "Geocoder.h"
+#include "MissionsSource.h"
 #include "Options.h"
 #include "PostWriter.h"
 #include "RateLimiter.h"
 #include "Request.h"
+#include "SocialSandbox.h"
 
 namespace score {
 
@@ -39,6 +40,7 @@ struct ServiceState {
   RateLimiter userLimiter;
   std::atomic<bool> stopping{false};
   const Geocoder* geocoder = nullptr;  // null: geocoding is off
+  SocialSandbox* social = nullptr;     // null: nothing is served under /social/
 
   // The open connections, so that a stop can close the idle ones.
   std::mutex sessionsMutex;

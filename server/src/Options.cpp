@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -68,6 +69,13 @@ std::string UsageText() {
          "  --today YYYY-MM-DD      take this as today's date (default: today in UTC)\n"
          "  --geocode-data PATH|off country boundaries for GET /maps/api/geocode/xml\n"
          "                          (default /usr/share/gmt-dcw/dcw-gmt.nc, from gmt-dcw)\n"
+         "  --social-users FILE|off the social sandbox's test users (JSON); serves the sandbox\n"
+         "                          under /social/ (default off)\n"
+         "  --social-db PATH        the sandbox's own SQLite file (default "
+         "trambolt-social.sqlite\n"
+         "                          beside an SQLite score store)\n"
+         "  --social-test-logins on|off  approve a login naming test_user=LOGIN at once "
+         "(default on)\n"
          "  --help                  this text\n"
          "Once listening it prints \"listening http://HOST:PORT/BASE\" on stdout.\n"
          "GET /health answers \"ok\"; GET /maps/api/geocode/xml?latlng=LAT,LON answers the\n"
@@ -81,7 +89,18 @@ std::string UsageText() {
          "  set checks RECORD and makes it the record of that day (default today) in FILE,\n"
          "  keeping the rest of the file. A mission is 6 fields at ';':\n"
          "    text;text;pickup kind 0-4;count;reward kind 0-4;amount\n"
-         "  a challenge 5: text;text;WORD of 1-12 capitals;reward kind 0-4;a,b with a < b\n";
+         "  a challenge 5: text;text;WORD of 1-12 capitals;reward kind 0-4;a,b with a < b\n"
+         "\n"
+         "Usage: trambolt-server social users --social-users FILE\n"
+         "  prints the sandbox's test users, one a line: LOGIN<TAB>ID<TAB>FULL NAME\n";
+}
+
+std::string DefaultSocialDb(const std::string& scoreDb) {
+  constexpr std::string_view kName = "trambolt-social.sqlite";
+  if (scoreDb.rfind("sqlite:", 0) != 0) return std::string(kName);
+  const std::filesystem::path file(scoreDb.substr(7, scoreDb.find('?') - 7));
+  if (!file.has_parent_path()) return std::string(kName);
+  return (file.parent_path() / kName).string();
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -125,6 +144,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
        [&](const std::string& v) {
          options.missions = v;
          return !v.empty();
+       }},
+      {"--social-users",
+       [&](const std::string& v) {
+         options.socialUsers = v == "off" ? "" : v;
+         return !v.empty();
+       }},
+      {"--social-db",
+       [&](const std::string& v) {
+         options.socialDb = v;
+         return !v.empty();
+       }},
+      {"--social-test-logins",
+       [&](const std::string& v) {
+         options.socialTestLogins = v == "on";
+         return v == "on" || v == "off";
        }},
       {"--today",
        [&](const std::string& v) {

@@ -24,6 +24,12 @@ struct Options {
   std::string today;               // YYYY-MM-DD pinning today's date; empty: the UTC clock's
   // The country boundaries for the geocoding answer (Debian's gmt-dcw); "" turns it off.
   std::string geocodeData = "/usr/share/gmt-dcw/dcw-gmt.nc";
+  // The social sandbox under /social/: its seed file (empty: off), its own SQLite file
+  // (empty: trambolt-social.sqlite beside an SQLite score store, else in the working folder)
+  // and whether a login naming test_user=LOGIN is approved at once.
+  std::string socialUsers;
+  std::string socialDb;
+  bool socialTestLogins = true;
   bool help = false;
 };
 
@@ -31,5 +37,8 @@ struct Options {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 
 std::string UsageText();
+
+// Where the sandbox keeps its state when --social-db is not given.
+std::string DefaultSocialDb(const std::string& scoreDb);
 
 }  // namespace score

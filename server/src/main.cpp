@@ -1,6 +1,8 @@
 // The score service: the four score scripts over HTTP, lists ranked in memory, posts
 // committed to the store named on the command line; the day's mission and challenge from the
-// operator's schedule file. `trambolt-server missions ...` shows or sets that schedule.
+// operator's schedule file; with --social-users, the local social sandbox under /social/.
+// `trambolt-server missions ...` shows or sets that schedule, `trambolt-server social users`
+// lists the sandbox's test users.
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -22,6 +24,8 @@
 #include "MissionsSource.h"
 #include "Options.h"
 #include "PostWriter.h"
+#include "SocialCommand.h"
+#include "SocialSandbox.h"
 #include "Store.h"
 
 namespace net = boost::asio;
@@ -85,6 +89,18 @@ int Serve(const score::Options& options) {
   score::MissionsSource missions(options.missions, score::ParseDay(options.today));
   state.missions = &missions;
   if (!options.geocodeData.empty()) state.geocoder = &geocoder;
+  std::unique_ptr<score::SocialSandbox> social;
+  if (!options.socialUsers.empty()) {
+    const std::string socialDb =
+        options.socialDb.empty() ? score::DefaultSocialDb(options.db) : options.socialDb;
+    social = score::SocialSandbox::Open({options.socialUsers, socialDb, options.socialTestLogins},
+                                        &error);
+    if (!social) {
+      score::LogLine("error: " + error);
+      return 1;
+    }
+    state.social = social.get();
+  }
   std::vector<std::unique_ptr<net::io_context>> contexts;
   for (int i = 0; i < threads; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
   score::HttpServer server(contexts, state);
@@ -119,6 +135,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "missions")
     return score::RunMissionsCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  if (!args.empty() && args.front() == "social")
+    return score::RunSocialCommand({args.begin() + 1, args.end()}, std::cout, std::cerr);
   std::string error;
   const auto options = score::ParseOptions(args, &error);
   if (!options) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/services.sh as make run and a person use it.
 #   services_test.sh SERVICES_SH up SERVER   start, reuse, restart after a crash, stop (the
-#                                            room service too: it needs node and its packages)
+#                                            room service too: it needs node and its packages),
+#                                            and the social sandbox's users
 #   services_test.sh SERVICES_SH failures    starts that fail leave nothing behind
 set -uo pipefail
 
@@ -64,8 +65,14 @@ up() {
   check "start prints score=http://127.0.0.1:PORT/ ($first)" \
     grep -qxE 'score=http://127\.0\.0\.1:[0-9]+/' <<<"$score"
   check "then rooms=ws://127.0.0.1:PORT/" grep -qxE 'rooms=ws://127\.0\.0\.1:[0-9]+/' <<<"$rooms"
-  check "then geocode= at the score program, and nothing else" \
-    test "$first" = "$score"$'\n'"$rooms"$'\n'"geocode=${score#score=}"
+  check "then geocode= and social= at the score program, and nothing else" \
+    test "$first" = "$score"$'\n'"$rooms"$'\n'"geocode=${score#score=}"$'\n'"social=${score#score=}social/"
+  check "the social sandbox serves a test user's picture" \
+    curl -fsS --noproxy '*' --max-time 5 -o "$work/picture.png" "${score#score=}social/1001/picture"
+  check "as a PNG" grep -q PNG <(head -c 8 "$work/picture.png")
+  check "the shipped social users are copied into the folder" \
+    cmp -s "$root/server/data/social_users.json" "$dir/social_users.json"
+  check "the sandbox keeps its state in the folder" test -e "$dir/social.sqlite"
   check "the score service answers /health with ok" test "$(health "${score#score=}")" = ok
   check "the room service answers /health with ok" test "$(health "http://${rooms#rooms=ws://}")" = ok
   check "the room service logs into its own folder" \
@@ -117,6 +124,15 @@ up() {
   check "a restart keeps the operator's schedule" \
     serves_mission "$(sed -n 's/^score=//p' <<<"$again")" '1;Own;0;2;0;100'
 
+  # So are the social sandbox's test users: a restart keeps an edited seed and lists from it.
+  sed 's/"Gus Park"/"Gus Operator"/' "$root/server/data/social_users.json" >"$dir/social_users.json"
+  kill -KILL "$(cat "$dir/score.pid")"
+  "$services" start "$dir" >/dev/null
+  check "a restart keeps the operator's social users" \
+    grep -qF "Gus Operator" "$dir/social_users.json"
+  check "users lists the folder's test users" \
+    grep -qxF "$(printf 'gus\t1007\tGus Operator')" <("$services" users "$dir")
+
   "$services" stop "$dir"
   check "stop succeeds" test $? -eq 0
   check "stop leaves nothing running" test -z "$(left_running "$dir/")$(left_running "$TRAMBOLT_ROOMS_DIR/")"
@@ -150,6 +166,18 @@ failed_start() { # WHAT SERVER EXPECTED_REASON
   check "$1: no pid file" test ! -e "$dir/score.pid"
 }
 
+# `users DIR` before any start: the shipped test users, one LOGIN<TAB>ID<TAB>NAME a line.
+users() {
+  export TRAMBOLT_SERVER=$1
+  local listed expected
+  listed=$("$services" users "$work/never-started")
+  expected=$(printf '%s\n' 'ann	1001	Ann Lee' 'bo	1002	Bo Nguyen Van' 'chloe	1003	Chloé Martin' \
+    'dmitri	1004	Dmitri Ivanov' 'emma	1005	Emma Stone Walker' 'farah	1006	Farah Haddad' \
+    'gus	1007	Gus Park')
+  check "users lists the shipped test users in order" test "$listed" = "$expected"
+  check "and starts nothing" test ! -e "$work/never-started"
+}
+
 failures() {
   # One that never answers and ignores SIGTERM, one that dies at once.
   printf '#!/bin/sh\ntrap "" TERM\nwhile :; do sleep 1; done\n' >"$work/hangs.sh"
@@ -162,7 +190,10 @@ failures() {
 }
 
 case $mode in
-  up) up "$3" ;;
+  up)
+    up "$3"
+    users "$3"
+    ;;
   failures) failures ;;
   *) echo "usage: $0 SERVICES_SH up SERVER | failures" >&2 && exit 2 ;;
 esac

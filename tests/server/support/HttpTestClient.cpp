@@ -12,6 +12,12 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 
+std::string Answer::Header(const std::string& name) const {
+  for (const auto& [key, value] : headers)
+    if (beast::iequals(key, name)) return value;
+  return {};
+}
+
 HttpTestClient::HttpTestClient(unsigned short port) : port_(port), stream_(ioc_) {}
 
 bool HttpTestClient::Connect() {
@@ -57,7 +63,10 @@ Answer HttpTestClient::ReadAnswer() {
   }
   const auto& response = parser.get();
   if (!response.keep_alive()) connected_ = false;
-  return {static_cast<int>(response.result_int()), response.body()};
+  Answer answer{static_cast<int>(response.result_int()), response.body(), {}};
+  for (const auto& field : response)
+    answer.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+  return answer;
 }
 
 bool HttpTestClient::ClosedByPeer(double seconds) {

@@ -12,6 +12,9 @@ namespace score_test {
 struct Answer {
   int status = 0;  // 0: no answer (connection failed or closed)
   std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // The first header of that name (any case), or "" without one.
+  std::string Header(const std::string& name) const;
 };
 
 // A small synchronous HTTP/1.1 client on one kept-alive loopback connection; every wait is
