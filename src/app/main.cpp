@@ -323,7 +323,6 @@ void RunHeadless(double seconds, ScriptPlayer* script, Autoplay* bot) {
     // While an answer is awaited the run keeps to the clock, as a player's game would.
     engine.http().WaitForAnswers(kHeadlessFrameMs);
     engine.http().Poll();
-    // A login or dialog waits for the person at the browser, on the wall clock.
     engine::social().WaitForAnswers(kHeadlessFrameMs);
     engine::social().Poll();
     engine.Tick(kHeadlessFrameStep);
