@@ -17,6 +17,7 @@ const char* const kUsageText =
     "                [--service-address URL] [--today YYYY-MM-DD]\n"
     "                [--geocode-address URL] [--location LAT,LON]\n"
     "                [--rooms-address URL]\n"
+    "                [--social-address URL] [--social-user LOGIN]\n"
     "\n"
     "  --headless          run without a window, at a fixed frame step, as fast as possible\n"
     "  --data-dir DIR      where the save store, log and install identifier live\n"
@@ -43,6 +44,13 @@ const char* const kUsageText =
     "  --rooms-address URL the room service of the online race, ws:// and ending in '/'\n"
     "                      (default roomsAddress in content/settings.json; the environment\n"
     "                      variable TRAMBOLT_ROOMS_ADDRESS does the same)\n"
+    "  --social-address URL  the social network's graph and dialog address, http(s) and\n"
+    "                      ending in '/' (default social in content/settings.json; the\n"
+    "                      environment variable TRAMBOLT_SOCIAL_ADDRESS does the same)\n"
+    "  --social-user LOGIN a test user of the social sandbox approves every login, with no\n"
+    "                      browser, and the game logs in at start-up (letters, digits and\n"
+    "                      ._- only, at most 64); without it logins open $BROWSER when\n"
+    "                      headless, the desktop's browser in a window\n"
     "  --prefs-list        print every store entry, KEY=VALUE, one a line\n"
     "  --prefs-set K=V     write one clear entry, as a hand edit would (no twin)\n"
     "  --grant F=V         set a saved game field (e.g. totalKey=50) and save it properly\n"
@@ -110,6 +118,16 @@ std::optional<engine::LocalDateTime> ParseDay(std::string_view text) {
   date.month = month;
   date.day = day;
   return date;
+}
+
+bool ValidSocialUser(std::string_view login) {
+  if (login.empty() || login.size() > 64) return false;
+  for (char c : login) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
 }
 
 std::string Usage() {
@@ -207,6 +225,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       auto v = value();
       if (!v) return std::nullopt;
       options.roomsAddress = std::string(*v);
+    } else if (arg == "--social-address") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      options.socialAddress = std::string(*v);
+    } else if (arg == "--social-user") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (!ValidSocialUser(*v)) {
+        error =
+            "--social-user needs a test user's login: letters, digits and ._- only, 1 to 64 "
+            "of them, got " +
+            std::string(v->substr(0, 80));
+        return std::nullopt;
+      }
+      options.socialUser = std::string(*v);
     } else if (arg == "--geocode-address" || arg == "--location") {
       auto v = value();
       if (!v) return std::nullopt;

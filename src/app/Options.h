@@ -31,6 +31,8 @@ struct Options {
   std::optional<std::string> geocodeAddress;  // the reverse-geocoding service for this run
   std::optional<std::string> location;        // "LAT,LON", already checked
   std::optional<std::string> roomsAddress;    // the room service of the online race
+  std::optional<std::string> socialAddress;   // the social network's graph and dialogs
+  std::optional<std::string> socialUser;      // a test user approving every login, checked
   std::vector<std::pair<std::string, std::string>> prefsSet;
   std::vector<std::pair<std::string, std::string>> grants;
 
@@ -52,6 +54,9 @@ struct Options {
 
 // "YYYY-MM-DD" as a date of the calendar; nothing for anything else.
 std::optional<engine::LocalDateTime> ParseDay(std::string_view text);
+
+// A test user's login: letters, digits and "._-", 1 to 64 of them.
+bool ValidSocialUser(std::string_view login);
 
 // Parses argv; on a mistake (or a combination that cannot work together) returns nothing and
 // fills error.

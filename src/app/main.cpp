@@ -54,10 +54,12 @@
 #include "game/ui/ResultPages.h"
 #include "game/ui/ShopPage.h"
 #include "game/ui/SocialScreens.h"
+#include "platform/BrowserCommand.h"
 #include "platform/ColyseusRoomClient.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/FontTable.h"
 #include "platform/GeoClueLocation.h"
+#include "platform/GraphSocial.h"
 #include "platform/OpenAlAudio.h"
 #include "platform/RoomClientSettings.h"
 #include "platform/SqlitePreferences.h"
@@ -270,6 +272,31 @@ nlohmann::json RoomServiceState() {
           {"pingMs", client.pingMs()}};
 }
 
+// The social network's back end as a tester follows it: where it points, who is logged in and
+// which logins or dialogs wait for the browser.
+nlohmann::json SocialNetworkState(const platform::GraphSocial* network) {
+  if (!network) return nullptr;
+  return network->Describe();
+}
+
+// The game's social network: the graph protocol on its addresses, on a web client of its own.
+// Headless, the browser is $BROWSER when set; a window keeps the desktop's.
+platform::GraphSocial* UseSocialNetwork(const GameSettings& settings, const Options& options) {
+  platform::GraphSocialSettings social;
+  social.graphAddress = settings.socialGraphAddress;
+  social.dialogAddress = settings.socialDialogAddress;
+  social.appId = settings.socialAppId;
+  social.testUser = options.socialUser.value_or("");
+  auto network = std::make_unique<platform::GraphSocial>(
+      social, std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)),
+      [](const std::string& address) { engine::Engine::Get().device.OpenAddress(address); });
+  platform::GraphSocial* backEnd = network.get();
+  engine::SetSocialNetwork(std::move(network));
+  if (options.socialUser)
+    engine::Log::Info("social: test user ", *options.socialUser, " approves every login");
+  return backEnd;
+}
+
 // The position the country lookup may use: the one given, else GeoClue's in a window.
 std::unique_ptr<engine::LocationService> LocationFor(const Options& options) {
   if (options.location)
@@ -430,6 +457,7 @@ int main(int argc, char** argv) {
   }
 
   int result = 0;
+  platform::GraphSocial* socialNetwork = nullptr;  // owned by engine::social()
   std::optional<Autoplay> bot;
   if (options.autoplay) bot.emplace();
   if (options.runsGame()) {
@@ -453,6 +481,8 @@ int main(int argc, char** argv) {
                 &GameSettings::OverrideGeocodeAddress);
     takeAddress(options.roomsAddress, "--rooms-address", "TRAMBOLT_ROOMS_ADDRESS",
                 &GameSettings::OverrideRoomsAddress);
+    takeAddress(options.socialAddress, "--social-address", "TRAMBOLT_SOCIAL_ADDRESS",
+                &GameSettings::OverrideSocialAddress);
     engine.SetLocationService(LocationFor(options));
     settings.Apply();
     // Headless games race too, through the same client a window uses.
@@ -460,6 +490,11 @@ int main(int argc, char** argv) {
     rooms.address = settings.roomsAddress;
     engine::SetRoomClient(std::make_unique<platform::ColyseusRoomClient>(rooms));
     engine.SetHttpClient(std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)));
+    socialNetwork = UseSocialNetwork(settings, options);
+    if (!options.windowed()) {
+      if (const char* browser = std::getenv("BROWSER"); browser && *browser)
+        engine.device.SetAddressOpener(platform::BrowserCommandOpener(browser));
+    }
     engine::SetImageCodec(platform::CreateTurboJpegCodec());
     GameContent::Load(contentDir);
     if (RefuseFaultyContent()) return 1;
@@ -542,6 +577,8 @@ int main(int argc, char** argv) {
     state["country"] = CountryState();
     state["roomService"] = RoomServiceState();
     state["social"] = SocialState();
+    state["socialNetwork"] = SocialNetworkState(socialNetwork);
+    state["device"]["openedAddresses"] = engine.device.openedAddresses();
     state["online"] = DescribeOnline();
     state["view"] = DescribeViewState();
     if (bot) {
@@ -557,8 +594,9 @@ int main(int argc, char** argv) {
   if (options.prefsList) PrintEntries(engine.prefs());
 
   engine::Engine::Reset();
-  engine::SetRoomClient(nullptr);    // ends the room connections and their thread
-  engine::SetAudioBackend(nullptr);  // closes the sound device
+  engine::SetRoomClient(nullptr);     // ends the room connections and their thread
+  engine::SetSocialNetwork(nullptr);  // closes its listener
+  engine::SetAudioBackend(nullptr);   // closes the sound device
   engine::Log::CloseFile();
   return result;
 }

@@ -169,6 +169,7 @@ void Device::OpenAddress(const std::string& address) {
     return;
   }
   lastOpenedAddress_ = address;
+  if (openedAddresses_.size() < kMaxOpenedAddresses) openedAddresses_.push_back(address);
   if (addressOpener_ && addressOpener_(address)) {
     Log::Info("device: opened ", address, " in the browser");
     return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Clock.h"
 
@@ -35,12 +37,15 @@ class Device {
 
   // Opens a web address in the system browser, through the opener the platform sets (the
   // window's); without one, or when it fails, the address is logged. Only http and https
-  // addresses are opened. The last address asked for is kept, for tests.
+  // addresses are opened. The addresses asked for in this run are kept (the first
+  // kMaxOpenedAddresses), for tests.
   void OpenAddress(const std::string& address);
   void SetAddressOpener(std::function<bool(const std::string&)> opener) {
     addressOpener_ = std::move(opener);
   }
   const std::string& lastOpenedAddress() const { return lastOpenedAddress_; }
+  const std::vector<std::string>& openedAddresses() const { return openedAddresses_; }
+  static constexpr std::size_t kMaxOpenedAddresses = 100;
 
   Clock clock;
 
@@ -51,6 +56,7 @@ class Device {
   std::optional<std::string> languageOverride_;
   std::function<bool(const std::string&)> addressOpener_;
   std::string lastOpenedAddress_;
+  std::vector<std::string> openedAddresses_;
 };
 
 }  // namespace engine

@@ -20,6 +20,24 @@ class HttpRequest {
   virtual const std::string& text() const = 0;
   // The answer decoded as a picture; null when it was not one.
   virtual std::shared_ptr<const Texture> texture() const = 0;
+  // The answer's status (0 before it or without one) and, for a redirect that was not
+  // followed, where it pointed.
+  virtual int status() const { return 0; }
+  virtual const std::string& location() const { return kNone; }
+  // The body of an answer whose status made it a failure (an error object, say).
+  virtual const std::string& failedAnswer() const { return kNone; }
+
+ private:
+  static inline const std::string kNone;
+};
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// How one request goes beyond its address and form: extra headers (a bearer token) and
+// whether a redirect is followed or handed back (status and location).
+struct HttpCallOptions {
+  HttpHeaders headers;
+  bool followRedirects = true;
 };
 
 // The HTTP client the game talks through. Requests never block.
@@ -29,6 +47,16 @@ class HttpClient {
   virtual std::shared_ptr<HttpRequest> Get(std::string_view url) = 0;
   virtual std::shared_ptr<HttpRequest> PostForm(
       std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields) = 0;
+  // The same with options; a client that cannot honour them sends the plain request.
+  virtual std::shared_ptr<HttpRequest> GetWith(std::string_view url,
+                                               const HttpCallOptions& /*options*/) {
+    return Get(url);
+  }
+  virtual std::shared_ptr<HttpRequest> PostFormWith(
+      std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields,
+      const HttpCallOptions& /*options*/) {
+    return PostForm(url, fields);
+  }
   // Moves the requests in flight along; called once a frame by the executable's loop.
   virtual void Poll() {}
   // Waits up to maxMs for a request in flight to move on; returns at once when none is.

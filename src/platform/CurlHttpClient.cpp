@@ -17,9 +17,13 @@ class CurlRequest : public engine::HttpRequest {
   const std::string& error() const override { return failure; }
   const std::string& text() const override { return answer; }
   std::shared_ptr<const engine::Texture> texture() const override { return picture; }
+  int status() const override { return code; }
+  const std::string& location() const override { return redirect; }
+  const std::string& failedAnswer() const override { return refused; }
 
   bool done = false;
-  std::string failure, answer;
+  int code = 0;
+  std::string failure, answer, redirect, refused;
   std::shared_ptr<const engine::Texture> picture;
 };
 
@@ -43,6 +47,8 @@ struct CurlHttpClient::Transfer {
   std::size_t limit = 0;
   bool tooLarge = false;
   bool picture = false;
+  bool followRedirects = true;
+  curl_slist* headers = nullptr;  // freed with the handle
 
   static std::size_t Write(char* data, std::size_t size, std::size_t count, void* self) {
     auto& transfer = *static_cast<Transfer*>(self);
@@ -65,6 +71,7 @@ CurlHttpClient::~CurlHttpClient() {
   for (auto& transfer : transfers_) {
     curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     curl_easy_cleanup(transfer->easy);
+    curl_slist_free_all(transfer->headers);
   }
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -95,17 +102,46 @@ std::string CurlHttpClient::EncodeForm(
 }
 
 std::shared_ptr<engine::HttpRequest> CurlHttpClient::Get(std::string_view url) {
-  return Start(url, nullptr);
+  return Start(url, nullptr, {});
 }
 
 std::shared_ptr<engine::HttpRequest> CurlHttpClient::PostForm(
     std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields) {
   const std::string body = EncodeForm(fields);
-  return Start(url, &body);
+  return Start(url, &body, {});
 }
 
+std::shared_ptr<engine::HttpRequest> CurlHttpClient::GetWith(
+    std::string_view url, const engine::HttpCallOptions& options) {
+  return Start(url, nullptr, options);
+}
+
+std::shared_ptr<engine::HttpRequest> CurlHttpClient::PostFormWith(
+    std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields,
+    const engine::HttpCallOptions& options) {
+  const std::string body = EncodeForm(fields);
+  return Start(url, &body, options);
+}
+
+namespace {
+
+// A header line of a name and a value; nothing for one that would split the request.
+bool HeaderLine(const std::string& name, const std::string& value, std::string& line) {
+  const auto splits = [](const std::string& text) {
+    return text.find_first_of("\r\n", 0) != std::string::npos ||
+           text.find('\0') != std::string::npos;
+  };
+  if (name.empty() || name.find(':') != std::string::npos || splits(name) || splits(value))
+    return false;
+  line = name + ": " + value;
+  return true;
+}
+
+}  // namespace
+
 std::shared_ptr<engine::HttpRequest> CurlHttpClient::Start(std::string_view url,
-                                                           const std::string* body) {
+                                                           const std::string* body,
+                                                           const engine::HttpCallOptions& options) {
   if (!multi_) return Failed("no http client");
   const std::string address(url);
   if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
@@ -117,10 +153,27 @@ std::shared_ptr<engine::HttpRequest> CurlHttpClient::Start(std::string_view url,
   transfer->request = std::make_shared<CurlRequest>();
   transfer->limit = limits_.maxAnswerBytes;
   transfer->picture = body == nullptr;
+  transfer->followRedirects = options.followRedirects;
+  for (const auto& [name, value] : options.headers) {
+    std::string line;
+    if (!HeaderLine(name, value, line)) {
+      curl_slist_free_all(transfer->headers);
+      curl_easy_cleanup(easy);
+      return Failed("bad request header " + name.substr(0, 40));
+    }
+    curl_slist* more = curl_slist_append(transfer->headers, line.c_str());
+    if (!more) {
+      curl_slist_free_all(transfer->headers);
+      curl_easy_cleanup(easy);
+      return Failed("no memory for request headers");
+    }
+    transfer->headers = more;
+  }
+  if (transfer->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
   curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits_.maxRedirects);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits_.connectTimeoutMs);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits_.totalTimeoutMs);
@@ -137,6 +190,7 @@ std::shared_ptr<engine::HttpRequest> CurlHttpClient::Start(std::string_view url,
                      static_cast<curl_off_t>(transfer->body.size()));
   }
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    curl_slist_free_all(transfer->headers);
     curl_easy_cleanup(easy);
     return Failed("http request not started");
   }
@@ -159,6 +213,7 @@ void CurlHttpClient::Poll() {
     Finish(*transfer, static_cast<int>(message->data.result));
     curl_multi_remove_handle(multi, transfer->easy);
     curl_easy_cleanup(transfer->easy);
+    curl_slist_free_all(transfer->headers);
     std::erase_if(transfers_, [transfer](const auto& t) { return t.get() == transfer; });
   }
 }
@@ -173,14 +228,23 @@ void CurlHttpClient::Finish(Transfer& transfer, int result) {
   request.done = true;
   long status = 0;
   curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+  request.code = static_cast<int>(status);
+  // A redirect handed back is an answer of its own: its status and where it points.
+  const bool redirect = !transfer.followRedirects && status >= 300 && status <= 399;
+  if (redirect) {
+    const char* where = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &where);
+    if (where) request.redirect = where;
+  }
   if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
     request.failure = "answer too large";
   } else if (result != CURLE_OK) {
     request.failure = curl_easy_strerror(static_cast<CURLcode>(result));
-  } else if (status < 200 || status > 299) {
+  } else if ((status < 200 || status > 299) && !redirect) {
     request.failure = "HTTP " + std::to_string(status);
+    request.refused = std::move(transfer.received);
   }
-  if (!request.failure.empty()) return;  // a failed request reads as ""
+  if (!request.failure.empty() || redirect) return;  // a failed request reads as ""
   if (transfer.picture) request.picture = DecodePicture(transfer.received, limits_.maxPictureSide);
   request.answer = std::move(transfer.received);
 }

@@ -33,6 +33,12 @@ class CurlHttpClient : public engine::HttpClient {
   std::shared_ptr<engine::HttpRequest> PostForm(
       std::string_view url,
       const std::vector<std::pair<std::string, std::string>>& fields) override;
+  // Header values (a bearer token) are sent and never logged.
+  std::shared_ptr<engine::HttpRequest> GetWith(std::string_view url,
+                                               const engine::HttpCallOptions& options) override;
+  std::shared_ptr<engine::HttpRequest> PostFormWith(
+      std::string_view url, const std::vector<std::pair<std::string, std::string>>& fields,
+      const engine::HttpCallOptions& options) override;
   void Poll() override;
   void WaitForAnswers(int maxMs) override;
 
@@ -41,7 +47,8 @@ class CurlHttpClient : public engine::HttpClient {
 
  private:
   struct Transfer;
-  std::shared_ptr<engine::HttpRequest> Start(std::string_view url, const std::string* body);
+  std::shared_ptr<engine::HttpRequest> Start(std::string_view url, const std::string* body,
+                                             const engine::HttpCallOptions& options);
   void Finish(Transfer& transfer, int result);
 
   HttpLimits limits_;

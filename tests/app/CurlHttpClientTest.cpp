@@ -138,3 +138,53 @@ TEST(CurlHttpClient, PicturesAreDecodedBottomRowFirstWithinTheSizeLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurlHttpClient, ExtraHeadersTravelOnGetAndPostAndALineBreakInOneIsRefused) {
+  LoopbackServer server([](const std::string&) { return Http("200 OK", "{}"); });
+  platform::CurlHttpClient client;
+  engine::HttpCallOptions bearer;
+  bearer.headers = {{"Authorization", "Bearer tok-123"}};
+  const auto get = client.GetWith(server.base() + "me", bearer);
+  const auto post = client.PostFormWith(server.base() + "me/scores", {{"score", "5"}}, bearer);
+  Finish(client, *get);
+  Finish(client, *post);
+  EXPECT_EQ(get->error(), "");
+  EXPECT_EQ(post->error(), "");
+  const auto seen = server.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  for (const std::string& request : seen)
+    EXPECT_NE(request.find("\r\nAuthorization: Bearer tok-123\r\n"), std::string::npos) << request;
+
+  engine::HttpCallOptions split;
+  split.headers = {{"Authorization", "Bearer a\r\nX-Evil: 1"}};
+  const auto refused = client.GetWith(server.base() + "me", split);
+  ASSERT_TRUE(refused->isDone());
+  EXPECT_NE(refused->error(), "");
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST(CurlHttpClient, ARedirectNotFollowedGivesItsStatusAndLocationAndAFailedStatusKeepsItsBody) {
+  LoopbackServer server([](const std::string& request) {
+    if (request.starts_with("GET /go "))
+      return Http("302 Found", "", "Location: http://127.0.0.1:9/back?code=abc&state=s\r\n");
+    return Http("403 Forbidden", R"({"error":{"message":"no","code":200}})");
+  });
+  platform::CurlHttpClient client;
+  engine::HttpCallOptions noFollow;
+  noFollow.followRedirects = false;
+  const auto redirect = client.GetWith(server.base() + "go", noFollow);
+  const auto refused = client.GetWith(server.base() + "other", {});
+  Finish(client, *redirect);
+  Finish(client, *refused);
+  EXPECT_EQ(redirect->error(), "");
+  EXPECT_EQ(redirect->status(), 302);
+  EXPECT_EQ(redirect->location(), "http://127.0.0.1:9/back?code=abc&state=s");
+  EXPECT_EQ(refused->error(), "HTTP 403");
+  EXPECT_EQ(refused->status(), 403);
+  EXPECT_EQ(refused->text(), "");
+  EXPECT_EQ(refused->failedAnswer(), R"({"error":{"message":"no","code":200}})");
+}
+
+}  // namespace

@@ -34,6 +34,29 @@ void ReadNumber(const nlohmann::json& data, const char* key, long low, long high
   }
 }
 
+// One address of the social object: an http(s) address ending in '/' or the default.
+void ReadSocialAddress(const nlohmann::json& social, const char* key, std::string& out) {
+  const std::string fallback = out;
+  ReadText(social, key, out);
+  if (!out.empty() && out.back() != '/') out += '/';
+  if (!GameSettings::ValidServiceAddress(out)) {
+    engine::Log::Warning("settings: social.", key, " is not an http(s) address; using ", fallback);
+    out = fallback;
+  }
+}
+
+void ReadSocial(const nlohmann::json& social, GameSettings& settings) {
+  ReadSocialAddress(social, "graphAddress", settings.socialGraphAddress);
+  ReadSocialAddress(social, "dialogAddress", settings.socialDialogAddress);
+  const std::string fallback = settings.socialAppId;
+  ReadText(social, "appId", settings.socialAppId);
+  const std::string& id = settings.socialAppId;
+  if (id.empty() || id.size() > 32 || id.find_first_not_of("0123456789") != std::string::npos) {
+    engine::Log::Warning("settings: social.appId must be digits; using ", fallback);
+    settings.socialAppId = fallback;
+  }
+}
+
 constexpr const char* kDefaultPrivacyPolicy = "https://trambolt.example/privacy";
 
 GameSettings& AppliedSettings() {
@@ -89,6 +112,13 @@ GameSettings GameSettings::Load(const std::filesystem::path& file) {
     engine::Log::Warning("settings: roomsAddress is not a ws address; using ",
                          GameSettings{}.roomsAddress);
     settings.roomsAddress = GameSettings{}.roomsAddress;
+  }
+  if (auto social = data.find("social"); social != data.end()) {
+    if (social->is_object()) {
+      ReadSocial(*social, settings);
+    } else {
+      engine::Log::Warning("settings: social must be an object; keeping the defaults");
+    }
   }
   if (auto http = data.find("http"); http != data.end() && http->is_object()) {
     ReadNumber(*http, "connectTimeoutMs", 1, 600000, settings.connectTimeoutMs);
@@ -155,6 +185,12 @@ bool GameSettings::ValidRoomsAddress(const std::string& address) {
 void GameSettings::OverrideRoomsAddress(const std::string& address, const char* source) {
   TakeAddress(roomsAddress, address, ValidRoomsAddress(address), source, "a ws address",
               "room service");
+}
+
+void GameSettings::OverrideSocialAddress(const std::string& address, const char* source) {
+  TakeAddress(socialGraphAddress, address, ValidServiceAddress(address), source,
+              "an http(s) address", "social network");
+  if (socialGraphAddress == address) socialDialogAddress = address;
 }
 
 void GameSettings::Apply() const {

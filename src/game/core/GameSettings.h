@@ -21,6 +21,11 @@ struct GameSettings {
   std::string geocodeAddress = "http://127.0.0.1:8080/";
   // The room service of the online race: a ws:// address ending in '/'.
   std::string roomsAddress = "ws://127.0.0.1:2567/";
+  // The social network: its graph and dialog addresses (http(s), ending in '/') and the
+  // game's application id there (digits).
+  std::string socialGraphAddress = "http://127.0.0.1:8080/social/";
+  std::string socialDialogAddress = "http://127.0.0.1:8080/social/";
+  std::string socialAppId = "1000000000001";
 
   // The settings last applied (the built-in defaults before any).
   static const GameSettings& Applied();
@@ -38,6 +43,8 @@ struct GameSettings {
   static bool ValidRoomsAddress(const std::string& address);
   // The same for the room service's address.
   void OverrideRoomsAddress(const std::string& address, const char* source);
+  // A run's own social network address: both the graph and the dialog address.
+  void OverrideSocialAddress(const std::string& address, const char* source);
   // Publishes the settings to the hub and the save store.
   void Apply() const;
 };
