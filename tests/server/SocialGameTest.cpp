@@ -170,6 +170,7 @@ TEST_F(SocialGameTest, InvitingPaysPerFriendUpToTheDaysCapWhichTheNextDayResets)
 }
 
 TEST_F(SocialGameTest, TheRatingPromptOpensTheStoreOnceAndIsNotOfferedAgain) {
+  rated_ = false;
   Plan("ignore\n");
   // Offered from the third start on.
   for (int start = 1; start <= 2; ++start) ASSERT_EQ(Game("--headless").exitCode, 0);
