@@ -394,6 +394,7 @@ TEST_F(SocialTest, AnswersFromOutsideThatCannotBeReadChangeNothingAndAreLogged) 
       {"huge", R"({"data":[], "pad":")" + std::string(2 * 1024 * 1024, 'x') + "\"}"},
       {"deeply nested", deep},
   };
+  net_->answers["/me?fields=first_name"] = ScriptedSocial::Text(R"({"first_name":"Ann"})");
   LogIn();
   net_->answers[kOwnQuery] = ScriptedSocial::Text(OwnScore(1000));
   net_->answers[kFriendsQuery] = ScriptedSocial::Text(kFriends);
@@ -410,6 +411,8 @@ TEST_F(SocialTest, AnswersFromOutsideThatCannotBeReadChangeNothingAndAreLogged) 
     FacebookController& controller = Controller();
     net_->answers[kOwnQuery] = ScriptedSocial::Text(c.text);
     net_->answers[kFriendsQuery] = ScriptedSocial::Text(c.text);
+    net_->answers["/me?fields=first_name"] = ScriptedSocial::Text(c.text);
+    LogIn();  // the profile read again
     controller.getEnemy = true;
     net_->posts.clear();
     controller.PostScore(true);
@@ -422,9 +425,11 @@ TEST_F(SocialTest, AnswersFromOutsideThatCannotBeReadChangeNothingAndAreLogged) 
     EXPECT_TRUE(net_->posts.empty());
     EXPECT_EQ(Modules::fbNameEnemy, enemies);
     EXPECT_EQ(Modules::totalCoin, coins);
+    EXPECT_EQ(Modules::fbName, "Ann");
     const std::string log = LogText();
     EXPECT_NE(log.find("social scores: the answer is not used"), std::string::npos) << log;
     EXPECT_NE(log.find("invite: the answer is not used"), std::string::npos) << log;
+    EXPECT_NE(log.find("social profile: no first name"), std::string::npos) << log;
   }
 }
 

@@ -50,7 +50,8 @@ class SocialGameTest : public GameProcess {
     return lines;
   }
 
-  // A run as `user` (the test user approving the login at start-up) with these extra flags.
+  // A run as `user` (the test user approving the login at start-up; none: a person logs in at
+  // the browser, if at all) with these extra flags.
   json Social(const std::string& user, const std::string& script, const std::string& flags = "",
               const char* day = kToday) {
     const auto file = scripts_.path() / "script.txt";
@@ -59,9 +60,9 @@ class SocialGameTest : public GameProcess {
                             " SOCIAL_BROWSER_PLAN='" + (scripts_.path() / "plan.txt").string() +
                             "' SOCIAL_BROWSER_LOG='" + (scripts_.path() / "browser.log").string() +
                             "'";
+    const std::string login = user.empty() ? std::string() : " --social-user " + user;
     return State("--seed 7 --seconds 12 --today " + std::string(day) + " --social-address " +
-                     social_ + " --social-user " + user + " --script '" + file.string() + "' " +
-                     flags,
+                     social_ + login + " --script '" + file.string() + "' " + flags,
                  env);
   }
 
@@ -102,6 +103,23 @@ TEST_F(SocialGameTest, TheFriendsBoardListsFriendsByFirstNameRankedWithPictures)
       {"rank": 2, "name": "Chloé", "score": "1800", "grey": true, "picture": true},
       {"rank": 3, "name": "Dmitri", "score": "950", "grey": false, "picture": true},
       {"rank": 4, "name": "Ann", "score": "100", "grey": true, "picture": true}])"));
+}
+
+TEST_F(SocialGameTest, TheFriendsTabsLoginButtonLogsInAtTheBrowserAndTheBoardFollows) {
+  // The read permissions, then the publish permission: two logins at the browser.
+  Plan("login ann\nlogin ann\n");
+  const json state =
+      Social("", std::string(kFriendsTab) + "8 press ButtonLoginFacebook\n", "--seconds 14");
+  const std::vector<std::string> opened = Opened();
+  ASSERT_EQ(opened.size(), 2u);
+  for (const std::string& address : opened)
+    EXPECT_NE(address.find("dialog/oauth?"), std::string::npos) << address;
+  EXPECT_NE(opened[1].find("publish_actions"), std::string::npos) << opened[1];
+  EXPECT_TRUE(state["social"]["loggedIn"]);
+  const json& page = state["scores"]["page"];
+  EXPECT_EQ(page["coins"], "10000");  // the bonus shows on the page at once
+  EXPECT_FALSE(page["friends"]["login"]);
+  EXPECT_EQ(Rows(state).size(), 4u);
 }
 
 TEST_F(SocialGameTest, AStoredScoreAboveTheLocalBestIsPostedAgain) {

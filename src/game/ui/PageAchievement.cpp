@@ -472,6 +472,7 @@ nlohmann::json PageAchievement::Describe() const {
         {"blinking", IsInvoking("BlinkDoubleCoin")}}},
       {"shownScore", text(textHighScore)},
       {"shownCoin", text(textHighCoin)},
+      {"coins", text(textCoin)},
       {"heroClip", clip},
   };
 }
