@@ -42,6 +42,7 @@
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
+#include "game/services/FacebookController.h"
 #include "game/services/GetCountryPlayer.h"
 #include "game/services/LoadListEnemy.h"
 #include "game/services/ScoreBoards.h"
@@ -553,6 +554,11 @@ int main(int argc, char** argv) {
         if (preview) preview->Step();
       };
       // An interruption pauses the run as the pause button does, so it never costs a run.
+      // Back from the background, the social network hears the game is active again.
+      window.onFocusGained = [] {
+        if (FacebookController* social = FacebookController::Find())
+          social->OnApplicationPause(false);
+      };
       window.onFocusLost = [] {
         if (PageMainGame* page = PageMainGame::Find()) page->ButtonPauseGameClick();
       };

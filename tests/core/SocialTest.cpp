@@ -167,6 +167,17 @@ TEST_F(SocialTest, AStartWithATestUserApprovingLogsInAtOnce) {
   EXPECT_EQ(Modules::totalCoin, 10000);
 }
 
+TEST_F(SocialTest, EveryReturnFromTheBackgroundReportsTheGameActive) {
+  FacebookController& controller = Controller();
+  Settle();
+  EXPECT_EQ(net_->activations, 1);  // the start-up's
+  controller.OnApplicationPause(true);
+  EXPECT_EQ(net_->activations, 1);
+  controller.OnApplicationPause(false);
+  controller.OnApplicationPause(false);
+  EXPECT_EQ(net_->activations, 3);
+}
+
 TEST_F(SocialTest, TheCyclePostsTheHigherOfTheStoredAndTheLocalBest) {
   const struct {
     const char* name;
