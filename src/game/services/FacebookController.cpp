@@ -1,5 +1,7 @@
 #include "game/services/FacebookController.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"

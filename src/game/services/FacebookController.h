@@ -43,8 +43,7 @@ class FacebookController : public engine::Component {
   void PostScore(bool check);
   void GetScores();
 
-  // The controller's flags and board, the hub's social fields and the prompt boxes shown, as a
-  // tester reads them.
+  // The controller's flags and its board's rows, as a tester reads them.
   nlohmann::json Describe() const;
 
  private:
