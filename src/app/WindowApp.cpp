@@ -90,6 +90,7 @@ int RunWindowed(const WindowOptions& options) {
   }
   renderer->SetText(options.text, options.language);
   window->onFocusLost = options.onFocusLost;
+  window->onFocusGained = options.onFocusGained;
   // A replay for a picture opens no browser windows.
   if (!replay) engine.device.SetAddressOpener(platform::OpenInBrowser);
 

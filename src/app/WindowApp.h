@@ -29,6 +29,7 @@ struct WindowOptions {
   platform::TextRasterizer* text = nullptr;  // labels are left out without one
   std::function<int()> language;             // the interface language labels are drawn in
   std::function<void()> onFocusLost;         // the window went to the background
+  std::function<void()> onFocusGained;       // and came back
   std::function<void()> beforeTick;          // scripted input, fed once a frame
   // When set, one line per frame goes to this file (see FrameLog), and the driver is made to
   // finish each picture so its drawing is timed in the frame that asked for it.

@@ -28,6 +28,7 @@
 #include "engine/ImageCodec.h"
 #include "engine/Log.h"
 #include "engine/Rooms.h"
+#include "engine/Social.h"
 #include "engine/Text.h"
 #include "engine/Transform.h"
 #include "game/ads/Adverts.h"
@@ -41,6 +42,7 @@
 #include "game/runner/HeroController.h"
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/Scenery.h"
+#include "game/services/FacebookController.h"
 #include "game/services/GetCountryPlayer.h"
 #include "game/services/LoadListEnemy.h"
 #include "game/services/ScoreBoards.h"
@@ -52,6 +54,7 @@
 #include "game/ui/PageMainGame.h"
 #include "game/ui/ResultPages.h"
 #include "game/ui/ShopPage.h"
+#include "game/ui/SocialScreens.h"
 #include "platform/BrowserCommand.h"
 #include "platform/ColyseusRoomClient.h"
 #include "platform/CurlHttpClient.h"
@@ -552,6 +555,11 @@ int main(int argc, char** argv) {
         if (preview) preview->Step();
       };
       // An interruption pauses the run as the pause button does, so it never costs a run.
+      // Back from the background, the social network hears the game is active again.
+      window.onFocusGained = [] {
+        if (FacebookController* social = FacebookController::Find())
+          social->OnApplicationPause(false);
+      };
       window.onFocusLost = [] {
         if (PageMainGame* page = PageMainGame::Find()) page->ButtonPauseGameClick();
       };
@@ -575,6 +583,7 @@ int main(int argc, char** argv) {
     state["missions"] = MissionsState();
     state["country"] = CountryState();
     state["roomService"] = RoomServiceState();
+    state["social"] = SocialState();
     state["socialNetwork"] = SocialNetworkState(socialNetwork);
     state["device"]["openedAddresses"] = engine.device.openedAddresses();
     state["online"] = DescribeOnline();

@@ -187,6 +187,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Engine& engine) {
     case SDL_APP_WILLENTERBACKGROUND:
       if (onFocusLost) onFocusLost();
       break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (onFocusGained) onFocusGained();
+      break;
     case SDL_WINDOWEVENT:
       // Another window in front, or this one minimised or hidden: the player looked away.
       if ((event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
@@ -194,6 +197,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event, engine::Engine& engine) {
            event.window.event == SDL_WINDOWEVENT_HIDDEN) &&
           onFocusLost)
         onFocusLost();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocusGained) onFocusGained();
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) engine.app.Quit();
       break;
     case SDL_KEYDOWN: {

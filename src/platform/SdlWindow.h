@@ -52,6 +52,8 @@ class SdlWindow {
   // Called when the window loses the keyboard focus (the app goes to the background on a
   // phone): the game's place to pause.
   std::function<void()> onFocusLost;
+  // Called when it has the focus again (back from the background on a phone).
+  std::function<void()> onFocusGained;
 
  private:
   SdlWindow() = default;

@@ -150,6 +150,7 @@ TEST_F(ExecutableTest, DamagedStoreIsMovedAsideAndTheGameStartsWithDefaults) {
 // A save that is only busy or not readable by this process is never reset: the session runs
 // without saving, the file stays as it was, and the progress is there at the next start.
 TEST_F(ExecutableTest, ABusyOrUnreadableStoreKeepsItsProgress) {
+  rated_ = false;  // a grant of the rating could not be kept either
   ASSERT_EQ(Game("--grant totalKey=50 --grant totalCoin=300").exitCode, 0);
   const auto file = dir_.path() / "prefs.sqlite3";
   const auto log = dir_.path() / "trambolt.log";

@@ -23,12 +23,13 @@ class GameProcess : public ::testing::Test {
         "TRAMBOLT_SERVICE_ADDRESS=http://127.0.0.1:1/ "
         "TRAMBOLT_GEOCODE_ADDRESS=http://127.0.0.1:1/ "
         "TRAMBOLT_ROOMS_ADDRESS=ws://127.0.0.1:1/ "
-        "TRAMBOLT_SOCIAL_ADDRESS=http://127.0.0.1:1/ BROWSER= " +
+        "TRAMBOLT_SOCIAL_ADDRESS=http://127.0.0.1:1/social/ BROWSER= " +
         env + " " + TRAMBOLT_EXE + " --data-dir '" + data_.string() + "' " + args + " 2>/dev/null");
   }
 
   nlohmann::json State(const std::string& args = "", const std::string& env = "LANG=C") {
-    const GameRun run = Game("--headless --dump-state " + args, env);
+    const GameRun run = Game(
+        "--headless --dump-state " + std::string(rated_ ? "--grant clickRate=1 " : "") + args, env);
     EXPECT_EQ(run.exitCode, 0) << args;
     return nlohmann::json::parse(run.out, nullptr, false);
   }
@@ -41,6 +42,9 @@ class GameProcess : public ::testing::Test {
     return State("--seed 7 --script '" + file.string() + "' " + args);
   }
 
+  // From the third start on, the rating prompt offers itself over the menu; a scenario about
+  // something else plays as a player who rated the game. Tests of the prompt clear it.
+  bool rated_ = true;
   TempDir dir_;
   TempDir scripts_;
   std::filesystem::path data_ = dir_.path();

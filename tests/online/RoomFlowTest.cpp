@@ -1,10 +1,14 @@
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "OnlineFixture.h"
 #include "engine/ImageCodec.h"
 #include "game/online/NameList.h"
+#include "game/services/FacebookController.h"
 #include "platform/TurboJpegCodec.h"
+#include "support/ScriptedSocial.h"
 
 namespace {
 
@@ -253,6 +257,33 @@ TEST_F(RoomFlowTest, APictureTravelsAsA128SquareJpegAndNoPictureAsTheNullAvatar)
   EXPECT_EQ(Modules::fbEnemyAvatar->height, 128);
   EXPECT_GT(Modules::fbEnemyAvatar->pixels[0], 200);
   EXPECT_LT(Modules::fbEnemyAvatar->pixels[1], 60);
+  engine::SetImageCodec(nullptr);
+}
+
+TEST_F(RoomFlowTest, TheLoginsPictureShowsInTheFindBoxAndTravelsToTheOtherPlayer) {
+  engine::SetImageCodec(platform::CreateTurboJpegCodec());
+  auto network = std::make_unique<ScriptedSocial>();
+  ScriptedSocial* social = network.get();
+  engine::SetSocialNetwork(std::move(network));
+  engine::Engine& engine = engine::Engine::Get();
+  engine.CreateObject("FacebookController")->AddComponent<FacebookController>()->FBlogin();
+  for (int i = 0; i < 3; ++i) {
+    social->Poll();
+    Frames(1);
+  }
+  ASSERT_NE(Modules::fbMyAvatar, nullptr);
+  auto* mine = engine.CreateObject("MyAvatar", &find_->gameObject())->AddComponent<engine::Image>();
+  find_->myAvatar = mine;
+  OpenFindBox();
+  EXPECT_EQ(mine->sprite, Modules::fbMyAvatar);
+  EnterRoom(true, 2);
+  Seconds(1.1f);
+  const auto sync = std::find_if(rooms_->sent.begin(), rooms_->sent.end(),
+                                 [](const auto& rpc) { return rpc.name == "SendSyncAvatar"; });
+  ASSERT_NE(sync, rooms_->sent.end());
+  EXPECT_TRUE(sync->hasBytes);
+  EXPECT_FALSE(sync->bytes.empty());
+  engine::SetSocialNetwork(nullptr);
   engine::SetImageCodec(nullptr);
 }
 

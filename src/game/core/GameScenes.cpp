@@ -31,6 +31,7 @@
 #include "game/scenery/PlayParticle.h"
 #include "game/scenery/Scenery.h"
 #include "game/services/CallNotifications.h"
+#include "game/services/FacebookController.h"
 #include "game/services/GetCountryPlayer.h"
 #include "game/services/LoadListEnemy.h"
 #include "game/track/HighItemsController.h"
@@ -157,6 +158,9 @@ void BuildLoadingScene() {
   loader->SetActive(false);
   loader->AddComponent<LoadDataGame>()->listResources = resources;
   loader->SetActive(true);
+  // Every social-network call, kept for the whole game; it starts after the saved progress
+  // is in, as its login bonus is saved with it.
+  Make("FacebookController")->AddComponent<FacebookController>();
   // Replaces the pending reminder once the saved language is known.
   BuildNotifications();
   // The characters and boards the menus list, kept for the whole game.

@@ -111,6 +111,13 @@ struct Modules {
   // (online/ResultOnline.cpp).
   static void ShowMessageWinLose(int typeMessage, const std::string& textTitle, int valueBonus);
 
+  // The social network (services/SocialHub.cpp): the share, which unlocks the reward
+  // character whatever the dialog's outcome; whether that character is unlocked; the coins for
+  // the friends an app request's answer names, within the day's invite allowance.
+  static void ClickShareFB();
+  static bool CheckReceivedFB();
+  static void RewardInviteFB(const std::string& answer);
+
   // The run flow (RunFlow.cpp).
   // A run is on: played, in a flight to another scene, or on the bonus road.
   static bool RunGoingOn();

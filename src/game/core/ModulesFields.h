@@ -95,6 +95,7 @@
   X(float, pointHeroTerrain, 0.0f)                                               \
   X(std::string, listCodeTerrain, "")                                            \
   /* social network and rivals */                                                \
+  X(std::string, fbID, "Null")                                                   \
   X(std::string, fbName, "Null")                                                 \
   X(std::string, fbLinkAvatar, "Null")                                           \
   X(std::string, bonusFacebook, "No")                                            \

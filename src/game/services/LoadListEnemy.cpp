@@ -3,9 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Social.h"
 #include "game/core/Modules.h"
+#include "game/services/FacebookController.h"
 
 namespace {
+
+constexpr float kRetrySeconds = 1.0f;
 
 bool WholeNumber(std::string_view text, long long& value) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -16,6 +20,33 @@ bool WholeNumber(std::string_view text, long long& value) {
 
 void LoadListEnemy::Awake() {
   requester.Attach(*this);
+  DefineOperation("PostScoreFriends", [this] { PostScoreFriends(); });
+  DefineOperation("GetScoreFriends", [this] { GetScoreFriends(); });
+}
+
+FacebookController* LoadListEnemy::Controller() {
+  if (!fbController) fbController = Modules::facebookController;
+  engine::GameObject* holder = fbController.get();
+  return holder ? holder->GetComponent<FacebookController>() : nullptr;
+}
+
+void LoadListEnemy::PostScoreFriends() {
+  FacebookController* controller = Controller();
+  if (!controller || !engine::social().isLoggedIn()) {
+    Invoke("PostScoreFriends", kRetrySeconds);
+    return;
+  }
+  controller->PostScore(true);
+}
+
+void LoadListEnemy::GetScoreFriends() {
+  FacebookController* controller = Controller();
+  if (!controller || !controller->isPostDone) {
+    Invoke("GetScoreFriends", kRetrySeconds);
+    return;
+  }
+  controller->isPostDone = false;
+  controller->GetScores();
 }
 
 void LoadListEnemy::CallStart() {
@@ -23,8 +54,19 @@ void LoadListEnemy::CallStart() {
   Modules::fbAvatarEnemy.clear();
   Modules::fbNameEnemy.clear();
   Modules::fbHighScore.clear();
-  // Any other choice takes the friends' scores, which come with the social features.
-  if (Modules::countryEnemy != 1) return;
+  CancelInvoke("PostScoreFriends");
+  CancelInvoke("GetScoreFriends");
+  if (Modules::countryEnemy != 1) {
+    // The friends' scores: the social controller fills the lists from its board.
+    if (FacebookController* controller = Controller()) {
+      controller->isPostDone = false;
+      controller->isGetDone = false;
+      controller->getEnemy = true;
+    }
+    PostScoreFriends();
+    GetScoreFriends();
+    return;
+  }
   requester.PostScore();
   requester.AfterPost([this] {
     requester.RequestList(TopListKind::country, [](const std::string& answer) {

@@ -67,6 +67,51 @@ engine::GameObject* BoardContent(const engine::GameObject& panel) {
   return Child(panel, "Content");
 }
 
+BoardRows OpenBoard(engine::GameObject& panel) {
+  BoardRows board;
+  engine::GameObject* content = BoardContent(panel);
+  engine::GameObject* first = content ? Child(*content, "Item") : nullptr;
+  auto rowModel = RowTemplate(panel);
+  if (!first || !rowModel) {
+    engine::Log::Warning("ranking: the board template has no Content/Item row");
+    engine::Destroy(&panel);
+    return board;
+  }
+  board.panel = &panel;
+  board.content = content;
+  board.first = first;
+  board.rowModel = std::move(rowModel);
+  board.height = RowHeight(*first);
+  return board;
+}
+
+engine::GameObject* AddBoardRow(BoardRows& board, int rank, const std::string& name,
+                                const std::string& score) {
+  engine::GameObject* row =
+      board.placed == 0 ? board.first : engine::Instantiate(board.rowModel, board.content);
+  PlaceRow(*row, board.placed, board.height);
+  if (rank % 2 == 0) {
+    if (auto* background = row->GetComponent<engine::Image>())
+      background->color = Modules::colorListLine;
+  }
+  SetLabel(*row, "Name", name);
+  SetLabel(*row, "Score", score);
+  SetLabel(*row, "Index", std::to_string(rank));
+  if (auto* avatar = Part<engine::Image>(*row, "Avatar")) avatar->sprite = Modules::iconAvatarNull;
+  ++board.placed;
+  return row;
+}
+
+void FinishBoard(BoardRows& board) {
+  if (board.placed == 0) board.first->SetActive(false);
+  if (auto* rect = board.content->GetComponent<engine::UIRect>())
+    rect->sizeDelta.y = static_cast<float>(board.placed) * board.height;
+}
+
+engine::Image* RowAvatar(const engine::GameObject& row) {
+  return Part<engine::Image>(row, "Avatar");
+}
+
 engine::GameObject* BuildScoreBoard(ScoreBoardParts parts, std::string_view answer,
                                     const RowPictureRequest& pictures) {
   if (IsNoList(answer)) {
@@ -80,43 +125,22 @@ engine::GameObject* BuildScoreBoard(ScoreBoardParts parts, std::string_view answ
   if (!model) return nullptr;
   engine::GameObject* panel =
       engine::Instantiate(model, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  engine::GameObject* content = panel ? BoardContent(*panel) : nullptr;
-  engine::GameObject* first = content ? Child(*content, "Item") : nullptr;
-  const auto rowModel = panel ? RowTemplate(*panel) : nullptr;
-  if (!first || !rowModel) {
-    engine::Log::Warning("ranking: the board template has no Content/Item row");
-    if (panel) engine::Destroy(panel);
-    return nullptr;
-  }
-  const float height = RowHeight(*first);
+  if (!panel) return nullptr;
+  BoardRows board = OpenBoard(*panel);
+  if (!board.panel) return nullptr;
   const TopList list = ParseTopList(answer);
-  int placed = 0;
   for (const ScoreRow& entry : list.rows) {
-    engine::GameObject* row = placed == 0 ? first : engine::Instantiate(rowModel, content);
-    PlaceRow(*row, placed, height);
     // The rank counts the skipped empty rows, and so does the colour.
-    if (entry.rank % 2 == 0) {
-      if (auto* background = row->GetComponent<engine::Image>())
-        background->color = Modules::colorListLine;
-    }
-    SetLabel(*row, "Name", entry.name);
-    SetLabel(*row, "Score", entry.score);
-    SetLabel(*row, "Index", std::to_string(entry.rank));
-    if (auto* avatar = Part<engine::Image>(*row, "Avatar"))
-      avatar->sprite = Modules::iconAvatarNull;
+    engine::GameObject* row = AddBoardRow(board, entry.rank, entry.name, entry.score);
     parts.listAvatar.push_back(nullptr);
-    if (pictures)
-      pictures(entry.avatar, parts.listAvatar.size() - 1, Part<engine::Image>(*row, "Avatar"));
-    ++placed;
+    if (pictures) pictures(entry.avatar, parts.listAvatar.size() - 1, RowAvatar(*row));
   }
   if (list.cutShort) {
     // Never placed: the tab shows no list until a later answer builds one.
     engine::Destroy(panel);
     return nullptr;
   }
-  if (placed == 0) first->SetActive(false);
-  if (auto* rect = content->GetComponent<engine::UIRect>())
-    rect->sizeDelta.y = static_cast<float>(placed) * height;
+  FinishBoard(board);
   engine::GameObject* parent = parts.parentList.get();
   panel->transform().SetParent(parent ? &parent->transform() : nullptr, false);
   panel->transform().localPosition = parts.pointList;

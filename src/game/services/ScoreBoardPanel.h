@@ -11,6 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Image.h"
+#include "engine/Template.h"
 #include "engine/Texture.h"
 
 // One board of the ranking page (country, world or multiplayer): the hidden panel it is
@@ -38,6 +39,27 @@ using RowPictureRequest =
 // is gone and the new one is not placed. Returns the placed panel, or null.
 engine::GameObject* BuildScoreBoard(ScoreBoardParts parts, std::string_view answer,
                                     const RowPictureRequest& pictures);
+
+// A fresh copy of a board template being filled: its "Content", the row template "Item" that
+// is the first row, the model later rows are copied from and the rows placed so far.
+struct BoardRows {
+  engine::GameObject* panel = nullptr;  // null when the template has no Content/Item
+  engine::GameObject* content = nullptr;
+  engine::GameObject* first = nullptr;
+  std::shared_ptr<const engine::Template> rowModel;
+  float height = 0.0f;
+  int placed = 0;
+};
+
+// Takes a copy of a board template for filling; one without Content/Item is destroyed.
+BoardRows OpenBoard(engine::GameObject& panel);
+// The next row down: the template's own row first, copies after; "Index" shows the rank and
+// even ranks (odd places) take the hub's grey. Its "Avatar" shows the empty avatar.
+engine::GameObject* AddBoardRow(BoardRows& board, int rank, const std::string& name,
+                                const std::string& score);
+// Sizes "Content" to the rows; a board without rows hides the template row.
+void FinishBoard(BoardRows& board);
+engine::Image* RowAvatar(const engine::GameObject& row);
 
 // The "Content" of a board panel, where its rows are.
 engine::GameObject* BoardContent(const engine::GameObject& panel);

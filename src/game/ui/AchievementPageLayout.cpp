@@ -134,7 +134,8 @@ void BuildTabs(PageAchievement& page, GameObject* canvas) {
 
 // The player's own line on the friends' board, and the prompt to log in under it.
 void BuildFriends(PageAchievement& page, GameObject* list) {
-  GameObject* own = Widget(list, "OwnRow", {0, 1}, {1, 1}, {0, -6}, {-12, 56});
+  GameObject* own =
+      Widget(list, "OwnRow", {0, 1}, {1, 1}, {0, -6}, {0, 56});  // as wide as the board
   own->GetComponent<engine::UIRect>()->pivot = {0.5f, 1.0f};
   Panel(own, kWhite);
   page.fbIndex = Label(own, "Index", {0.07f, 0.5f}, {50, 44}, "-", 24.0f, kRowInk);
@@ -155,6 +156,8 @@ void BuildFriends(PageAchievement& page, GameObject* list) {
   page.textLoginFB = caption;
   page.panelFBLogin = login;
   page.panelLoadingA = Loading(list, page.textLoadingA, page.textTopFriendB);
+  // The friends' board goes where the login prompt is, under the own row.
+  page.pointListFriend = {0.0f, -34.0f, 0.0f};
 }
 
 void BuildBoards(PageAchievement& page, GameObject* canvas) {

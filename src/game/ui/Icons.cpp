@@ -431,3 +431,44 @@ Picture ChallengeButtonIcon() {
   });
   return icon;
 }
+
+Picture ShareButtonIcon() {
+  // Three linked dots: a post passed on.
+  static const Picture icon = Draw("icon_share", {0.23f, 0.35f, 0.6f}, [](glm::vec2 p) {
+    const glm::vec2 a{20, 32}, b{43, 45}, c{43, 19};
+    return std::min({Circle(p, a, 7), Circle(p, b, 7), Circle(p, c, 7), Stroke(p, a, b, 4),
+                     Stroke(p, a, c, 4)});
+  });
+  return icon;
+}
+
+Picture InviteButtonIcon() {
+  // A friend and a plus: one more player.
+  static const Picture icon = Draw("icon_invite", {0.2f, 0.62f, 0.45f}, [](glm::vec2 p) {
+    const float head = Circle(p, {27, 39}, 8);
+    const float body = std::max(Circle(p, {27, 14}, 15), 18.0f - p.y);
+    const float plus = std::min(Stroke(p, {42, 36}, {54, 36}, 4), Stroke(p, {48, 30}, {48, 42}, 4));
+    return std::min({head, body, plus});
+  });
+  return icon;
+}
+
+Picture RateButtonIcon() {
+  // A star: the store's rating.
+  static const Picture icon = Draw("icon_rate", {0.95f, 0.55f, 0.1f}, [](glm::vec2 p) {
+    // Folded into one arm of a five-pointed star, point up, then the distance to its edge.
+    constexpr float kRadius = 22.0f, kInner = 0.45f;
+    const glm::vec2 k1{0.809017f, -0.587785f}, k2{-k1.x, k1.y};
+    glm::vec2 q = p - glm::vec2(32, 30);
+    q.x = std::abs(q.x);
+    q -= 2.0f * std::max(glm::dot(k1, q), 0.0f) * k1;
+    q -= 2.0f * std::max(glm::dot(k2, q), 0.0f) * k2;
+    q.x = std::abs(q.x);
+    q.y -= kRadius;
+    const glm::vec2 edge = kInner * glm::vec2(-k1.y, k1.x) - glm::vec2(0, 1);
+    const float h = std::clamp(glm::dot(q, edge) / glm::dot(edge, edge), 0.0f, kRadius);
+    const float side = q.y * edge.x - q.x * edge.y;
+    return glm::length(q - edge * h) * (side < 0.0f ? -1.0f : 1.0f) - 1.0f;
+  });
+  return icon;
+}

@@ -43,3 +43,8 @@ std::shared_ptr<const engine::Texture> ArrowIcon(int quarterTurns);
 std::vector<std::shared_ptr<const engine::Texture>> MissionKindIcons();
 std::shared_ptr<const engine::Texture> MissionsButtonIcon();
 std::shared_ptr<const engine::Texture> ChallengeButtonIcon();
+
+// The menu's share, invite and rate buttons.
+std::shared_ptr<const engine::Texture> ShareButtonIcon();
+std::shared_ptr<const engine::Texture> InviteButtonIcon();
+std::shared_ptr<const engine::Texture> RateButtonIcon();

@@ -6,6 +6,7 @@
 #include "engine/Animation.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Social.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
@@ -16,6 +17,7 @@
 #include "game/runner/BuildHero.h"
 #include "game/runner/HeroController.h"
 #include "game/scenery/ShadowFixed.h"
+#include "game/services/FacebookController.h"
 #include "game/services/ScoreBoards.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/RightToLeft.h"
@@ -30,10 +32,8 @@ constexpr float kBlinkSeconds = 0.5f;
 constexpr float kRetrySeconds = 1.0f;
 constexpr const char* kRewardTag = "DoubleCoins";
 
-// The social login comes with the social features; until then nobody is logged in, and the
-// friends' hooks keep waiting for it.
 bool LoggedInToSocialNetwork() {
-  return false;
+  return engine::social().isLoggedIn();
 }
 
 std::string Now(const AllLanguages::Texts& entry) {
@@ -95,10 +95,21 @@ void PageAchievement::Awake() {
       {"PostScoreFacebook", &PageAchievement::PostScoreFacebook},
       {"GetScoreFacebook", &PageAchievement::GetScoreFacebook},
       {"GetBoardScoreFacebook", &PageAchievement::GetBoardScoreFacebook},
+      {"UpdateTextCoin", &PageAchievement::UpdateTextCoin},
   };
   for (const auto& [name, operation] : operations)
     DefineOperation(name, [this, operation] { (this->*operation)(); });
   if (!fbController) fbController = Modules::facebookController;
+}
+
+FacebookController* PageAchievement::Controller() {
+  if (!fbController) fbController = Modules::facebookController;
+  engine::GameObject* holder = fbController.get();
+  return holder ? holder->GetComponent<FacebookController>() : nullptr;
+}
+
+void PageAchievement::UpdateTextCoin() {
+  ui::SetText(textCoin, std::to_string(Modules::totalCoin));
 }
 
 void PageAchievement::Update() {
@@ -177,6 +188,13 @@ void PageAchievement::CallStart() {
   ShowLoading(panelLoadingD, !panelTopMultiplayer);
 
   // The friends' board is the social controller's to build; here only its prompt and hooks.
+  if (FacebookController* controller = Controller()) {
+    controller->isPostDone = false;
+    controller->isGetDone = false;
+    controller->getEnemy = false;
+    if (engine::GameObject* old = controller->panelGetInfo.get()) engine::Destroy(old);
+    controller->panelGetInfo = nullptr;
+  }
   const bool loggedIn = LoggedInToSocialNetwork();
   ui::Show(panelFBLogin, !loggedIn);
   ShowLoading(panelLoadingA, loggedIn);
@@ -367,7 +385,7 @@ void PageAchievement::ButtonTopMultiplayerClick() {
 
 void PageAchievement::ButtonLoginFacebook() {
   Modules::PlayAudioClipFree(Modules::audioButton, false);
-  engine::Log::Info("ranking page: the social login is not available yet");
+  if (FacebookController* controller = Controller()) controller->FBlogin();
 }
 
 void PageAchievement::ButtonShopClick() {
@@ -377,23 +395,45 @@ void PageAchievement::ButtonShopClick() {
 }
 
 void PageAchievement::PostScoreFacebook() {
-  if (!LoggedInToSocialNetwork()) {
+  FacebookController* controller = Controller();
+  if (!LoggedInToSocialNetwork() || !controller) {
     Invoke("PostScoreFacebook", kRetrySeconds);
     return;
   }
-  if (engine::Image* avatar = fbAvatar.get()) avatar->sprite = Modules::fbMyAvatar;
+  if (engine::Image* avatar = fbAvatar.get())
+    avatar->sprite = Modules::fbMyAvatar ? Modules::fbMyAvatar : Modules::iconAvatarNull;
   ui::SetText(fbName, Modules::fbName);
   ui::SetText(fbScore, ScoreText(Modules::totalScore));
   ui::SetText(fbIndex, "1");
+  controller->PostScore(true);
 }
 
 void PageAchievement::GetScoreFacebook() {
-  // Until the social controller exists no post of the friends' score is ever done.
-  if (!fbController) Invoke("GetScoreFacebook", kRetrySeconds);
+  FacebookController* controller = Controller();
+  if (!controller || !controller->isPostDone) {
+    Invoke("GetScoreFacebook", kRetrySeconds);
+    return;
+  }
+  controller->isPostDone = false;
+  controller->GetScores();
 }
 
 void PageAchievement::GetBoardScoreFacebook() {
-  // The controller's board takes its place here once the social features build it.
+  FacebookController* controller = Controller();
+  engine::GameObject* board = controller ? controller->panelGetInfo.get() : nullptr;
+  if (!board || !controller->isGetDone) return;
+  engine::GameObject* parent = parentListFriend.get();
+  board->transform().SetParent(parent ? &parent->transform() : nullptr, false);
+  // Its top edge moved down by the point, under the player's own row heading the tab.
+  if (auto* rect = board->GetComponent<engine::UIRect>()) {
+    rect->anchoredPosition = glm::vec2(pointListFriend);
+    rect->sizeDelta.y = 2.0f * pointListFriend.y;
+  }
+  board->SetActive(true);
+  ui::FollowReadingDirection(board);
+  ui::Show(panelFBLogin, false);
+  ui::Show(panelLoadingA, false);
+  controller->isGetDone = false;
 }
 
 nlohmann::json PageAchievement::Describe() const {
@@ -422,13 +462,17 @@ nlohmann::json PageAchievement::Describe() const {
       {"world", DescribeScoreBoard(panelTopWorld.get(), panelLoadingB.get(), listAvatarWorld)},
       {"multiplayer",
        DescribeScoreBoard(panelTopMultiplayer.get(), panelLoadingD.get(), listAvatarMultiPlayer)},
-      {"friends", {{"login", shown(panelFBLogin)}, {"loading", shown(panelLoadingA)}}},
+      {"friends",
+       {{"login", shown(panelFBLogin)},
+        {"loading", shown(panelLoadingA)},
+        {"own", {{"name", text(fbName)}, {"score", text(fbScore)}, {"index", text(fbIndex)}}}}},
       {"doubleCoins",
        {{"shown", button && button->activeSelf()},
         {"offered", press && press->interactable},
         {"blinking", IsInvoking("BlinkDoubleCoin")}}},
       {"shownScore", text(textHighScore)},
       {"shownCoin", text(textHighCoin)},
+      {"coins", text(textCoin)},
       {"heroClip", clip},
   };
 }

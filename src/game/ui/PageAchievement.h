@@ -19,6 +19,8 @@
 // The ranking page, after every run and from the ranking buttons: the run's result or the
 // totals beside the current hero, the double-coins offer, and the friends', country, world
 // and multiplayer boards from the score service.
+class FacebookController;
+
 class PageAchievement : public PageWithExits {
  public:
   using Label = engine::Weak<engine::Text>;
@@ -91,6 +93,8 @@ class PageAchievement : public PageWithExits {
   void PostScoreFacebook();
   void GetScoreFacebook();
   void GetBoardScoreFacebook();
+  // The coin counter again, after coins came while the page is up (the login bonus).
+  void UpdateTextCoin();
 
   // The boards, the tab shown and the offer, as a tester reads them.
   nlohmann::json Describe() const;
@@ -102,6 +106,7 @@ class PageAchievement : public PageWithExits {
   void PaintDoubleCoin(glm::vec4 button, glm::vec4 caption);
   bool ContainerShown() const;
   RowPictureRequest RowPictures(Pictures& list);
+  FacebookController* Controller();
 
   PictureDownloads pictures_;
   bool worldAsked_ = false;  // a world list is on its way

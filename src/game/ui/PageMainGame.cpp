@@ -10,6 +10,7 @@
 #include "engine/FieldReader.h"
 #include "engine/Image.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Social.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/UI.h"
@@ -28,10 +29,12 @@
 #include "game/runner/PowerUpParts.h"
 #include "game/scenery/ChangeHeightFog.h"
 #include "game/scenery/ShadowFixed.h"
+#include "game/services/SocialHub.h"
 #include "game/track/TerrainController.h"
 #include "game/ui/AllLanguages.h"
 #include "game/ui/Boxes.h"
 #include "game/ui/ItemBoosters.h"
+#include "game/ui/MessageSocialPrompt.h"
 #include "game/ui/RightToLeft.h"
 #include "game/ui/RunMessages.h"
 #include "game/ui/Widgets.h"
@@ -153,6 +156,10 @@ void PageMainGame::Awake() {
                   [this, openDialog] { openDialog(MissionsDialog(), missionsBox); });
   DefineOperation("ButtonChallengeClick",
                   [this, openDialog] { openDialog(ChallengeDialog(), challengeBox); });
+  DefineOperation("ButtonShareFacebook", [this] { ButtonShareFacebook(); });
+  DefineOperation("ButtonInviteFacebook", [this] { ButtonInviteFacebook(); });
+  DefineOperation("ButtonRateClick", [this] { ButtonRateClick(); });
+  DefineOperation("ShowRateBox", [this] { ShowRateBox(); });
   DefineOperation("ButtonSettingClick", [this] {
     Modules::PlayAudioClipFree(Modules::audioButton, false);
     boxes::Open(mesSetting.get());
@@ -215,8 +222,48 @@ void PageMainGame::CheckTapNow() {
   if (Modules::autoTapPlay) {
     Modules::autoTapPlay = false;
     ClickPlayGame(false);
+  } else if (Modules::totalUseGame >= 3 && Modules::clickRate == 0) {
+    Invoke("ShowRateBox", 1.0f);
   }
-  // The rate box comes with the social features.
+}
+
+void PageMainGame::OpenPrompt(const engine::Weak<engine::GameObject>& box) {
+  engine::GameObject* object = box.get();
+  if (!object) return;
+  if (auto* prompt = object->GetComponent<MessageSocialPrompt>()) prompt->StartShowMessage();
+  boxes::Open(object);
+}
+
+void PageMainGame::ButtonShareFacebook() {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  // The reward is had already: nothing to offer, so the share goes at once.
+  if (Modules::CheckReceivedFB()) {
+    Modules::ClickShareFB();
+    return;
+  }
+  OpenPrompt(shareFBBox);
+}
+
+void PageMainGame::ButtonInviteFacebook() {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  if (Modules::coinMaxInvite > 0) {
+    OpenPrompt(inviteFBBox);
+    return;
+  }
+  // Nothing left to earn today: the invitation goes without the box and without a reward.
+  engine::social().AppRequest(InviteRequest(), nullptr);
+}
+
+void PageMainGame::ButtonRateClick() {
+  Modules::PlayAudioClipFree(Modules::audioButton, false);
+  OpenPrompt(rateBox);
+}
+
+void PageMainGame::ShowRateBox() {
+  if (Modules::statusGame != StatusGame::menu || !Shown(Modules::containMainGame) ||
+      !Shown(containUIMenu) || !CheckNoMessageShow())
+    return;
+  ButtonRateClick();
 }
 
 void PageMainGame::CreateCharacters() {

@@ -17,11 +17,11 @@
 class HeroController;
 
 // The boxes of the main screen that are not published to Modules (those are read from there).
-#define TRAMBOLT_PAGE_BOXES(X)                                                               \
-  X(mesSetting)                                                                              \
-  X(mesPauseGame) X(mesCountTime) X(getSkisBox) X(getKeysBox) X(missionsBox) X(challengeBox) \
-      X(listLanguageBox) X(rateBox) X(shareFBBox) X(inviteFBBox) X(networkBox) X(roomBox)    \
-          X(findOpponentsBox)
+#define TRAMBOLT_PAGE_BOXES(X)                                                                  \
+  X(mesSetting)                                                                                 \
+  X(mesPauseGame)                                                                               \
+  X(mesCountTime) X(getSkisBox) X(getKeysBox) X(missionsBox) X(challengeBox) X(listLanguageBox) \
+      X(rateBox) X(shareFBBox) X(inviteFBBox) X(networkBox) X(roomBox) X(findOpponentsBox)
 
 // The main screen: menu and in-run layers, the run's start, pause and the way back from the
 // result pages, touches and keys turned into hero commands, and the characters on the street.
@@ -108,6 +108,13 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   void StartMainGame();
   void ButtonPauseGameClick();
   void ButtonOnlineClick();
+  // The menu's social buttons: the share (at once when its reward is had), the invite (at
+  // once, unrewarded, when the day's invite coins are spent) and the rate box.
+  void ButtonShareFacebook();
+  void ButtonInviteFacebook();
+  void ButtonRateClick();
+  // The rate box by itself, a second after the menu came back: only over the bare menu.
+  void ShowRateBox();
   // A run is under way and may be paused: on the track, in the balloon or on the bonus road.
   static bool RunCanPause();
   bool CheckNoMessageShow() const;
@@ -145,4 +152,5 @@ class PageMainGame : public engine::Component, public SwipeThresholdTarget {
   void AdvanceStart();
   void BeginPlay();
   void OpenPage(const SceneObject& holder);
+  void OpenPrompt(const engine::Weak<engine::GameObject>& box);
 };

@@ -29,6 +29,7 @@
 #include "game/ui/RunMessages.h"
 #include "game/ui/ScreenEffects.h"
 #include "game/ui/ShopPage.h"
+#include "game/ui/SocialScreens.h"
 #include "game/ui/Widgets.h"
 
 using engine::GameObject;
@@ -428,6 +429,7 @@ void BuildRunScreen(PageMainGame& page, GameObject* containMainGame) {
   BuildBoxes(page, canvas);
   BuildMissionScreens(page, canvas);
   BuildOnlineScreens(page, page.containUIMenu.get(), canvas);
+  BuildSocialScreens(page, canvas);
   page.mesSetting = BuildSettingsBox(canvas);
   if (auto* setting = page.mesSetting->GetComponent<MessageSetting>()) {
     page.listLanguageBox = setting->listLanguages;

@@ -1,0 +1,7 @@
+#include "game/ui/MessageShareFB.h"
+
+#include "game/core/Modules.h"
+
+void MessageShareFB::Act() {
+  Modules::ClickShareFB();
+}
