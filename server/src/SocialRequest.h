@@ -15,12 +15,12 @@ inline constexpr std::string_view kSessionCookie = "trambolt_social";
 
 // What the sandbox reads of a request, before any of it is looked at.
 struct SocialRaw {
-  std::string_view method;
-  std::string_view target;
-  std::string_view body;
-  std::string_view contentType;
-  std::string_view authorization;
-  std::string_view cookie;
+  std::string_view method = {};
+  std::string_view target = {};
+  std::string_view body = {};
+  std::string_view contentType = {};
+  std::string_view authorization = {};
+  std::string_view cookie = {};
 };
 
 // The limits of that reading: anything past them is refused, not cut.

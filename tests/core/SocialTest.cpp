@@ -374,7 +374,9 @@ TEST_F(SocialTest, TheInviteBoxSendsTheRequestAndItsAnswerPays) {
     box->ButtonInviteClick();
     Settle();
     EXPECT_EQ(Modules::totalCoin, c.coins);
-    if (c.coins) EXPECT_EQ(Stored("SaveCoin"), std::to_string(c.coins));
+    if (c.coins) {
+      EXPECT_EQ(Stored("SaveCoin"), std::to_string(c.coins));
+    }
     EXPECT_FALSE(box->gameObject().activeSelf());
   }
   ASSERT_EQ(net_->appRequests.size(), 3u);
