@@ -5,32 +5,11 @@
 #include <chrono>
 
 #include "Log.h"
+#include "Markup.h"
 
 namespace score {
 
 namespace {
-
-// Country names come from a data file: '&', '<' and '>' are written as entities.
-std::string EscapedText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string Response(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GeocodeResponse>\n" + body +
@@ -44,7 +23,7 @@ std::string StatusOnly(const char* status, const char* message = nullptr) {
 }
 
 std::string CountryResult(const Country& country) {
-  const std::string name = EscapedText(country.name);
+  const std::string name = HtmlEscape(country.name);
   return Response(
       " <status>OK</status>\n <result>\n  <type>country</type>\n"
       "  <type>political</type>\n  <formatted_address>" +

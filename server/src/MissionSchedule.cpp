@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LimitedJson.h"
+
 namespace score {
 
 namespace {
@@ -10,7 +12,6 @@ using Json = nlohmann::ordered_json;
 
 // The schedule needs three levels; a deeper text would only cost stack in what walks it.
 constexpr int kScheduleDepth = 16;
-struct TooDeep {};
 
 // An entry's text for a log line: short, and without what could break the line.
 std::string Shown(const Json& value) {
@@ -85,23 +86,9 @@ std::optional<std::string> MissionSchedule::RecordFor(MissionKind kind, Day day)
 
 ScheduleRead ReadSchedule(std::string_view text) {
   ScheduleRead read;
-  if (text.size() > kScheduleBytes) {
-    read.error = "larger than " + std::to_string(kScheduleBytes) + " bytes";
-    return read;
-  }
-  Json root;
-  try {
-    root = Json::parse(text, [](int depth, Json::parse_event_t, Json&) {
-      if (depth > kScheduleDepth) throw TooDeep();
-      return true;
-    });
-  } catch (const Json::exception& failure) {
-    read.error = failure.what();
-    return read;
-  } catch (const TooDeep&) {
-    read.error = "nested deeper than " + std::to_string(kScheduleDepth) + " levels";
-    return read;
-  }
+  auto parsed = ReadLimitedJson<Json>(text, kScheduleBytes, kScheduleDepth, &read.error);
+  if (!parsed) return read;
+  const Json root = std::move(*parsed);
   if (!root.is_object()) {
     read.error = "not a JSON object";
     return read;

@@ -5,12 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Markup.h"
 #include "SocialSeed.h"
 
 namespace score {
-
-// Text made safe inside HTML elements and quoted attributes.
-std::string HtmlEscape(std::string_view text);
 
 // What every dialog page carries: the app asking, the address its form posts back to and
 // the session's form token.

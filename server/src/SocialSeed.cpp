@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LimitedJson.h"
 #include "Log.h"
 #include "MissionsFile.h"
 
@@ -13,29 +14,6 @@ namespace score {
 namespace {
 
 using nlohmann::json;
-
-// The deepest nesting of arrays and objects, counted before the parser sees the text.
-int Depth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (const char c : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 bool IsUtf8Text(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
@@ -200,12 +178,10 @@ std::optional<SocialSeed> ParseSocialSeed(std::string_view text, std::string* er
     if (error) *error = std::move(why);
     return std::nullopt;
   };
-  if (text.size() > limits.maxBytes)
-    return fail("larger than " + std::to_string(limits.maxBytes) + " bytes");
-  if (Depth(text) > limits.maxDepth)
-    return fail("nested deeper than " + std::to_string(limits.maxDepth) + " levels");
-  const json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) return fail("not JSON");
+  std::string refusal;
+  const auto read = ReadLimitedJson<json>(text, limits.maxBytes, limits.maxDepth, &refusal);
+  if (!read) return fail(refusal);
+  const json& root = *read;
   if (!root.is_object()) return fail("not a JSON object");
   SocialSeed seed;
   const auto app = root.find("app");

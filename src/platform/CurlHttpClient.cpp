@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include "engine/Log.h"
+#include "platform/PercentEncode.h"
 #include "platform/PictureDecode.h"
 
 namespace platform {
@@ -78,25 +79,10 @@ CurlHttpClient::~CurlHttpClient() {
 
 std::string CurlHttpClient::EncodeForm(
     const std::vector<std::pair<std::string, std::string>>& fields) {
-  auto escape = [](const std::string& text) {
-    std::string out;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-          c == '_' || c == '.' || c == '~') {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      }
-    }
-    return out;
-  };
   std::string body;
   for (const auto& [name, value] : fields) {
     if (!body.empty()) body += '&';
-    body += escape(name) + '=' + escape(value);
+    body += PercentEncode(name) + '=' + PercentEncode(value);
   }
   return body;
 }

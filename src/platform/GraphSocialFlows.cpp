@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "platform/GraphSocial.h"
 #include "platform/GraphSocialPkce.h"
+#include "platform/PercentEncode.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ engine::SocialResult Failure(std::string why) {
 std::string Query(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;
   for (const auto& [name, value] : fields)
-    out += (out.empty() ? "" : "&") + name + "=" + EscapeQueryValue(value);
+    out += (out.empty() ? "" : "&") + name + "=" + PercentEncode(value);
   return out;
 }
 
@@ -126,7 +127,7 @@ void GraphSocial::OpenPage(const std::string& flowId, const std::string& page) {
 void GraphSocial::ApproveAsTestUser(const std::string& flowId, const std::string& dialog) {
   engine::HttpCallOptions noFollow;
   noFollow.followRedirects = false;
-  const std::string address = dialog + "&test_user=" + EscapeQueryValue(settings_.testUser);
+  const std::string address = dialog + "&test_user=" + PercentEncode(settings_.testUser);
   Await(http_->GetWith(address, noFollow), [this, flowId](const engine::HttpRequest& done) {
     const auto flow =
         std::find_if(flows_.begin(), flows_.end(), [&](const Flow& f) { return f.id == flowId; });

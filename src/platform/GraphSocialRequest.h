@@ -40,7 +40,5 @@ using QueryFields = std::vector<std::pair<std::string, std::string>>;
 std::optional<QueryFields> ParseQuery(std::string_view query, std::size_t maxFields = 64);
 // The value of the first field of that name; nothing when absent.
 std::optional<std::string> QueryValue(const QueryFields& fields, std::string_view name);
-// Percent-escapes everything but unreserved characters, for a query value.
-std::string EscapeQueryValue(std::string_view text);
 
 }  // namespace platform

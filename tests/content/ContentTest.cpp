@@ -511,7 +511,9 @@ TEST(Segments, PiecesFollowTheTemplateFormat) {
         EXPECT_TRUE(o.Solid() && o.Comp("MeshRenderer")) << o.path << ": a barrier box is seen "
                                                          << "and solid";
         // The track's side walls stand for good: nothing clears or restores them.
-        if (!IsSideWall(o)) EXPECT_TRUE(info->contains("parentBarrier")) << o.path;
+        if (!IsSideWall(o)) {
+          EXPECT_TRUE(info->contains("parentBarrier")) << o.path;
+        }
       }
       if (o.Solid() && o.layer() == "Obstacle") {
         EXPECT_TRUE(o.Comp("BarrierInformation")) << o.path << ": an obstacle says what it is";

@@ -200,7 +200,9 @@ TEST_F(OnlineGameTest, TheOfferFollowsARunOnlyAndTheBackKeyActsAsHome) {
     EXPECT_EQ(page["doubleCoins"]["offered"], c.offered);
     EXPECT_EQ(page["doubleCoins"]["blinking"], c.offered);
     EXPECT_EQ(page["heroClip"], c.clip);
-    if (c.score) EXPECT_EQ(page["shownScore"], c.score);
+    if (c.score) {
+      EXPECT_EQ(page["shownScore"], c.score);
+    }
     EXPECT_TRUE(page["friends"]["login"]);  // nobody is logged in to the social network yet
 
     state = Play(c.open + "41 back\n", address);

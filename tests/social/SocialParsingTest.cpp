@@ -7,6 +7,7 @@
 #include "platform/GraphSocialAnswers.h"
 #include "platform/GraphSocialPkce.h"
 #include "platform/GraphSocialRequest.h"
+#include "platform/PercentEncode.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(LoopbackRequest, QueriesDecodeInOrderAndBrokenOnesAreRefused) {
   std::string many;
   for (int i = 0; i < 65; ++i) many += "a=1&";
   EXPECT_FALSE(platform::ParseQuery(many));
-  EXPECT_EQ(platform::EscapeQueryValue("http://127.0.0.1:5/login/x y"),
+  EXPECT_EQ(platform::PercentEncode("http://127.0.0.1:5/login/x y"),
             "http%3A%2F%2F127.0.0.1%3A5%2Flogin%2Fx%20y");
 }
 

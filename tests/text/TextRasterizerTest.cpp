@@ -477,8 +477,12 @@ TEST_F(Rasterizer, TextWrapsWithinItsBoxAndShrinksOnlyWhenWrappingCannotFit) {
     const TextRasterizer::Fit fit = rasterizer_->Measure(request);
     EXPECT_EQ(fit.lines > 1, c.wraps) << c.what << ": " << fit.lines << " lines";
     EXPECT_EQ(fit.pixelSize < 24, c.shrinks) << c.what << ": " << fit.pixelSize << " px";
-    if (c.box.x > 0) EXPECT_LE(fit.size.x, c.box.x) << c.what;
-    if (c.box.y > 0 && fit.lines > 1) EXPECT_LE(fit.size.y, c.box.y) << c.what;
+    if (c.box.x > 0) {
+      EXPECT_LE(fit.size.x, c.box.x) << c.what;
+    }
+    if (c.box.y > 0 && fit.lines > 1) {
+      EXPECT_LE(fit.size.y, c.box.y) << c.what;
+    }
     // What is measured is what is drawn.
     const auto picture = rasterizer_->Render(request);
     ASSERT_NE(picture, nullptr) << c.what;

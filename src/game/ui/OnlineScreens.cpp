@@ -93,19 +93,19 @@ class LobbyRanking : public engine::Component {
       if (!network) return;
       network->statusPost = true;
       requester.RequestList(TopListKind::multiplayer, [box](const std::string& answer) {
-        auto* lobby = dynamic_cast<MessageNetwork*>(box.get());
-        if (!lobby) return;
-        ScoreBoardParts parts{lobby->listTempMultiPlayer,
-                              lobby->contentFullB,
-                              lobby->pointListMultiPlayer,
-                              lobby->panelTopMultiPlayer,
-                              lobby->loadingTextB,
-                              lobby->listAvatarMultiPlayer,
+        auto* shown = dynamic_cast<MessageNetwork*>(box.get());
+        if (!shown) return;
+        ScoreBoardParts parts{shown->listTempMultiPlayer,
+                              shown->contentFullB,
+                              shown->pointListMultiPlayer,
+                              shown->panelTopMultiPlayer,
+                              shown->loadingTextB,
+                              shown->listAvatarMultiPlayer,
                               false};
         if (GameObject* board = BuildScoreBoard(parts, answer, nullptr)) {
           board->SetActive(true);
           ui::FollowReadingDirection(board);
-          lobby->ShowRanking();
+          shown->ShowRanking();
         }
       });
     });
