@@ -17,6 +17,7 @@
 
 #include "RoomsService.h"
 #include "support/Command.h"
+#include "support/SocialSandbox.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -35,11 +36,14 @@ class Player {
   // Plays `script` against the service at `rooms` for `seconds`, in the background.
   void Start(const std::string& rooms, int seed, const std::string& script, int seconds) {
     std::ofstream(dir_.path() / "script.txt") << script;
-    const std::string args = "--headless --dump-state --seed " + std::to_string(seed) +
+    const std::string args = extraArgs + " --headless --dump-state --seed " + std::to_string(seed) +
                              " --script '" + (dir_.path() / "script.txt").string() +
                              "' --seconds " + std::to_string(seconds);
     game_ = std::async(std::launch::async, [this, rooms, args] { return Run(args, rooms); });
   }
+
+  // More of the game's options for Start, such as a social login.
+  std::string extraArgs;
 
   // The game's state at its end, or null when it did not end well.
   nlohmann::json Finish() {
@@ -170,6 +174,26 @@ TEST_F(RaceGameTest, TheCrasherLosesTheOtherWinsItsThirdRaceAndOkBanksTheRun) {
     EXPECT_EQ(saved["totalScore"], std::round((*state)["totalScore"].get<double>()));
     EXPECT_EQ(saved["totalWin"], (*state)["totalWin"]);
     EXPECT_EQ(saved["bonusWin"], (*state)["bonusWin"]);
+  }
+}
+
+TEST_F(RaceGameTest, LoggedInPlayersSeeEachOthersPictureInTheFindBox) {
+  TempDir socialFolder;
+  SocialSandbox sandbox(socialFolder.path());
+  ASSERT_TRUE(sandbox.running()) << sandbox.why();
+  Player host("host", "");
+  Player guest("guest", "");
+  host.extraArgs = "--social-address " + sandbox.address() + " --social-user ann";
+  guest.extraArgs = "--social-address " + sandbox.address() + " --social-user bo";
+  const std::string open = "4 press ButtonOnlineClick\n";
+  Meet(host, open, guest, open, 9);
+  for (Player* player : {&host, &guest}) {
+    const nlohmann::json state = player->Finish();
+    ASSERT_TRUE(state.is_object()) << player->Log();
+    EXPECT_TRUE(state["social"]["loggedIn"]);
+    const nlohmann::json& box = state["online"]["findBox"];
+    EXPECT_TRUE(box["myPicture"]) << box.dump();
+    EXPECT_TRUE(box["enemyPicture"]) << "the other player's picture came through the room";
   }
 }
 

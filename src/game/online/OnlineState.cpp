@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Image.h"
 #include "engine/Rooms.h"
 #include "engine/Text.h"
 #include "game/core/Modules.h"
@@ -14,6 +15,12 @@ namespace {
 bool Shown(const engine::Weak<engine::GameObject>& object) {
   const engine::GameObject* o = object.get();
   return o && o->activeInHierarchy();
+}
+
+// Whether a face shows a player's own picture rather than the default icon.
+bool OwnPicture(const engine::Weak<engine::Image>& face) {
+  const engine::Image* image = face.get();
+  return image && image->sprite && image->sprite != Modules::iconAvatarNull;
 }
 
 nlohmann::json FindBoxState(const NetworkMagnager& manager) {
@@ -34,7 +41,9 @@ nlohmann::json FindBoxState(const NetworkMagnager& manager) {
           {"countTime", find->countTime},
           {"shownCount", shownCount},
           {"randomRoom", find->randomRoom},
-          {"isClose", find->isClose}};
+          {"isClose", find->isClose},
+          {"myPicture", OwnPicture(find->myAvatar)},
+          {"enemyPicture", OwnPicture(find->enemyAvatar)}};
 }
 
 }  // namespace
