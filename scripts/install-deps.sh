@@ -21,6 +21,9 @@ packages=(
   gmt-dcw libnetcdf-dev libpugixml-dev libglib2.0-dev
   # The GeoClue test runs a D-Bus of its own.
   dbus-daemon
+  # The social login is kept across runs in the desktop's keyring through libsecret; its test
+  # runs GNOME Keyring's daemon on a private bus.
+  libsecret-1-dev gnome-keyring
   # The service tests start a throwaway PostgreSQL cluster of their own.
   postgresql
   # scripts/services.sh asks each service for its health with curl.

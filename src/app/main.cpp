@@ -65,6 +65,7 @@
 #include "platform/RoomClientSettings.h"
 #include "platform/SqlitePreferences.h"
 #include "platform/TextRasterizer.h"
+#include "platform/TokenKeyring.h"
 #include "platform/TurboJpegCodec.h"
 
 namespace {
@@ -292,6 +293,10 @@ platform::GraphSocial* UseSocialNetwork(const GameSettings& settings, const Opti
   auto network = std::make_unique<platform::GraphSocial>(
       social, std::make_unique<platform::CurlHttpClient>(HttpLimitsOf(settings)),
       [](const std::string& address) { return engine::Engine::Get().device.OpenAddress(address); });
+  // Only a player's window keeps the login in the desktop's keyring: headless runs, replays for
+  // a picture or a frame log, and test users' runs never reach it.
+  const bool player = options.windowed() && options.screenshot.empty() && options.frameLog.empty();
+  if (player && !options.socialUser) network->KeepLoginsIn(platform::CreateSecretServiceKeyring());
   platform::GraphSocial* backEnd = network.get();
   engine::SetSocialNetwork(std::move(network));
   if (options.socialUser)

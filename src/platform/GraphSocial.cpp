@@ -1,6 +1,7 @@
 #include "platform/GraphSocial.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/Log.h"
 
@@ -55,9 +56,51 @@ GraphSocial::GraphSocial(GraphSocialSettings settings, std::unique_ptr<engine::H
 
 GraphSocial::~GraphSocial() = default;
 
+void GraphSocial::KeepLoginsIn(std::unique_ptr<TokenKeyring> keyring) {
+  if (!approvesLoginsItself()) keyring_ = std::move(keyring);
+}
+
 void GraphSocial::Init(std::function<void()> onInitComplete) {
+  if (onInitComplete) initWaiting_.push_back(std::move(onInitComplete));
+  if (restoring_) return;  // told with the first, once the check is done
+  std::optional<KeptLogin> kept;
+  if (keyring_ && !initialized_ && !isLoggedIn())
+    kept = keyring_->Lookup(settings_.appId, settings_.graphAddress);
+  if (kept) {
+    restoring_ = true;
+    RestoreLogin(std::move(*kept));
+  } else {
+    FinishInit();
+  }
+}
+
+void GraphSocial::FinishInit() {
   initialized_ = true;
-  if (onInitComplete) deliveries_.push_back(std::move(onInitComplete));
+  restoring_ = false;
+  for (auto& told : std::exchange(initWaiting_, {})) deliveries_.push_back(std::move(told));
+}
+
+// A refusal from the network (a bad or expired token, another person's id) forgets the kept
+// login; no answer at all keeps it for the next run.
+void GraphSocial::RestoreLogin(KeptLogin kept) {
+  auto check = http_->GetWith(settings_.graphAddress + "me?fields=id", Bearer(kept.token));
+  Await(std::move(check), [this, kept = std::move(kept)](const engine::HttpRequest& me) mutable {
+    if (isLoggedIn()) return FinishInit();  // a login of this run came first
+    std::string why;
+    const auto id = me.error().empty() ? ReadUserId(me.text(), &why) : std::nullopt;
+    if (id && *id == kept.userId) {
+      token_ = std::move(kept.token);
+      userId_ = *id;
+      engine::Log::Info("social: the last run's login as user ", userId_, " holds");
+    } else if ((me.status() >= 400 && me.status() < 500) || id) {
+      engine::Log::Info("social: the network no longer takes the last run's login");
+      keyring_->Clear(settings_.appId, settings_.graphAddress);
+    } else {
+      engine::Log::Warning("social: the last run's login could not be checked (",
+                           me.error().empty() ? why : me.error(), "); logged out for now");
+    }
+    FinishInit();
+  });
 }
 
 engine::HttpCallOptions GraphSocial::Bearer(const std::string& token) const {

@@ -13,6 +13,7 @@
 #include "engine/Social.h"
 #include "platform/GraphSocialAnswers.h"
 #include "platform/GraphSocialListener.h"
+#include "platform/TokenKeyring.h"
 
 namespace platform {
 
@@ -29,7 +30,9 @@ struct GraphSocialSettings {
 // The desktop back end of the social network: graph requests over HTTP with a bearer token,
 // logins as desktop applications do them (the browser opens the network's login page and its
 // redirect comes back to a loopback listener, with PKCE), and the share and app-request dialogs
-// the same way. The token lives in memory only. Everything runs on the main thread, from Poll.
+// the same way. The token lives in memory, and in the keyring when one is given: Init then
+// restores the last run's login once the network still takes it. Everything runs on the main
+// thread, from Poll.
 class GraphSocial : public engine::SocialNetwork {
  public:
   // Opens a page in the browser; false when there is none to open it.
@@ -39,6 +42,10 @@ class GraphSocial : public engine::SocialNetwork {
   GraphSocial(GraphSocialSettings settings, std::unique_ptr<engine::HttpClient> http,
               Opener openInBrowser, Clock now = std::chrono::steady_clock::now);
   ~GraphSocial() override;
+
+  // Keeps logins across runs there. Never for a test user's runs: they log in by themselves
+  // and must not touch a person's keyring. Before Init.
+  void KeepLoginsIn(std::unique_ptr<TokenKeyring> keyring);
 
   bool isInitialized() const override { return initialized_; }
   void Init(std::function<void()> onInitComplete) override;
@@ -98,6 +105,9 @@ class GraphSocial : public engine::SocialNetwork {
   void OpenPage(const std::string& flowId, const std::string& page);
   LoopbackReply Answer(const LoopbackRequest& request);
   void FinishLogin(Flow flow, const std::string& code);
+  // Takes the kept login back if the network still knows its token as that person's.
+  void RestoreLogin(KeptLogin kept);
+  void FinishInit();
   void EndExpiredFlows();
   void CloseListenerWhenIdle();
 
@@ -112,8 +122,11 @@ class GraphSocial : public engine::SocialNetwork {
   Opener open_;
   Clock now_;
   bool initialized_ = false;
+  bool restoring_ = false;  // Init waits for the network to take the kept login
+  std::vector<std::function<void()>> initWaiting_;
   std::string token_;  // never logged, shown or written
   std::string userId_;
+  std::unique_ptr<TokenKeyring> keyring_;
   LoopbackListener listener_;
   std::vector<Flow> flows_;  // waiting for the browser
   std::vector<Pending> pending_;

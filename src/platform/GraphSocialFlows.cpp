@@ -225,6 +225,8 @@ void GraphSocial::FinishLogin(Flow flow, const std::string& code) {
                   token_ = token;
                   userId_ = *id;
                   engine::Log::Info("social: logged in as user ", userId_);
+                  if (keyring_)
+                    keyring_->Store(settings_.appId, settings_.graphAddress, userId_, token_);
                   engine::SocialResult result;
                   result.rawText = nlohmann::json{{"granted", shared->scope}}.dump();
                   Deliver(std::move(shared->callback), std::move(result));

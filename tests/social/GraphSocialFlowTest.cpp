@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "platform/GraphSocial.h"
 #include "platform/GraphSocialPkce.h"
 #include "platform/GraphSocialRequest.h"
+#include "platform/TokenKeyring.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -95,6 +97,50 @@ class FakeNetwork {
   LoopbackServer server_;
 };
 
+// The desktop's keyring for the back end's tests: what it keeps, and how often it was asked.
+struct KeyringShelf {
+  std::map<std::pair<std::string, std::string>, platform::KeptLogin> kept;
+  int calls = 0;
+};
+
+class ShelfKeyring : public platform::TokenKeyring {
+ public:
+  explicit ShelfKeyring(KeyringShelf& shelf) : shelf_(shelf) {}
+  bool Store(const std::string& appId, const std::string& graphAddress, const std::string& userId,
+             const std::string& token) override {
+    ++shelf_.calls;
+    shelf_.kept[{appId, graphAddress}] = {userId, token};
+    return true;
+  }
+  std::optional<platform::KeptLogin> Lookup(const std::string& appId,
+                                            const std::string& graphAddress) override {
+    ++shelf_.calls;
+    const auto found = shelf_.kept.find({appId, graphAddress});
+    if (found == shelf_.kept.end()) return std::nullopt;
+    return found->second;
+  }
+  void Clear(const std::string& appId, const std::string& graphAddress) override {
+    ++shelf_.calls;
+    shelf_.kept.erase({appId, graphAddress});
+  }
+
+ private:
+  KeyringShelf& shelf_;
+};
+
+// A loopback address where nothing listens: the network cannot be reached.
+std::string NobodyListening() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
+
 struct Visit {
   long status = 0;
   std::string page;
@@ -121,9 +167,11 @@ class GraphSocialFlows : public ::testing::Test {
     text << file.rdbuf();
     return text.str();
   }
-  std::unique_ptr<platform::GraphSocial> Network(const std::string& testUser = "") {
+  std::unique_ptr<platform::GraphSocial> Network(const std::string& testUser = "",
+                                                 const std::string& graphAddress = "") {
     platform::GraphSocialSettings settings;
     settings.graphAddress = settings.dialogAddress = fake_.base();
+    if (!graphAddress.empty()) settings.graphAddress = graphAddress;
     settings.appId = "1000000000001";
     settings.testUser = testUser;
     return std::make_unique<platform::GraphSocial>(
@@ -434,6 +482,103 @@ TEST_F(GraphSocialFlows, MalformedHugeOrDeepAnswersAreErrorsAndLeaveTheLoginAsIt
     EXPECT_TRUE(network->isLoggedIn()) << path;
     EXPECT_EQ(network->userId(), "1001") << path;
   }
+}
+
+TEST_F(GraphSocialFlows, ALoginIsKeptAndTheNextRunStartsLoggedInOnceTheNetworkTakesIt) {
+  KeyringShelf shelf;
+  {
+    auto network = Network();
+    network->KeepLoginsIn(std::make_unique<ShelfKeyring>(shelf));
+    bool ready = false;
+    network->Init([&] { ready = true; });
+    Pump(*network, [&] { return ready; });
+    EXPECT_FALSE(network->isLoggedIn());
+    std::optional<engine::SocialResult> login;
+    network->LogInWithReadPermissions({"public_profile"},
+                                      [&](const engine::SocialResult& r) { login = r; });
+    network->Poll();
+    const auto [redirect, state] = Opened();
+    Browse(*network, opened_.back());  // the login page
+    Browse(*network, redirect + "?code=" + kCode + "&state=" + state);
+    Pump(*network, [&] { return login.has_value(); });
+    ASSERT_EQ(login->error, "");
+  }
+  const auto key = std::make_pair(std::string("1000000000001"), fake_.base());
+  ASSERT_EQ(shelf.kept.count(key), 1u);
+  EXPECT_EQ(shelf.kept[key].userId, "1001");
+  EXPECT_EQ(shelf.kept[key].token, kToken);
+
+  // The next run: Init reports only once the network has taken the token back, and a second
+  // Init meanwhile is told with the first.
+  auto network = Network();
+  network->KeepLoginsIn(std::make_unique<ShelfKeyring>(shelf));
+  int ready = 0;
+  bool loggedInWhenReady = false;
+  network->Init([&] {
+    ++ready;
+    loggedInWhenReady = network->isLoggedIn();
+  });
+  network->Init([&] { ++ready; });
+  EXPECT_FALSE(network->isInitialized());
+  Pump(*network, [&] { return ready == 2; });
+  EXPECT_TRUE(loggedInWhenReady);
+  EXPECT_EQ(network->userId(), "1001");
+  std::optional<engine::SocialResult> name;
+  network->GraphGet("/me?fields=first_name", [&](const engine::SocialResult& r) { name = r; });
+  Pump(*network, [&] { return name.has_value(); });
+  EXPECT_EQ(name->error, "");
+  EXPECT_EQ(shelf.kept.count(key), 1u);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("the last run's login as user 1001 holds"), std::string::npos) << log;
+  EXPECT_EQ(log.find(kToken), std::string::npos);
+}
+
+TEST_F(GraphSocialFlows, AKeptLoginTheNetworkRefusesIsForgottenAndOneItCannotCheckIsKept) {
+  const struct {
+    const char* name;
+    platform::KeptLogin kept;
+    bool reachable;
+    bool forgotten;
+  } cases[] = {
+      {"an expired token", {"1001", "tok-expired"}, true, true},
+      {"another person's token", {"1002", kToken}, true, true},
+      {"no network", {"1001", kToken}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string graph = c.reachable ? fake_.base() : NobodyListening();
+    KeyringShelf shelf;
+    shelf.kept[{"1000000000001", graph}] = c.kept;
+    auto network = Network("", graph);
+    network->KeepLoginsIn(std::make_unique<ShelfKeyring>(shelf));
+    bool ready = false;
+    network->Init([&] { ready = true; });
+    Pump(*network, [&] { return ready; });
+    EXPECT_TRUE(network->isInitialized());
+    EXPECT_FALSE(network->isLoggedIn());
+    EXPECT_EQ(network->userId(), "");
+    EXPECT_EQ(shelf.kept.empty(), c.forgotten);
+    EXPECT_EQ(LogText().find(c.kept.token), std::string::npos);
+  }
+}
+
+TEST_F(GraphSocialFlows, ATestUsersRunsNeverTouchTheKeyring) {
+  KeyringShelf shelf;
+  shelf.kept[{"1000000000001", fake_.base()}] = {"1002", "tok-someone-else"};
+  auto network = Network("ann");
+  network->KeepLoginsIn(std::make_unique<ShelfKeyring>(shelf));
+  bool ready = false;
+  network->Init([&] { ready = true; });
+  Pump(*network, [&] { return ready; });
+  EXPECT_FALSE(network->isLoggedIn());
+  std::optional<engine::SocialResult> login;
+  network->LogInWithReadPermissions({"public_profile"},
+                                    [&](const engine::SocialResult& r) { login = r; });
+  Pump(*network, [&] { return login.has_value(); });
+  EXPECT_EQ(login->error, "");
+  EXPECT_EQ(network->userId(), "1001");
+  EXPECT_EQ(shelf.calls, 0);
+  EXPECT_EQ(shelf.kept.begin()->second.token, "tok-someone-else");
 }
 
 }  // namespace
