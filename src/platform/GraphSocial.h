@@ -124,7 +124,7 @@ class GraphSocial : public engine::SocialNetwork {
   bool initialized_ = false;
   bool restoring_ = false;  // Init waits for the network to take the kept login
   std::vector<std::function<void()>> initWaiting_;
-  std::string token_;  // never logged, shown or written
+  std::string token_;  // never logged or shown; written only to the keyring
   std::string userId_;
   std::unique_ptr<TokenKeyring> keyring_;
   LoopbackListener listener_;
