@@ -192,6 +192,13 @@ class GraphSocialFlows : public ::testing::Test {
     ASSERT_TRUE(done());
   }
 
+  // Init, and the frames until it reports done.
+  static void Initialize(platform::GraphSocial& network) {
+    bool ready = false;
+    network.Init([&] { ready = true; });
+    Pump(network, [&] { return ready; });
+  }
+
   // A browser arriving at the game's loopback address while the game runs its frames.
   static Visit Browse(platform::GraphSocial& network, const std::string& address) {
     Visit visit;
@@ -489,9 +496,7 @@ TEST_F(GraphSocialFlows, ALoginIsKeptAndTheNextRunStartsLoggedInOnceTheNetworkTa
   {
     auto network = Network();
     network->KeepLoginsIn(std::make_unique<ShelfKeyring>(shelf));
-    bool ready = false;
-    network->Init([&] { ready = true; });
-    Pump(*network, [&] { return ready; });
+    Initialize(*network);
     EXPECT_FALSE(network->isLoggedIn());
     std::optional<engine::SocialResult> login;
     network->LogInWithReadPermissions({"public_profile"},
@@ -551,9 +556,7 @@ TEST_F(GraphSocialFlows, AKeptLoginTheNetworkRefusesIsForgottenAndOneItCannotChe
     shelf.kept[{"1000000000001", graph}] = c.kept;
     auto network = Network("", graph);
     network->KeepLoginsIn(std::make_unique<ShelfKeyring>(shelf));
-    bool ready = false;
-    network->Init([&] { ready = true; });
-    Pump(*network, [&] { return ready; });
+    Initialize(*network);
     EXPECT_TRUE(network->isInitialized());
     EXPECT_FALSE(network->isLoggedIn());
     EXPECT_EQ(network->userId(), "");
@@ -567,9 +570,7 @@ TEST_F(GraphSocialFlows, ATestUsersRunsNeverTouchTheKeyring) {
   shelf.kept[{"1000000000001", fake_.base()}] = {"1002", "tok-someone-else"};
   auto network = Network("ann");
   network->KeepLoginsIn(std::make_unique<ShelfKeyring>(shelf));
-  bool ready = false;
-  network->Init([&] { ready = true; });
-  Pump(*network, [&] { return ready; });
+  Initialize(*network);
   EXPECT_FALSE(network->isLoggedIn());
   std::optional<engine::SocialResult> login;
   network->LogInWithReadPermissions({"public_profile"},
