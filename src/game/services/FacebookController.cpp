@@ -47,6 +47,12 @@ FacebookController* FacebookController::Find() {
   return current.get();
 }
 
+FacebookController* FacebookController::On(engine::Weak<engine::GameObject>& holder) {
+  if (!holder) holder = Modules::facebookController;
+  engine::GameObject* object = holder.get();
+  return object ? object->GetComponent<FacebookController>() : nullptr;
+}
+
 void FacebookController::Awake() {
   current = this;
   engine::Engine::Get().DontDestroyOnLoad(&gameObject());
@@ -173,6 +179,13 @@ void FacebookController::GetScores() {
   network.GraphGet(query, [self](const engine::SocialResult& result) {
     if (FacebookController* controller = self.get()) controller->TakeScores(result);
   });
+}
+
+bool FacebookController::GetScoresAfterPost() {
+  if (!isPostDone) return false;
+  isPostDone = false;
+  GetScores();
+  return true;
 }
 
 void FacebookController::TakeScores(const engine::SocialResult& result) {

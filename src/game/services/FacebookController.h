@@ -32,6 +32,8 @@ class FacebookController : public engine::Component {
 
   // The one in the game, or null.
   static FacebookController* Find();
+  // The one on `holder`, which takes the hub's controller object when it is not set yet.
+  static FacebookController* On(engine::Weak<engine::GameObject>& holder);
 
   void Awake() override;
   void Start() override;
@@ -42,6 +44,9 @@ class FacebookController : public engine::Component {
   void LoginReadCallback(const engine::SocialResult& result);
   void PostScore(bool check);
   void GetScores();
+  // Once the score post is done: clears that and asks for the friends' scores. False while
+  // the post is still out, for the caller to try again.
+  bool GetScoresAfterPost();
 
   // The controller's flags and its board's rows, as a tester reads them.
   nlohmann::json Describe() const;

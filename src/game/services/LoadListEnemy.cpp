@@ -25,9 +25,7 @@ void LoadListEnemy::Awake() {
 }
 
 FacebookController* LoadListEnemy::Controller() {
-  if (!fbController) fbController = Modules::facebookController;
-  engine::GameObject* holder = fbController.get();
-  return holder ? holder->GetComponent<FacebookController>() : nullptr;
+  return FacebookController::On(fbController);
 }
 
 void LoadListEnemy::PostScoreFriends() {
@@ -41,12 +39,7 @@ void LoadListEnemy::PostScoreFriends() {
 
 void LoadListEnemy::GetScoreFriends() {
   FacebookController* controller = Controller();
-  if (!controller || !controller->isPostDone) {
-    Invoke("GetScoreFriends", kRetrySeconds);
-    return;
-  }
-  controller->isPostDone = false;
-  controller->GetScores();
+  if (!controller || !controller->GetScoresAfterPost()) Invoke("GetScoreFriends", kRetrySeconds);
 }
 
 void LoadListEnemy::CallStart() {

@@ -103,9 +103,7 @@ void PageAchievement::Awake() {
 }
 
 FacebookController* PageAchievement::Controller() {
-  if (!fbController) fbController = Modules::facebookController;
-  engine::GameObject* holder = fbController.get();
-  return holder ? holder->GetComponent<FacebookController>() : nullptr;
+  return FacebookController::On(fbController);
 }
 
 void PageAchievement::UpdateTextCoin() {
@@ -410,12 +408,7 @@ void PageAchievement::PostScoreFacebook() {
 
 void PageAchievement::GetScoreFacebook() {
   FacebookController* controller = Controller();
-  if (!controller || !controller->isPostDone) {
-    Invoke("GetScoreFacebook", kRetrySeconds);
-    return;
-  }
-  controller->isPostDone = false;
-  controller->GetScores();
+  if (!controller || !controller->GetScoresAfterPost()) Invoke("GetScoreFacebook", kRetrySeconds);
 }
 
 void PageAchievement::GetBoardScoreFacebook() {
