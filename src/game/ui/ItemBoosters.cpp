@@ -699,7 +699,7 @@ Box* BuildRewardBox(GameObject* canvas, const char* name) {
       std::make_shared<const engine::AnimatorController>(
           engine::AnimatorController::FromJson(PopupController())));
   GameObject* panel = Widget(root, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 440});
-  panel->AddComponent<engine::Image>()->color = {0.12f, 0.16f, 0.3f, 1.0f};
+  panel->AddComponent<engine::Image>()->color = ui::kBoxPanel;
   auto* box = root->AddComponent<Box>();
   box->messageBox = root;
   // The title keeps clear of the close button in the corner.
@@ -714,7 +714,7 @@ Box* BuildRewardBox(GameObject* canvas, const char* name) {
   box->runProgress = barImage;
   auto button = [&](const char* buttonName, glm::vec2 at, glm::vec2 size, const char* operation) {
     GameObject* object = Widget(panel, buttonName, {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
-    object->AddComponent<engine::Image>()->color = {0.2f, 0.65f, 0.3f, 1.0f};
+    object->AddComponent<engine::Image>()->color = ui::kApply;
     auto* press = object->AddComponent<engine::Button>();
     press->operation = operation;
     press->target = root;

@@ -23,14 +23,15 @@ namespace {
 using ui::At;
 using ui::Bind;
 using ui::Fill;
+using ui::kApply;
+using ui::kBoxPanel;
 using ui::kButton;
+using ui::kCard;
+using ui::kNote;
 using ui::kWhite;
 using ui::Label;
 using ui::Panel;
 
-constexpr glm::vec4 kCard{0.0f, 0.0f, 0.0f, 0.3f};
-constexpr glm::vec4 kNote{0.75f, 0.8f, 0.92f, 1.0f};
-constexpr glm::vec4 kApply{0.2f, 0.65f, 0.3f, 1.0f};
 constexpr glm::vec4 kCancel{0.8f, 0.25f, 0.25f, 1.0f};
 constexpr glm::vec4 kWordBand{0.2f, 0.45f, 0.95f, 0.35f};
 constexpr glm::vec4 kChallengeBack{0.35f, 0.62f, 0.95f, 0.95f};
@@ -53,7 +54,7 @@ GameObject* DialogBox(GameObject* canvas, const char* name, MissionDialog& dialo
   GameObject* box = Fill(canvas, name);
   Panel(box, {0.0f, 0.0f, 0.0f, 0.55f});
   GameObject* panel = At(box, "Panel", {0.5f, 0.5f}, {480, 620});
-  Panel(panel, {0.12f, 0.16f, 0.3f, 1.0f});
+  Panel(panel, kBoxPanel);
   dialog.messageBox = box;
   dialog.textTitle =
       Label(panel, "TextTitle", {0.5f, 0.915f}, {360, 60}, "", ui::kTitleSize, kButton);

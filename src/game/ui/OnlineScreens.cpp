@@ -37,19 +37,19 @@ using ui::At;
 using ui::Bind;
 using ui::CloseCorner;
 using ui::Fill;
+using ui::kApply;
+using ui::kBoxPanel;
 using ui::kButton;
+using ui::kCard;
 using ui::kDark;
 using ui::kGrey;
+using ui::kNote;
 using ui::kWhite;
 using ui::Label;
 using ui::Panel;
 
-constexpr glm::vec4 kBoxPanel{0.12f, 0.16f, 0.3f, 1.0f};
-constexpr glm::vec4 kCard{0.0f, 0.0f, 0.0f, 0.3f};
 constexpr glm::vec4 kField{1.0f, 1.0f, 1.0f, 0.12f};
-constexpr glm::vec4 kCaption{0.75f, 0.8f, 0.92f, 1.0f};
 constexpr glm::vec4 kVersus{0.95f, 0.3f, 0.25f, 1.0f};
-constexpr glm::vec4 kGreen{0.2f, 0.65f, 0.3f, 1.0f};
 constexpr glm::vec4 kDisabled{0.35f, 0.37f, 0.45f, 1.0f};
 constexpr glm::vec4 kDisabledInk{0.62f, 0.64f, 0.7f, 1.0f};
 
@@ -158,7 +158,7 @@ GameObject* Box(GameObject* canvas, const char* name, glm::vec2 size, GameObject
 
 // A loading caption with its running dots.
 GameObject* Loading(GameObject* parent, const char* name, glm::vec2 anchor) {
-  engine::Text* label = Label(parent, name, anchor, {300, 50}, "", 28.0f, kCaption);
+  engine::Text* label = Label(parent, name, anchor, {300, 50}, "", 28.0f, kNote);
   auto* dots = label->gameObject().AddComponent<TextLoading>();
   dots->textLoading = label;
   dots->originText = AllLanguages::topLoading.Now();
@@ -216,7 +216,7 @@ GameObject* BuildFindBox(GameObject* canvas, GameObject* lobbyOpener) {
   auto* ring = Panel(At(searching, "Ring", {0.5f, 0.66f}, {64, 64}), kButton, RingIcon());
   ring->fillMethod = engine::Image::Fill::Radial;
   ring->gameObject().AddComponent<Spinner>();
-  ui::Localise(Label(searching, "Text", {0.5f, 0.16f}, {430, 40}, "", 24.0f, kCaption),
+  ui::Localise(Label(searching, "Text", {0.5f, 0.16f}, {430, 40}, "", 24.0f, kNote),
                AllLanguages::menuSearching);
   find->iconLoading = searching;
   GameObject* number = At(panel, "NumLoading", {0.5f, 0.3f}, {160, 130});
@@ -236,7 +236,7 @@ GameObject* BuildFindBox(GameObject* canvas, GameObject* lobbyOpener) {
 engine::InputField* NameField(GameObject* parent, const char* name, glm::vec2 anchor,
                               const AllLanguages::Texts& caption, engine::Weak<engine::Text>& out) {
   engine::Text* label =
-      Label(parent, "Caption", anchor + glm::vec2(0.0f, 0.07f), {200, 32}, "", 20.0f, kCaption);
+      Label(parent, "Caption", anchor + glm::vec2(0.0f, 0.07f), {200, 32}, "", 20.0f, kNote);
   ui::Localise(label, caption);
   out = label;
   GameObject* box = At(parent, name, anchor, {200, 52});
@@ -259,13 +259,13 @@ void BuildRoomsTab(MessageNetwork& lobby, GameObject* panel) {
                                   AllLanguages::menuRoomName, lobby.placeholderRoom);
   GameObject* self = &lobby.gameObject();
   TextButton(rooms, "ButtonCreateRoom", {0.27f, 0.63f}, {200, 60}, AllLanguages::menuCreateRoom,
-             self, "ButtonCreateRoom", kGreen);
+             self, "ButtonCreateRoom", kApply);
   TextButton(rooms, "ButtonJoinRandom", {0.73f, 0.63f}, {200, 60}, AllLanguages::menuJoinRandom,
              self, "ButtonJoinRandom");
   GameObject* list = ui::Widget(rooms, "ContentFullA", {0, 0}, {1, 0}, {0, 20}, {-40, 420});
   list->GetComponent<engine::UIRect>()->pivot = {0.5f, 0.0f};
   Panel(list, kCard);
-  ui::Localise(Label(list, "Header", {0.5f, 0.95f}, {300, 36}, "", 22.0f, kCaption),
+  ui::Localise(Label(list, "Header", {0.5f, 0.95f}, {300, 36}, "", 22.0f, kNote),
                AllLanguages::menuRooms);
   GameObject* content = ui::Widget(list, "ContentListRoom", {0, 0}, {1, 1}, {0, -44}, {0, -48});
   if (auto model = engine::Engine::Get().templates.Find("RoomRow")) {
@@ -335,7 +335,7 @@ GameObject* BuildRoomPanel(GameObject* canvas) {
   room->butKick = StatusButton(panel, "ButtonKick", {0.27f, 0.16f}, {180, 64},
                                AllLanguages::menuKick, box, "ButtonKick", kVersus);
   room->butStart = StatusButton(panel, "ButtonStart", {0.73f, 0.16f}, {180, 64},
-                                AllLanguages::menuStart, box, "ButtonStart", kGreen);
+                                AllLanguages::menuStart, box, "ButtonStart", kApply);
   CloseCorner(panel, box, "ButtonClose");
   panel->AddComponent<MirrorInRightToLeft>();
   return box;

@@ -22,13 +22,13 @@ namespace {
 using ui::At;
 using ui::Bind;
 using ui::Fill;
+using ui::kBoxPanel;
 using ui::kButton;
 using ui::kDark;
 using ui::kWhite;
 using ui::Label;
 using ui::Panel;
 
-constexpr glm::vec4 kBoxPanel{0.12f, 0.16f, 0.3f, 1.0f};
 
 // A menu tile as the missions tiles are: the icon over its caption.
 void MenuTile(GameObject* menu, const char* name, glm::vec2 anchor, const Picture& icon,

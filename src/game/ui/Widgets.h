@@ -36,6 +36,12 @@ inline constexpr glm::vec4 kDark{0.1f, 0.1f, 0.14f, 1.0f};
 inline constexpr glm::vec4 kWhite{1.0f};
 inline constexpr glm::vec4 kGrey{0.22f, 0.25f, 0.34f, 1.0f};
 inline constexpr glm::vec4 kPanel{0.08f, 0.1f, 0.18f, 0.92f};
+// Dialog boxes: their panel, the darker cards inside, their quieter text, and the green of a
+// button that goes ahead (apply, create, start).
+inline constexpr glm::vec4 kBoxPanel{0.12f, 0.16f, 0.3f, 1.0f};
+inline constexpr glm::vec4 kCard{0.0f, 0.0f, 0.0f, 0.3f};
+inline constexpr glm::vec4 kNote{0.75f, 0.8f, 0.92f, 1.0f};
+inline constexpr glm::vec4 kApply{0.2f, 0.65f, 0.3f, 1.0f};
 
 // Type sizes by role, shared by the screens. A text longer than its box wraps within it (the
 // text back end breaks the lines), so every label of a role keeps its size in every language.
