@@ -9,20 +9,10 @@
 #include "game/core/GameContent.h"
 #include "game/core/Modules.h"
 #include "game/services/ScoreBoardPanel.h"
+#include "support/BoardTemplate.h"
 #include "support/TestWorld.h"
 
 namespace {
-
-constexpr const char* kBoard = R"({"name": "Board", "active": false,
-  "components": [{"type": "UIRect"}],
-  "children": [{"name": "Content", "components": [{"type": "UIRect"}],
-    "children": [{"name": "Item",
-      "components": [{"type": "UIRect", "fields": {"sizeDelta": [0, 50]}},
-                     {"type": "Image", "fields": {"color": [1, 1, 1, 1]}}],
-      "children": [{"name": "Avatar", "components": [{"type": "Image"}]},
-                   {"name": "Name", "components": [{"type": "Text"}]},
-                   {"name": "Score", "components": [{"type": "Text"}]},
-                   {"name": "Index", "components": [{"type": "Text"}]}]}]}]})";
 
 class ScoreBoardPanelTest : public TestWorld {
  protected:
@@ -30,10 +20,7 @@ class ScoreBoardPanelTest : public TestWorld {
     TestWorld::SetUp();
     RegisterGameComponents();
     auto& engine = engine::Engine::Get();
-    model_ =
-        engine::Instantiate(std::make_shared<const engine::Template>(engine::Template::FromJson(
-                                nlohmann::json::parse(kBoard), "test board")),
-                            nullptr);
+    model_ = engine::Instantiate(BoardTemplate(), nullptr);
     parent_ = engine.CreateObject("ListCountry");
     loading_ = engine.CreateObject("PanelLoadingC", parent_.get());
     loading_->SetActive(true);

@@ -21,23 +21,13 @@
 #include "game/ui/MessageInviteFB.h"
 #include "game/ui/MessageRate.h"
 #include "game/ui/MessageShareFB.h"
+#include "support/BoardTemplate.h"
 #include "support/ScriptedSocial.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 using nlohmann::json;
-
-constexpr const char* kBoard = R"({"name": "Board", "active": false,
-  "components": [{"type": "UIRect"}],
-  "children": [{"name": "Content", "components": [{"type": "UIRect"}],
-    "children": [{"name": "Item",
-      "components": [{"type": "UIRect", "fields": {"sizeDelta": [0, 50]}},
-                     {"type": "Image", "fields": {"color": [1, 1, 1, 1]}}],
-      "children": [{"name": "Avatar", "components": [{"type": "Image"}]},
-                   {"name": "Name", "components": [{"type": "Text"}]},
-                   {"name": "Score", "components": [{"type": "Text"}]},
-                   {"name": "Index", "components": [{"type": "Text"}]}]}]}]})";
 
 // Ann's friends as the network ranks them, Ann herself among them.
 constexpr const char* kFriends = R"({"data":[
@@ -74,8 +64,7 @@ class SocialTest : public TestWorld {
     auto& engine = engine::Engine::Get();
     auto* controller =
         engine.CreateObject("FacebookController")->AddComponent<FacebookController>();
-    controller->panelListFriend = std::make_shared<const engine::Template>(
-        engine::Template::FromJson(json::parse(kBoard), "test board"));
+    controller->panelListFriend = BoardTemplate();
     return *controller;
   }
   // Network answers and timed calls, for that many seconds of game time.
