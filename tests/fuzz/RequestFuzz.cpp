@@ -8,14 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include <boost/asio/buffer.hpp>
-#include <boost/beast/http.hpp>
-
 #include "Form.h"
 #include "GeocodeQuery.h"
 #include "Request.h"
-
-namespace http = boost::beast::http;
+#include "ServiceRequests.h"
 
 namespace {
 
@@ -28,19 +24,9 @@ void CheckPoint(const score::CheckedRequest& checked) {
     std::abort();
 }
 
-// Feeds the bytes to the parser as the service's read does; each complete request is checked.
+// Each complete request the service's read would cut from the bytes goes through the one check.
 void ReadRequests(std::string_view bytes) {
-  for (int requests = 0; requests < 8 && !bytes.empty(); ++requests) {
-    http::request_parser<http::string_body> parser;
-    parser.header_limit(score::kHeaderLimit);
-    parser.body_limit(score::kBodyLimit);
-    parser.eager(true);
-    boost::beast::error_code error;
-    const size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), error);
-    if (error == http::error::need_more && parser.need_eof()) parser.put_eof(error);
-    if (error || !parser.is_done()) return;
-    bytes.remove_prefix(used);
-    const auto& request = parser.get();
+  ForEachServiceRequest(bytes, [](const auto& request) {
     const score::CheckedRequest checked =
         score::CheckRequest(request.method_string(), request.target(), request.body(), "/");
     CheckPoint(checked);
@@ -53,7 +39,7 @@ void ReadRequests(std::string_view bytes) {
           post.score > 1'000'000'000)
         std::abort();
     }
-  }
+  });
 }
 
 }  // namespace

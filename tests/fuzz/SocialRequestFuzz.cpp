@@ -9,10 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include <boost/asio/buffer.hpp>
-#include <boost/beast/http.hpp>
-
 #include "Request.h"
+#include "ServiceRequests.h"
 #include "SocialRequest.h"
 #include "SocialSandbox.h"
 #include "SocialSeed.h"
@@ -50,17 +48,7 @@ void CheckAnswer(const score::SocialAnswer& answer) {
 }
 
 void ReadRequests(std::string_view bytes) {
-  for (int requests = 0; requests < 8 && !bytes.empty(); ++requests) {
-    http::request_parser<http::string_body> parser;
-    parser.header_limit(score::kHeaderLimit);
-    parser.body_limit(score::kBodyLimit);
-    parser.eager(true);
-    boost::beast::error_code error;
-    const size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), error);
-    if (error == http::error::need_more && parser.need_eof()) parser.put_eof(error);
-    if (error || !parser.is_done()) return;
-    bytes.remove_prefix(used);
-    const auto& request = parser.get();
+  ForEachServiceRequest(bytes, [](const http::request<http::string_body>& request) {
     const score::SocialRaw raw{request.method_string(),
                                request.target(),
                                request.body(),
@@ -75,7 +63,7 @@ void ReadRequests(std::string_view bytes) {
         std::abort();
     }
     if (score::IsSocialTarget(request.target())) CheckAnswer(Sandbox().Handle(raw));
-  }
+  });
 }
 
 }  // namespace
