@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -151,6 +152,22 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) 
   return size * count;
 }
 
+// Runs `visit` on a thread of its own, as a browser or a raw client would, while the game runs
+// its frames; returns once it is done.
+void WhileTheGameRuns(platform::GraphSocial& network, const std::function<void()>& visit) {
+  std::atomic<bool> finished{false};
+  std::thread other([&] {
+    visit();
+    finished = true;
+  });
+  for (int frame = 0; frame < 1000; ++frame) {
+    network.WaitForAnswers(10);
+    network.Poll();
+    if (frame > 5 && finished) break;
+  }
+  other.join();
+}
+
 class GraphSocialFlows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -202,8 +219,7 @@ class GraphSocialFlows : public ::testing::Test {
   // A browser arriving at the game's loopback address while the game runs its frames.
   static Visit Browse(platform::GraphSocial& network, const std::string& address) {
     Visit visit;
-    bool finished = false;
-    std::thread browser([&] {
+    WhileTheGameRuns(network, [&] {
       CURL* easy = curl_easy_init();
       curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
       curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
@@ -212,14 +228,7 @@ class GraphSocialFlows : public ::testing::Test {
       curl_easy_perform(easy);
       curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &visit.status);
       curl_easy_cleanup(easy);
-      finished = true;
     });
-    for (int frame = 0; frame < 1000; ++frame) {
-      network.WaitForAnswers(10);
-      network.Poll();
-      if (frame > 5 && finished) break;
-    }
-    browser.join();
     return visit;
   }
 
@@ -401,9 +410,8 @@ TEST_F(GraphSocialFlows, ANewFlowOfAKindCancelsTheOldAndAnUnansweredOneEndsAfter
 // What a raw connection gets back from the listener while the game runs its frames.
 std::string RawExchange(platform::GraphSocial& network, const std::string& bytes) {
   std::string answer;
-  bool finished = false;
   const int port = network.listenerPort();
-  std::thread client([&] {
+  WhileTheGameRuns(network, [&] {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -421,14 +429,7 @@ std::string RawExchange(platform::GraphSocial& network, const std::string& bytes
       }
     }
     close(fd);
-    finished = true;
   });
-  for (int frame = 0; frame < 1000; ++frame) {
-    network.WaitForAnswers(10);
-    network.Poll();
-    if (frame > 5 && finished) break;
-  }
-  client.join();
   return answer.substr(0, answer.find("\r\n"));
 }
 
