@@ -39,16 +39,10 @@ constexpr glm::vec4 kRowInk{0.12f, 0.13f, 0.2f, 1.0f};
 GameObject* PageButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
                        PageAchievement& page, const char* operation, glm::vec4 color,
                        engine::Text** caption = nullptr, float fontSize = ui::kButtonSize) {
-  GameObject* object = At(parent, name, anchor, size);
-  Panel(object, color);
-  ui::Bind(object, &page.gameObject(), operation);
-  GameObject* inside = Fill(object, "Text");
-  inside->GetComponent<engine::UIRect>()->sizeDelta = {-10.0f, -6.0f};
-  auto* text = inside->AddComponent<engine::Text>();
-  text->fontSize = fontSize;
-  text->color = color == kButton || color == kWhite ? kDark : kWhite;
-  if (caption) *caption = text;
-  return object;
+  const ui::CaptionedButton made = ui::CaptionButton(parent, name, anchor, size, &page.gameObject(),
+                                                     operation, color, fontSize, {10.0f, 6.0f});
+  if (caption) *caption = made.caption;
+  return made.button;
 }
 
 // A picture and a number side by side in a dark chip.

@@ -769,15 +769,10 @@ using ui::Panel;
 GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
                        GameObject* target, const char* operation, glm::vec4 color,
                        engine::Text** caption) {
-  GameObject* object = At(parent, name, anchor, size);
-  Panel(object, color);
-  ui::Bind(object, target, operation);
-  auto* text =
-      ui::Widget(object, "Text", {0, 0}, {1, 1}, {0, 0}, {0, 0})->AddComponent<engine::Text>();
-  text->color = color == kButton ? kDark : kWhite;
-  text->fontSize = size.y * 0.42f;
-  if (caption) *caption = text;
-  return object;
+  const ui::CaptionedButton made = ui::CaptionButton(parent, name, anchor, size, target, operation,
+                                                     color, size.y * 0.42f, {0.0f, 0.0f});
+  if (caption) *caption = made.caption;
+  return made.button;
 }
 
 // A counter of the top bar: a dark plate, an icon and a number.

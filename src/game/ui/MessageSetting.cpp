@@ -329,15 +329,9 @@ constexpr glm::vec4 kStatus{0.7f, 0.75f, 0.85f, 1.0f};
 // A button calling `operation` on `target`; returns its caption label.
 engine::Text* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
                          GameObject* target, const char* operation, glm::vec4 color = kButton) {
-  GameObject* object = At(parent, name, anchor, size);
-  object->AddComponent<engine::Image>()->color = color;
-  ui::Bind(object, target, operation);
-  GameObject* inside = Fill(object, "Text");
-  inside->GetComponent<engine::UIRect>()->sizeDelta = {-8.0f, -4.0f};
-  auto* text = inside->AddComponent<engine::Text>();
-  text->fontSize = ui::kBodySize;
-  text->color = color == kButton ? kDark : glm::vec4(1.0f);
-  return text;
+  return ui::CaptionButton(parent, name, anchor, size, target, operation, color, ui::kBodySize,
+                           {8.0f, 4.0f})
+      .caption;
 }
 
 // A hidden box: a dimmed screen with a panel in the middle.

@@ -37,7 +37,6 @@ using engine::GameObject;
 namespace {
 
 using ui::At;
-using ui::Bind;
 using ui::CloseCorner;
 using ui::Fill;
 using ui::kButton;
@@ -53,17 +52,11 @@ using ui::Widget;
 GameObject* MakeButton(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 size,
                        const std::string& caption, GameObject* target, const char* operation,
                        glm::vec4 color = kButton, float fontSize = ui::kButtonSize) {
-  GameObject* object = At(parent, name, anchor, size);
-  Panel(object, color);
-  Bind(object, target, operation);
-  GameObject* inside = Fill(object, "Text");
   // A margin inside the button, so a caption of two lines keeps clear of its edges.
-  inside->GetComponent<engine::UIRect>()->sizeDelta = {-8.0f, -4.0f};
-  auto* text = inside->AddComponent<engine::Text>();
-  text->text = caption;
-  text->fontSize = fontSize;
-  text->color = color == kButton ? kDark : kWhite;
-  return object;
+  const ui::CaptionedButton made = ui::CaptionButton(parent, name, anchor, size, target, operation,
+                                                     color, fontSize, {8.0f, 4.0f});
+  made.caption->text = caption;
+  return made.button;
 }
 
 engine::Text* CaptionOf(GameObject* button) {

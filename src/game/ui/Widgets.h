@@ -94,6 +94,27 @@ inline engine::Button* Bind(engine::GameObject* object, engine::GameObject* targ
   return button;
 }
 
+// A button calling `operation` on `target`, with its caption inside a margin (the pixels taken
+// off each axis) in an ink that reads on the button's colour.
+struct CaptionedButton {
+  engine::GameObject* button;
+  engine::Text* caption;
+};
+inline CaptionedButton CaptionButton(engine::GameObject* parent, const char* name, glm::vec2 anchor,
+                                     glm::vec2 size, engine::GameObject* target,
+                                     const char* operation, glm::vec4 color, float fontSize,
+                                     glm::vec2 margin) {
+  engine::GameObject* object = At(parent, name, anchor, size);
+  Panel(object, color);
+  Bind(object, target, operation);
+  engine::GameObject* inside = Fill(object, "Text");
+  inside->GetComponent<engine::UIRect>()->sizeDelta = -margin;
+  auto* text = inside->AddComponent<engine::Text>();
+  text->fontSize = fontSize;
+  text->color = color == kButton || color == kWhite ? kDark : kWhite;
+  return {object, text};
+}
+
 // The corner cross of a box, calling operation on target.
 inline void CloseCorner(engine::GameObject* panel, engine::GameObject* target,
                         const char* operation) {
